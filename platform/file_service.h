@@ -1,0 +1,65 @@
+#pragma once
+// Files, as the program sees them: open one for reading, or create a file that
+// replaces another one safely. The program reaches the file system only through
+// the installed FileService, so tests can put a failing one in its place.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Error codes in the DOS numbering, since they are shown to the user in the
+// settings file's status texts ("-2(3) Cannot initialize stream").
+enum class FileError : int {
+  None = 0,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  AccessDenied = 5,
+  WriteFault = 29,
+  ReadFault = 30,
+  DiskFull = 112,
+};
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to size bytes into buffer. Returns the number read, 0 at the end
+  // of the file, or -1 when the read failed (LastError() tells why).
+  virtual long long Read(char* buffer, std::size_t size) = 0;
+  virtual FileError LastError() const = 0;
+};
+
+// A file being written in place of another. Nothing reaches the target path
+// before Commit(); destroying the object without a successful Commit() leaves
+// whatever was at the target untouched.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Writes all of size bytes, or returns false.
+  virtual bool Write(const char* data, std::size_t size) = 0;
+  // Flushes, syncs and renames over the target. False when any of it failed.
+  virtual bool Commit() = 0;
+  virtual FileError LastError() const = 0;
+};
+
+class FileService {
+ public:
+  virtual ~FileService() = default;
+  // Null when the file cannot be opened; *error (if given) then tells why.
+  // A directory is not a file that can be opened.
+  virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path, FileError* error) = 0;
+  // Prepares a replacement of path: null when path cannot be written at all
+  // (read-only file, missing or read-only directory, a directory at path).
+  // A symlink at path is followed; the permissions of an existing file are kept.
+  virtual std::unique_ptr<OutputFile> CreateReplacing(const std::string& path, FileError* error) = 0;
+  // True when a directory entry of any kind (file, directory, ...) exists at path.
+  virtual bool EntryExists(const std::string& path) = 0;
+};
+
+// The installed service. Start-up (and the test mains) install the real one.
+FileService& Files();
+// Installs a service and returns the previous one (which may be null).
+FileService* SetFileService(FileService* service);
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "platform/message_box.h"
+#include "platform/qt/cp1252.h"
+#include "platform/qt/qt_services.h"
+#include "platform/window.h"
+
+namespace platform::qt {
+namespace {
+
+QMessageBox::Icon IconFor(unsigned style) {
+  switch (style & 0xF0) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    case 0x30: return QMessageBox::Warning;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) {
+  QWidget* parent = dynamic_cast<QWidget*>(owner);
+  if (parent != nullptr) parent = parent->window();
+  if (parent == nullptr) parent = QApplication::activeWindow();
+
+  QString body = FromCp1252(text);
+  body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QMessageBox box(IconFor(style), FromCp1252(caption), body, QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+
+  struct Choice {
+    QMessageBox::StandardButton button;
+    int id;
+  };
+  std::vector<Choice> choices;
+  switch (style & 0x0F) {
+    case MB_YESNOCANCEL: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    default: choices = {{QMessageBox::Ok, IDOK}}; break;
+  }
+  QMessageBox::StandardButtons buttons;
+  for (const Choice& c : choices) buttons |= c.button;
+  box.setStandardButtons(buttons);
+  box.setDefaultButton(choices.front().button);
+  if (choices.size() == 1) box.setEscapeButton(choices.front().button);
+  else if ((style & 0x0F) == MB_YESNOCANCEL) box.setEscapeButton(QMessageBox::Cancel);
+
+  const int result = box.exec();
+  for (const Choice& c : choices)
+    if (result == c.button) return c.id;
+  return (style & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+}  // namespace
+
+void InstallMessageBox() { SetMessageBoxOperation(&ShowQtMessageBox); }
+
+}  // namespace platform::qt
