@@ -1,3 +1,7 @@
 qorvel_test(app_startup_values_test
   SOURCES startup_values_test.cpp
-  LIBS qorvel_app)
+  LIBS qorvel_app_tables)
+
+qorvel_test(app_menu_tables_test
+  SOURCES menu_tables_test.cpp
+  LIBS qorvel_app_tables)
