@@ -59,7 +59,9 @@ inline constexpr int SC_MAXIMIZE = 0xF030;
 inline constexpr int SC_RESTORE = 0xF120;
 
 // What an MDI child's object hears from its window, besides the list view's events.
-class MdiChildEvents : public WindowEvents {
+// Virtual base: the object that implements these is usually a list view too,
+// which implements WindowEvents on its own.
+class MdiChildEvents : public virtual WindowEvents {
  public:
   // May the window close? Asked before a close by the user (close button,
   // Ctrl+F4, the system menu); a false answer keeps the window.
