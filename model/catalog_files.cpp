@@ -1,0 +1,209 @@
+#include "model/catalog_files.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "model/text_line_reader.h"
+#include "platform/file_service.h"
+#include "platform/program_identity.h"
+
+namespace model {
+namespace {
+
+const std::string kLimitNote = "\rPaths have at most " + std::to_string(kMaxPathLength) + " characters.";
+
+// Gathers the lines of a file for a collection ordered by Compare, with the
+// same outcome as inserting them one by one, but in bounded memory: from time
+// to time later duplicates are dropped, and once the collection would be full
+// further lines only tell whether a new key was refused.
+template <CompareTexts Compare>
+class LineGatherer {
+ public:
+  void Add(std::string line) {
+    if (full_) {
+      if (!cut_ && !std::binary_search(sorted_.begin(), sorted_.end(), &line, Less)) cut_ = true;
+      return;
+    }
+    lines_.push_back(std::move(line));
+    if (lines_.size() >= kCompactAt) Compact();
+  }
+
+  // The lines in file order, with later duplicates possibly still in.
+  std::vector<std::string> Take() { return std::move(lines_); }
+  bool Cut() const { return cut_; }
+
+ private:
+  static constexpr std::size_t kCompactAt = 4 * static_cast<std::size_t>(kMaxCollectionItems);
+
+  static bool Less(const std::string* a, const std::string* b) { return Compare(*a, *b) < 0; }
+
+  void Compact() {
+    std::vector<std::size_t> order(lines_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return Compare(lines_[a], lines_[b]) < 0; });
+    std::vector<bool> keep(lines_.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i)
+      if (i == 0 || Compare(lines_[order[i - 1]], lines_[order[i]]) != 0) keep[order[i]] = true;
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      if (keep[i]) kept.push_back(std::move(lines_[i]));
+    lines_ = std::move(kept);
+
+    const auto limit = static_cast<std::size_t>(kMaxCollectionItems);
+    if (lines_.size() >= limit) {
+      if (lines_.size() > limit) cut_ = true;
+      lines_.resize(limit);  // the keys met first are the ones that get in
+      full_ = true;
+      for (const std::string& l : lines_) sorted_.push_back(&l);
+      std::sort(sorted_.begin(), sorted_.end(), Less);
+    }
+  }
+
+  std::vector<std::string> lines_;
+  std::vector<const std::string*> sorted_;  // into lines_, which no longer changes once full
+  bool full_ = false;
+  bool cut_ = false;
+};
+
+enum class ReadOutcome { Read, NotOpened, Failed };
+
+template <CompareTexts Compare>
+ReadOutcome GatherLines(const std::string& path, LineGatherer<Compare>& gatherer) {
+  platform::FileError error = platform::FileError::None;
+  std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, &error);
+  if (file == nullptr) return ReadOutcome::NotOpened;
+  TextLineReader reader(*file);
+  std::string line;
+  for (;;) {
+    switch (reader.Next(line)) {
+      case TextLineReader::Result::End: return ReadOutcome::Read;
+      case TextLineReader::Result::Error: return ReadOutcome::Failed;
+      case TextLineReader::Result::Line:
+        // An empty line carries nothing; it would only become a blank row.
+        if (!line.empty()) gatherer.Add(line);
+        break;
+    }
+  }
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view BeforeExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+// The map file to open: the exact path when something is there, else a name
+// in the same directory that differs only in letter case, preferring one
+// whose part before the extension is exactly the same (books.map for
+// books.MAP), then the first in byte order, so the choice does not depend on
+// the order of the directory.
+std::string FindMapFile(const std::string& mapPath) {
+  platform::FileService& files = platform::Files();
+  if (files.EntryExists(mapPath)) return mapPath;
+  const std::size_t slash = mapPath.rfind('/');
+  const std::string prefix = slash == std::string::npos ? std::string() : mapPath.substr(0, slash + 1);
+  const std::string directory = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : mapPath.substr(0, slash));
+  const std::string_view name = std::string_view(mapPath).substr(prefix.size());
+
+  const std::string* best = nullptr;
+  const std::vector<std::string> names = files.DirectoryNames(directory);
+  auto rank = [&](const std::string& candidate) { return BeforeExtension(candidate) == BeforeExtension(name) ? 0 : 1; };
+  for (const std::string& candidate : names) {
+    if (!EqualIgnoringAsciiCase(candidate, name)) continue;
+    if (best == nullptr || rank(candidate) < rank(*best) || (rank(candidate) == rank(*best) && candidate < *best))
+      best = &candidate;
+  }
+  return best == nullptr ? mapPath : prefix + *best;
+}
+
+}  // namespace
+
+std::string MapListPath(std::string_view catalogPath) {
+  return std::string(catalogPath.substr(0, catalogPath.find('.'))) + ".MAP";
+}
+
+CatalogFileContents ReadCatalogFile(const std::string& path, platform::Window* owner) {
+  CatalogFileContents contents;
+  if (path.size() > kMaxPathLength) {
+    platform::ReportError(owner, "Path too long\r" + path + kLimitNote);
+    return contents;
+  }
+  LineGatherer<&CompareByFileName> gatherer;
+  const ReadOutcome outcome = GatherLines(path, gatherer);
+  if (outcome == ReadOutcome::Failed) {
+    contents.ReadFailed = true;
+    platform::ReportError(owner, "Error reading file\r" + path);
+  }
+  contents.Cut = contents.Entries.AssignUnique(gatherer.Take()).Cut || gatherer.Cut();
+  if (contents.Cut)
+    platform::ReportError(owner, "Too many entries\r" + path + "\rOnly the first " +
+                                     std::to_string(kMaxCollectionItems) + " were read.");
+  return contents;
+}
+
+MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window* owner) {
+  MapListContents contents;
+  if (catalogPath.size() > kMaxPathLength) return contents;
+  const std::string mapPath = MapListPath(catalogPath);
+  if (mapPath.size() > kMaxPathLength) {
+    platform::ReportError(owner, "Map file path too long\r" + mapPath + kLimitNote);
+    return contents;
+  }
+  const std::string path = FindMapFile(mapPath);
+  LineGatherer<&CompareMapListLines> gatherer;
+  const ReadOutcome outcome = GatherLines(path, gatherer);
+  if (outcome == ReadOutcome::Failed) {
+    contents.ReadFailed = true;
+    platform::ReportError(owner, "Error reading file\r\r" + path);
+  }
+  contents.Cut = contents.Maps.AssignUnique(gatherer.Take()).Cut || gatherer.Cut();
+  if (contents.Cut)
+    platform::ReportError(owner, "Too many map codes\r" + path + "\rOnly the first " +
+                                     std::to_string(kMaxCollectionItems) + " were read.");
+  return contents;
+}
+
+bool WriteCatalogFile(const std::string& path, const EntryCollection& entries, platform::Window* owner,
+                      const std::function<void()>& written) {
+  if (path.size() > kMaxPathLength) {
+    platform::ReportError(owner, "Path too long\r" + path + kLimitNote);
+    return false;
+  }
+  platform::FileError error = platform::FileError::None;
+  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
+  if (file == nullptr) {
+    platform::ReportError(owner, "Open error\r" + path);
+    return false;
+  }
+  std::string line;
+  for (int16_t i = 0; i < entries.Count(); ++i) {
+    line = *entries.At(i);
+    line += "\r\n";
+    if (!file->Write(line.data(), line.size())) {
+      platform::ReportError(owner, "Write error\r" + path);
+      return false;  // dropping the file without Commit leaves the previous one in place
+    }
+  }
+  if (!file->Commit()) {
+    platform::ReportError(owner, "Write error\r" + path);
+    return false;
+  }
+  if (written) written();
+  return true;
+}
+
+}  // namespace model

@@ -1,0 +1,62 @@
+#pragma once
+// The catalog file (*.QRV: one entry per line, CR LF ends, written in
+// file-name order) and its companion map file (the catalog path up to its first
+// dot, then ".MAP"; one map-list line per line, only ever read). Files are
+// reached through platform::Files(); every message is an error box owned by
+// owner (which may be null).
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "model/catalog_collections.h"
+
+namespace platform {
+class Window;
+}
+
+namespace model {
+
+inline constexpr std::size_t kMaxPathLength = 79;
+
+struct CatalogFileContents {
+  EntryCollection Entries;
+  // The file held more distinct entries than a catalog can: only the first
+  // ones were kept, so writing the catalog back would lose lines.
+  bool Cut = false;
+  // A read failed part way; Entries holds the lines read before it.
+  bool ReadFailed = false;
+};
+
+struct MapListContents {
+  MapList Maps;
+  bool Cut = false;
+  bool ReadFailed = false;
+};
+
+// Reads a catalog file. A file that cannot be opened gives an empty catalog
+// without a message. Of lines with the same file-name field the first stays.
+// Empty lines are skipped. A path longer than kMaxPathLength is refused with
+// a message and gives an empty catalog.
+CatalogFileContents ReadCatalogFile(const std::string& path, platform::Window* owner);
+
+// Reads the map file of a catalog: MapListPath(catalogPath), or when no entry
+// has that exact name, a file in the same directory whose name differs only in
+// letter case. Of lines with the same map code the first stays. A catalog path
+// that is too long gives an empty map list silently (reading the catalog has
+// said so already); a map path that is too long is refused with a message.
+MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window* owner);
+
+// Writes every entry and CR LF, in file-name order, replacing the file at path
+// only when everything was written. True on success, and then written() (when
+// given) is called, for the caller to clear its modified mark. On failure the
+// previous file stays as it was and a message says what went wrong.
+bool WriteCatalogFile(const std::string& path, const EntryCollection& entries, platform::Window* owner,
+                      const std::function<void()>& written = {});
+
+// The catalog path up to, not including, its first "." (wherever it is),
+// followed by ".MAP".
+std::string MapListPath(std::string_view catalogPath);
+
+}  // namespace model

@@ -1,0 +1,73 @@
+#include "model/catalog_store.h"
+
+#include <vector>
+
+#include "model/text_ops.h"
+#include "platform/program_identity.h"
+
+namespace model {
+namespace {
+
+Position FindInShownOrder(const CatalogStore& store, std::string_view entry) {
+  return store.Order == DisplayOrder::Map ? store.MapOrder.FindPosition(entry) : store.Entries.FindPosition(entry);
+}
+
+}  // namespace
+
+bool AddEntry(const CatalogStore& store, const std::string& entry) {
+  if (store.Entries.FindPosition(entry).Found) {
+    platform::ReportError(store.Owner, "Cannot add\r\"" + entry + "\"\rduplicate filename.");
+    return false;
+  }
+  if (store.Entries.IsFull() || store.MapOrder.IsFull()) {
+    platform::ReportError(store.Owner, "Cannot add\r\"" + entry + "\"\rthe catalog is full (" +
+                                           std::to_string(kMaxCollectionItems) + " entries).");
+    return false;
+  }
+  const InsertResult added = store.Entries.InsertUnique(entry);
+  if (added.Outcome != InsertOutcome::Inserted) return false;  // cannot happen after the checks above
+  const std::string* text = store.Entries.At(added.Index);
+  if (store.MapOrder.InsertUnique(text).Outcome != InsertOutcome::Inserted) {
+    // The two orders must hold the same texts: undo rather than leave them apart.
+    store.Entries.Free(entry);
+    return false;
+  }
+  store.Rows.SetLastRow(static_cast<int16_t>(store.Entries.Count() - 1));
+  store.Rows.SetCurrentRow(FindInShownOrder(store, entry).Index);
+  return true;
+}
+
+bool DeleteCurrentEntry(const CatalogStore& store) {
+  const int16_t row = store.Rows.CurrentRow();
+  if (store.Entries.Count() == 0 || row < 0 || row >= store.Entries.Count()) return false;
+  const std::string* current = CurrentEntry(store);
+  if (current == nullptr) return false;
+  // The text dies with the removal from Entries, so keep the key until then.
+  const std::string entry = *current;
+  store.MapOrder.Remove(entry);
+  store.Entries.Free(entry);
+  store.Rows.SetLastRow(static_cast<int16_t>(store.Entries.Count() - 1));
+  return true;
+}
+
+const std::string* CurrentEntry(const CatalogStore& store) {
+  const int16_t row = store.Rows.CurrentRow();
+  return store.Order == DisplayOrder::Map ? store.MapOrder.At(row) : store.Entries.At(row);
+}
+
+void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrder) {
+  mapOrder.RemoveAll();
+  if (entries == nullptr) return;
+  std::vector<const std::string*> texts;
+  texts.reserve(static_cast<std::size_t>(entries->Count()));
+  entries->ForEach([&](const std::string& text) { texts.push_back(&text); });
+  mapOrder.AssignUnique(std::move(texts));
+}
+
+std::string MapDescription(const MapList& maps, std::string_view mapCode) {
+  const Position at = maps.FindPosition(mapCode);
+  if (!at.Found) return std::string();
+  return SubText(*maps.At(at.Index), 4, 40);
+}
+
+}  // namespace model

@@ -1,0 +1,49 @@
+#pragma once
+// The operations on the entries of one catalog: add, delete at the current row,
+// the entry at the current row, rebuilding the map order, and map descriptions.
+// The catalog window owns the collections and hands them in with a CatalogStore.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/catalog_collections.h"
+#include "model/row_cursor.h"
+
+namespace platform {
+class Window;
+}
+
+namespace model {
+
+enum class DisplayOrder : uint8_t { FileName = 0, Map = 1 };
+
+struct CatalogStore {
+  EntryCollection& Entries;
+  MapOrderCollection& MapOrder;  // the same texts as Entries
+  DisplayOrder Order;
+  RowCursor& Rows;
+  platform::Window* Owner;  // of the messages; may be null
+};
+
+// Adds a copy of entry to both collections and makes its row current. A file
+// name already in the catalog, or a full catalog, is refused with a message
+// and changes nothing; the result is then false.
+bool AddEntry(const CatalogStore& store, const std::string& entry);
+
+// Removes the entry at the current row from both collections and destroys its
+// text; the following entry becomes current. False (nothing changes) on an
+// empty catalog or a current row out of range.
+bool DeleteCurrentEntry(const CatalogStore& store);
+
+// The entry at the current row in the order shown; null when the row is out of range.
+const std::string* CurrentEntry(const CatalogStore& store);
+
+// Refills mapOrder with the texts of entries (none when entries is null).
+void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrder);
+
+// Columns 5 to 44 of the map-list line for mapCode (its first 3 characters
+// compared byte for byte); empty when no line has that code.
+std::string MapDescription(const MapList& maps, std::string_view mapCode);
+
+}  // namespace model

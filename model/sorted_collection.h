@@ -1,0 +1,164 @@
+#pragma once
+// A sorted collection of texts with no two items that compare equal, searched
+// by binary search. The texts are held through pointers, so an item's text
+// never moves while the collection changes around it: another collection may
+// keep a pointer to it.
+//
+// A collection holds at most kMaxCollectionItems items. An insert into a full
+// collection is refused (InsertOutcome::Full) and changes nothing.
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace model {
+
+inline constexpr int16_t kMaxCollectionItems = 16380;
+
+using CompareTexts = int (*)(std::string_view, std::string_view);
+
+struct Position {
+  bool Found = false;
+  int16_t Index = 0;  // of the equal item, or where the key would be inserted (0 to count)
+};
+
+enum class InsertOutcome { Inserted, Duplicate, Full };
+
+struct InsertResult {
+  InsertOutcome Outcome = InsertOutcome::Inserted;
+  int16_t Index = 0;  // where the text now is, where the equal item is, or where it would have gone
+};
+
+struct BulkResult {
+  int16_t Kept = 0;
+  // Texts with further keys were left out because the collection was full.
+  bool Cut = false;
+};
+
+template <typename Item, CompareTexts Compare>
+class SortedCollection {
+ public:
+  SortedCollection(int16_t initialCapacity, int16_t growthStep)
+      : capacity_(initialCapacity), step_(growthStep) {
+    items_.reserve(static_cast<std::size_t>(capacity_));
+  }
+
+  int16_t Count() const { return static_cast<int16_t>(items_.size()); }
+  int16_t Capacity() const { return capacity_; }
+  bool IsFull() const { return Count() >= kMaxCollectionItems; }
+
+  // The collection's comparison is called with the item first and the key
+  // second. On equality the search goes on to the left, so the index is that
+  // of the first equal item.
+  Position FindPosition(std::string_view key) const {
+    int low = 0;
+    int high = static_cast<int>(items_.size()) - 1;
+    bool found = false;
+    while (low <= high) {
+      const int middle = (low + high) / 2;
+      const int c = Compare(*items_[static_cast<std::size_t>(middle)], key);
+      if (c < 0) {
+        low = middle + 1;
+      } else {
+        high = middle - 1;
+        if (c == 0) {
+          found = true;
+          low = middle;
+        }
+      }
+    }
+    return {found, static_cast<int16_t>(low)};
+  }
+
+  // Null outside 0 to Count() - 1.
+  const std::string* At(int16_t index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return &*items_[static_cast<std::size_t>(index)];
+  }
+
+  // Calls f(const std::string&) for every item in index order.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (const Item& item : items_) f(static_cast<const std::string&>(*item));
+  }
+
+ protected:
+  InsertResult InsertItem(Item item) {
+    const Position at = FindPosition(*item);
+    if (at.Found) return {InsertOutcome::Duplicate, at.Index};
+    if (!MakeRoom()) return {InsertOutcome::Full, at.Index};
+    items_.insert(items_.begin() + at.Index, std::move(item));
+    return {InsertOutcome::Inserted, at.Index};
+  }
+
+  // Removes the item equal to key and hands it back; an empty Item when none is.
+  Item TakeItem(std::string_view key) {
+    const Position at = FindPosition(key);
+    if (!at.Found) return Item();
+    Item item = std::move(items_[static_cast<std::size_t>(at.Index)]);
+    items_.erase(items_.begin() + at.Index);
+    return item;
+  }
+
+  void ClearItems() { items_.clear(); }
+
+  // Replaces the contents by what inserting the items one by one, in the
+  // order given, into an empty collection would give: of items with equal
+  // keys the first stays; once the collection is full, items with further
+  // keys are left out. Sorting once instead of inserting keeps a load of a
+  // full catalog to n log n comparisons.
+  BulkResult AssignItems(std::vector<Item> items) {
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return Compare(*items[a], *items[b]) < 0; });
+
+    // The first of each run of equal keys; stable sorting keeps it the earliest.
+    std::vector<std::size_t> kept;
+    kept.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      if (kept.empty() || Compare(*items[kept.back()], *items[order[i]]) != 0) kept.push_back(order[i]);
+
+    BulkResult result;
+    const auto limit = static_cast<std::size_t>(kMaxCollectionItems);
+    if (kept.size() > limit) {
+      // Inserting in order would have kept the keys met first.
+      std::vector<std::size_t> first(kept);
+      std::nth_element(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(limit - 1), first.end());
+      const std::size_t lastTaken = first[limit - 1];
+      std::erase_if(kept, [&](std::size_t index) { return index > lastTaken; });
+      result.Cut = true;
+    }
+
+    items_.clear();
+    while (capacity_ < static_cast<int>(kept.size()) && MakeRoomFor(capacity_)) {
+    }
+    items_.reserve(static_cast<std::size_t>(capacity_));
+    for (std::size_t index : kept) items_.push_back(std::move(items[index]));
+    result.Kept = Count();
+    return result;
+  }
+
+ private:
+  // Raises the capacity by one growth step when the collection is full.
+  bool MakeRoom() {
+    if (Count() < capacity_) return true;
+    return MakeRoomFor(Count());
+  }
+  bool MakeRoomFor(int count) {
+    if (count >= kMaxCollectionItems) return false;
+    capacity_ = static_cast<int16_t>(std::min<int>(capacity_ + step_, kMaxCollectionItems));
+    items_.reserve(static_cast<std::size_t>(capacity_));
+    return true;
+  }
+
+  std::vector<Item> items_;
+  int16_t capacity_;
+  int16_t step_;
+};
+
+}  // namespace model

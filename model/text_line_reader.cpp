@@ -1,0 +1,51 @@
+#include "model/text_line_reader.h"
+
+namespace model {
+
+namespace {
+constexpr unsigned char kCr = 13;
+constexpr unsigned char kLf = 10;
+constexpr unsigned char kCtrlZ = 26;
+}  // namespace
+
+TextLineReader::TextLineReader(platform::InputFile& file) : file_(file), buffer_(kBufferSize) {}
+
+int TextLineReader::Peek() {
+  if (state_ != 0) return state_;
+  if (position_ == filled_) {
+    const long long got = file_.Read(buffer_.data(), buffer_.size());
+    if (got < 0) return state_ = kError;
+    if (got == 0) return state_ = kEnd;
+    // Never trust the file to stay within the buffer it was given.
+    filled_ = static_cast<std::size_t>(got) < buffer_.size() ? static_cast<std::size_t>(got) : buffer_.size();
+    position_ = 0;
+  }
+  const auto c = static_cast<unsigned char>(buffer_[position_]);
+  if (c == kCtrlZ) return state_ = kEnd;
+  return c;
+}
+
+int TextLineReader::Get() {
+  const int c = Peek();
+  if (c >= 0) ++position_;
+  return c;
+}
+
+TextLineReader::Result TextLineReader::Next(std::string& line) {
+  line.clear();
+  int c = Peek();
+  if (c == kEnd) return Result::End;
+  if (c == kError) return Result::Error;
+  for (;;) {
+    c = Get();
+    if (c == kError) return Result::Error;  // a line cut short by a failed read is not taken
+    if (c == kEnd) return Result::Line;
+    if (c == kCr) {
+      if (Peek() == kLf) Get();
+      return Result::Line;
+    }
+    if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace model

@@ -1,0 +1,46 @@
+#pragma once
+// Reads the lines of a text file the way catalog and map files are read:
+// - a CR ends a line; an LF right after it belongs to that line end; an LF
+//   anywhere else is an ordinary character;
+// - the end of the file ends the last line, with or without a CR;
+// - a Ctrl-Z (26) ends the file: it and everything after it are ignored;
+// - of a longer line the first kMaxLineLength characters are kept, the rest
+//   of that line is skipped;
+// - a file that ends with a line end yields no extra empty line.
+// Any byte value is taken as it is.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/file_service.h"
+
+namespace model {
+
+inline constexpr std::size_t kMaxLineLength = 255;
+
+class TextLineReader {
+ public:
+  enum class Result { Line, End, Error };
+
+  explicit TextLineReader(platform::InputFile& file);
+
+  // The next line into line. After End or Error every further call gives the same.
+  Result Next(std::string& line);
+
+ private:
+  static constexpr int kEnd = -1;
+  static constexpr int kError = -2;
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  int Peek();
+  int Get();
+
+  platform::InputFile& file_;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  int state_ = 0;  // 0 while reading, then kEnd or kError for good
+};
+
+}  // namespace model

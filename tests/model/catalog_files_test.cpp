@@ -1,0 +1,340 @@
+// Reading and writing catalog and map files through an in-memory file service.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/catalog_files.h"
+#include "model/text_line_reader.h"
+#include "platform/window.h"
+#include "tests/model/memory_files.h"
+#include "tests/support/message_box_script.h"
+
+namespace {
+
+using namespace model;
+using model_test::MemoryFiles;
+using testing_support::MessageBoxScript;
+
+class SomeWindow final : public platform::Window {
+ public:
+  void SetCaption(const std::string&) override {}
+  std::string Caption() const override { return {}; }
+  void Invalidate(bool) override {}
+  int ClientWidth() const override { return 0; }
+  int ClientHeight() const override { return 0; }
+  int GetScrollPos(platform::ScrollBar) const override { return 0; }
+  void SetScrollPos(platform::ScrollBar, int) override {}
+  platform::ScrollRange GetScrollRange(platform::ScrollBar) const override { return {}; }
+  void SetScrollRange(platform::ScrollBar, int, int) override {}
+  void SetCapture() override {}
+  void ReleaseCapture() override {}
+  bool CtrlHeld() const override { return false; }
+};
+
+template <typename Collection>
+std::vector<std::string> Texts(const Collection& c) {
+  std::vector<std::string> texts;
+  c.ForEach([&](const std::string& t) { texts.push_back(t); });
+  return texts;
+}
+
+std::vector<std::string> ReadAllLines(MemoryFiles& files, const std::string& path, TextLineReader::Result* last = nullptr) {
+  std::unique_ptr<platform::InputFile> file = files.OpenForReading(path, nullptr);
+  TextLineReader reader(*file);
+  std::vector<std::string> lines;
+  std::string line;
+  TextLineReader::Result r;
+  while ((r = reader.Next(line)) == TextLineReader::Result::Line) lines.push_back(line);
+  if (last != nullptr) *last = r;
+  EXPECT_EQ(reader.Next(line), r);  // the end stays the end
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextLineReader, Rules) {
+  const std::string long300(300, 'x');
+  std::string huge(100000, 'y');
+  huge[50000] = '\x1a';
+  struct Case {
+    const char* name;
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"no line end", "abc", {"abc"}},
+      {"CR LF at the end", "abc\r\n", {"abc"}},
+      {"two lines", "abc\r\ndef", {"abc", "def"}},
+      {"CR only", "abc\rdef\r", {"abc", "def"}},
+      {"LF only", "a\n\nb\n", {"a\n\nb\n"}},
+      {"empty line", "abc\r\n\r\n", {"abc", ""}},
+      {"CR CR LF", "abc\r\r\n", {"abc", ""}},
+      {"one LF belongs to the line end", "abc\r\n\ndef", {"abc", "\ndef"}},
+      {"Ctrl-Z in a line", std::string("ab\x1a" "cd\r\nef"), {"ab"}},
+      {"Ctrl-Z alone", "\x1a", {}},
+      {"Ctrl-Z after a line end", std::string("abc\r\n\x1a" "more\r\n"), {"abc"}},
+      {"NUL bytes", std::string("a\0b\r\n\0\r\n", 8), {std::string("a\0b", 3), std::string(1, '\0')}},
+      {"high bytes", "\xff\x80\xe9\r\n", {"\xff\x80\xe9"}},
+      {"300 characters", long300 + "\r\nnext", {std::string(255, 'x'), "next"}},
+      {"255 characters", std::string(255, 'z') + "\r\n", {std::string(255, 'z')}},
+      {"256 characters", std::string(256, 'z') + "\r\nw", {std::string(255, 'z'), "w"}},
+      {"CR in the skipped tail ends the line", long300 + "\rq", {std::string(255, 'x'), "q"}},
+      {"Ctrl-Z in the skipped tail", huge, {std::string(255, 'y')}},
+  };
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+    for (const Case& c : cases) {
+      MemoryFiles files;
+      files.readChunk = chunk;
+      files.files["/f"] = c.content;
+      TextLineReader::Result last;
+      EXPECT_EQ(ReadAllLines(files, "/f", &last), c.lines) << c.name << ", chunks of " << chunk;
+      EXPECT_EQ(last, TextLineReader::Result::End) << c.name;
+    }
+  }
+}
+
+TEST(TextLineReader, LfOnlyFileIsOneLine) {
+  MemoryFiles files;
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content += "line\n";
+  files.files["/f"] = content;
+  EXPECT_EQ(ReadAllLines(files, "/f"), Lines{content.substr(0, 255)});
+}
+
+TEST(TextLineReader, FailedReadKeepsCompleteLinesOnly) {
+  MemoryFiles files;
+  files.files["/f"] = "one\r\ntwo\r\nthree\r\n";
+  files.failReadAfter = 12;  // in the middle of "three"
+  TextLineReader::Result last;
+  EXPECT_EQ(ReadAllLines(files, "/f", &last), (Lines{"one", "two"}));
+  EXPECT_EQ(last, TextLineReader::Result::Error);
+}
+
+TEST(CatalogFiles, ReadSortsKeepsFirstOfEqualNamesAndSkipsEmptyLines) {
+  MemoryFiles files;
+  files.files["/c/books.QRV"] =
+      "readme   txt\r\n\r\nZIP      EXE Z01\r\nREADME   TXT A01\r\nREADME   TXT B02\r\nZIP      EXE\r\n\r\n";
+  const CatalogFileContents read = ReadCatalogFile("/c/books.QRV", nullptr);
+  EXPECT_EQ(Texts(read.Entries), (Lines{"README   TXT A01", "ZIP      EXE Z01", "readme   txt"}));
+  EXPECT_FALSE(read.Cut);
+  EXPECT_FALSE(read.ReadFailed);
+}
+
+TEST(CatalogFiles, ReadThenWriteGivesTheLinesBackInByteOrder) {
+  MemoryFiles files;
+  files.files["/c/a.QRV"] = "zz\xe9\r\nAbC\nx\r\n0\x1a junk";
+  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+  int written = 0;
+  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, nullptr, [&] { ++written; }));
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(files.files["/c/b.QRV"], "0\r\nAbC\nx\r\nzz\xe9\r\n");
+}
+
+TEST(CatalogFiles, UnopenableFilesGiveEmptyCollectionsSilently) {
+  MemoryFiles files;
+  files.directories.insert("/c/dir.QRV");
+  for (const char* path : {"/c/missing.QRV", "/c/dir.QRV", "", "/nowhere/x.QRV"}) {
+    EXPECT_EQ(ReadCatalogFile(path, nullptr).Entries.Count(), 0) << path;
+    EXPECT_EQ(ReadMapListFile(path, nullptr).Maps.Count(), 0) << path;
+  }
+}
+
+TEST(CatalogFiles, ReadErrorsKeepWhatWasRead) {
+  SomeWindow window;
+  MemoryFiles files;
+  files.files["/c/cat.QRV"] = "B\r\nA\r\nC";
+  files.files["/c/cat.MAP"] = "B02 Bee\r\nA01 Ay\r\nC03";
+  files.failReadAfter = 6;
+  MessageBoxScript boxes;
+  const CatalogFileContents catalog = ReadCatalogFile("/c/cat.QRV", &window);
+  EXPECT_EQ(Texts(catalog.Entries), (Lines{"A", "B"}));
+  EXPECT_TRUE(catalog.ReadFailed);
+  files.failReadAfter = 12;
+  const MapListContents maps = ReadMapListFile("/c/cat.QRV", &window);
+  EXPECT_EQ(Texts(maps.Maps), (Lines{"B02 Bee"}));
+  EXPECT_TRUE(maps.ReadFailed);
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Error reading file\r/c/cat.QRV");
+  EXPECT_EQ(boxes.Shown()[1].text, "Error reading file\r\r/c/cat.MAP");
+  for (const auto& box : boxes.Shown()) {
+    EXPECT_EQ(box.owner, &window);
+    EXPECT_EQ(box.style, 0x10u);
+    EXPECT_EQ(box.caption, "QORVELW");
+  }
+}
+
+TEST(CatalogFiles, MapListPath) {
+  struct Case {
+    const char* catalog;
+    const char* map;
+  } cases[] = {{"/data/books.QRV", "/data/books.MAP"}, {"/home/my.dir/books.QRV", "/home/my.MAP"},
+               {"BOOKS", "BOOKS.MAP"},                 {"books.qrv.bak", "books.MAP"},
+               {"", ".MAP"}};
+  for (const Case& c : cases) EXPECT_EQ(MapListPath(c.catalog), c.map) << c.catalog;
+}
+
+TEST(CatalogFiles, MapFileIsFoundWhateverTheCaseOfItsName) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> present;
+    const char* read;  // the file whose line is read, by its content
+  } cases[] = {
+      {"exact first", {"/d/books.MAP", "/d/books.map"}, "/d/books.MAP"},
+      {"lower-case extension", {"/d/books.map"}, "/d/books.map"},
+      {"same name before the extension preferred", {"/d/BOOKS.MAP", "/d/books.Map", "/d/Books.map"}, "/d/books.Map"},
+      {"else the first in byte order", {"/d/bOOKS.map", "/d/BOOKS.map"}, "/d/BOOKS.map"},
+      {"other names do not match", {"/d/books.mapx", "/d/book.map", "/e/books.map"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    MemoryFiles files;
+    for (const std::string& path : c.present) files.files[path] = "A01 " + path;
+    const MapListContents maps = ReadMapListFile("/d/books.qrv", nullptr);
+    if (c.read == nullptr) {
+      EXPECT_EQ(maps.Maps.Count(), 0) << c.name;
+    } else {
+      EXPECT_EQ(Texts(maps.Maps), Lines{std::string("A01 ") + c.read}) << c.name;
+    }
+  }
+
+  MemoryFiles files;
+  files.files["books.map"] = "A01 here";
+  EXPECT_EQ(Texts(ReadMapListFile("books.qrv", nullptr).Maps), Lines{"A01 here"});
+  EXPECT_EQ(files.listed, Lines{"."});
+}
+
+TEST(CatalogFiles, MapListKeepsFirstLineOfEachCode) {
+  MemoryFiles files;
+  files.files["/d/x.MAP"] = "B02 second\r\nA01 first\r\nA01 again\r\na01 lower\r\n";
+  EXPECT_EQ(Texts(ReadMapListFile("/d/x.QRV", nullptr).Maps), (Lines{"A01 first", "B02 second", "a01 lower"}));
+}
+
+TEST(CatalogFiles, OverLongPathsAreRefusedNeverCut) {
+  const std::string longPath = "/" + std::string(75, 'd') + "/x.QRV";  // 82 characters
+  const std::string noDot = "/" + std::string(77, 'n');               // 78, its map path 82
+  ASSERT_GT(longPath.size(), kMaxPathLength);
+  MemoryFiles files;
+  files.files[longPath] = "A\r\n";
+  files.files[longPath.substr(0, kMaxPathLength)] = "CUT\r\n";
+  files.files[noDot] = "B\r\n";
+  EntryCollection entries;
+  entries.InsertUnique("A");
+
+  MessageBoxScript boxes;
+  EXPECT_EQ(ReadCatalogFile(longPath, nullptr).Entries.Count(), 0);
+  EXPECT_EQ(ReadMapListFile(longPath, nullptr).Maps.Count(), 0);  // already said by the catalog reader
+  EXPECT_EQ(ReadCatalogFile(noDot, nullptr).Entries.Count(), 1);
+  EXPECT_EQ(ReadMapListFile(noDot, nullptr).Maps.Count(), 0);
+  int written = 0;
+  EXPECT_FALSE(WriteCatalogFile(longPath, entries, nullptr, [&] { ++written; }));
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(files.writeCalls, 0);
+  EXPECT_EQ(files.files[longPath], "A\r\n");
+
+  ASSERT_EQ(boxes.Shown().size(), 3u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + longPath + "\rPaths have at most 79 characters.");
+  EXPECT_EQ(boxes.Shown()[1].text, "Map file path too long\r" + noDot + ".MAP\rPaths have at most 79 characters.");
+  EXPECT_EQ(boxes.Shown()[2].text, boxes.Shown()[0].text);
+}
+
+std::string Numbered(int i) {
+  std::string name = "F" + std::to_string(i);
+  name.resize(12, ' ');
+  return name + " A01";
+}
+
+TEST(CatalogFiles, TheEntryLimitWhenReading) {
+  struct Case {
+    const char* name;
+    int distinct;
+    int repeats;      // the whole list again, which must not count
+    bool extraAtEnd;  // one more key behind all of it
+    bool cut;
+  } cases[] = {{"exactly full", kMaxCollectionItems, 0, false, false},
+               {"exactly full, with duplicates past the gathering threshold", kMaxCollectionItems, 4, false, false},
+               {"one more", kMaxCollectionItems + 1, 0, false, true},
+               {"one more behind many duplicates", kMaxCollectionItems, 4, true, true}};
+  for (const Case& c : cases) {
+    MemoryFiles files;
+    std::string content;
+    for (int r = 0; r <= c.repeats; ++r)
+      for (int i = 0; i < c.distinct; ++i) content += (r == 0 ? Numbered(i) : Numbered(i) + "later") + "\r\n";
+    if (c.extraAtEnd) content += Numbered(c.distinct + 7) + "\r\n";
+    files.files["/c/big.QRV"] = content;
+    MessageBoxScript boxes;
+    const CatalogFileContents read = ReadCatalogFile("/c/big.QRV", nullptr);
+    EXPECT_EQ(read.Cut, c.cut) << c.name;
+    EXPECT_EQ(read.Entries.Count(), kMaxCollectionItems) << c.name;
+    EXPECT_TRUE(read.Entries.FindPosition(Numbered(kMaxCollectionItems - 1)).Found) << c.name;
+    EXPECT_EQ(*read.Entries.At(read.Entries.FindPosition(Numbered(3)).Index), Numbered(3)) << c.name;
+    if (c.cut) {
+      ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
+      EXPECT_EQ(boxes.Shown()[0].text, "Too many entries\r/c/big.QRV\rOnly the first 16380 were read.");
+    } else {
+      EXPECT_TRUE(boxes.Shown().empty()) << c.name;
+    }
+  }
+}
+
+// Whatever the gathering does to save memory, the outcome is that of
+// inserting every line in file order.
+TEST(CatalogFiles, ReadingMatchesInsertingLineByLine) {
+  std::mt19937 random(99);
+  for (const int distinct : {500, 16000, 17000}) {
+    std::string content;
+    for (int i = 0; i < 70000; ++i) {
+      std::string key = std::to_string(random() % static_cast<unsigned>(distinct));
+      key.resize(12, '.');
+      content += key + std::to_string(i) + (i % 3 == 0 ? "\n" : "\r\n");
+    }
+    MemoryFiles files;
+    files.files["/c/r.QRV"] = content;
+    EntryCollection expected;
+    bool refused = false;
+    for (const std::string& line : ReadAllLines(files, "/c/r.QRV"))
+      if (!line.empty()) refused |= expected.InsertUnique(line).Outcome == InsertOutcome::Full;
+    MessageBoxScript boxes;
+    const CatalogFileContents read = ReadCatalogFile("/c/r.QRV", nullptr);
+    EXPECT_EQ(Texts(read.Entries), Texts(expected)) << distinct;
+    EXPECT_EQ(read.Cut, refused) << distinct;
+  }
+}
+
+TEST(CatalogFiles, WriteFailuresLeaveTheOldFileAndTheMark) {
+  struct Case {
+    const char* name;
+    bool refuse;
+    int failWriteAt;
+    bool failCommit;
+    const char* message;
+  } cases[] = {{"cannot create", true, -1, false, "Open error\r/c/cat.QRV"},
+               {"first line fails", false, 0, false, "Write error\r/c/cat.QRV"},
+               {"second line fails", false, 1, false, "Write error\r/c/cat.QRV"},
+               {"commit fails", false, -1, true, "Write error\r/c/cat.QRV"}};
+  for (const Case& c : cases) {
+    SomeWindow window;
+    MemoryFiles files;
+    files.files["/c/cat.QRV"] = "OLD\r\n";
+    if (c.refuse) files.refuseCreate.insert("/c/cat.QRV");
+    files.failWriteAt = c.failWriteAt;
+    files.failCommit = c.failCommit;
+    EntryCollection entries;
+    for (const char* t : {"A", "B", "C"}) entries.InsertUnique(t);
+    MessageBoxScript boxes;
+    bool modified = true;
+    EXPECT_FALSE(WriteCatalogFile("/c/cat.QRV", entries, &window, [&] { modified = false; })) << c.name;
+    EXPECT_TRUE(modified) << c.name;
+    EXPECT_EQ(files.files["/c/cat.QRV"], "OLD\r\n") << c.name;
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
+    EXPECT_EQ(boxes.Shown()[0].text, c.message) << c.name;
+    EXPECT_EQ(boxes.Shown()[0].owner, &window);
+    EXPECT_EQ(boxes.Shown()[0].style, 0x10u);
+    if (c.failWriteAt >= 0) {
+      EXPECT_EQ(files.writeCalls, c.failWriteAt + 1) << "no line after the failure";
+    }
+  }
+}
+
+}  // namespace

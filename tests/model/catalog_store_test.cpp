@@ -1,0 +1,195 @@
+// Adding, deleting and the entry at the current row, in both orders; the map
+// order rebuild and map descriptions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/catalog_store.h"
+#include "model/sort_keys.h"
+#include "platform/message_box.h"
+#include "tests/model/row_cursor_double.h"
+#include "tests/support/message_box_script.h"
+
+namespace {
+
+using namespace model;
+using model_test::RowCursorDouble;
+using testing_support::MessageBoxScript;
+
+// A stand-in for the catalog window, which owns the collections.
+struct Catalog {
+  EntryCollection entries;
+  MapOrderCollection mapOrder;
+  RowCursorDouble rows;
+  DisplayOrder order = DisplayOrder::FileName;
+
+  CatalogStore Store() { return {entries, mapOrder, order, rows, nullptr}; }
+
+  explicit Catalog(std::initializer_list<const char*> texts = {}) {
+    for (const char* t : texts) entries.InsertUnique(t);
+    RebuildMapOrder(&entries, mapOrder);
+    rows.SetLastRow(static_cast<int16_t>(entries.Count() - 1));
+  }
+
+  // Both collections hold the very same texts.
+  void ExpectInStep() const {
+    ASSERT_EQ(entries.Count(), mapOrder.Count());
+    std::vector<const std::string*> a, b;
+    entries.ForEach([&](const std::string& t) { a.push_back(&t); });
+    mapOrder.ForEach([&](const std::string& t) { b.push_back(&t); });
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);
+    for (int16_t i = 1; i < mapOrder.Count(); ++i) EXPECT_LT(CompareByMap(*mapOrder.At(i - 1), *mapOrder.At(i)), 0);
+  }
+};
+
+std::string Entry(int i) {
+  std::string name = "FILE" + std::to_string(i);
+  name.resize(12, ' ');
+  return name + " " + std::to_string(99 - i);
+}
+
+TEST(CatalogStore, AddRefusesADuplicateFileName) {
+  Catalog catalog{"README   TXT A01"};
+  MessageBoxScript boxes;
+  EXPECT_FALSE(AddEntry(catalog.Store(), "README   TXT B02"));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Cannot add\r\"README   TXT B02\"\rduplicate filename.");
+  EXPECT_EQ(boxes.Shown()[0].caption, "QORVELW");
+  EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONHAND);
+  EXPECT_EQ(catalog.entries.Count(), 1);
+  EXPECT_EQ(catalog.mapOrder.Count(), 1);
+  EXPECT_EQ(*catalog.entries.At(0), "README   TXT A01");
+}
+
+TEST(CatalogStore, AddMakesTheNewRowCurrentInTheOrderShown) {
+  struct Case {
+    DisplayOrder order;
+    const char* added;
+    int16_t row;
+  } cases[] = {
+      {DisplayOrder::FileName, "AAA      AAA Z99", 0},  // first by name
+      {DisplayOrder::Map, "AAA      AAA Z99", 3},      // last by map
+      {DisplayOrder::Map, "ZZZ      ZZZ A00", 0},      // first by map, last by name
+      {DisplayOrder::FileName, "ZZZ      ZZZ A00", 3},
+  };
+  for (const Case& c : cases) {
+    Catalog catalog{"BBB      BBB B01", "CCC      CCC C01", "DDD      DDD D01"};
+    catalog.order = c.order;
+    catalog.rows.SetCurrentRow(1);
+    ASSERT_TRUE(AddEntry(catalog.Store(), c.added));
+    EXPECT_EQ(catalog.rows.LastRow(), 3);
+    EXPECT_EQ(catalog.rows.CurrentRow(), c.row) << c.added;
+    EXPECT_EQ(*CurrentEntry(catalog.Store()), c.added);
+    catalog.ExpectInStep();
+  }
+
+  Catalog empty;
+  ASSERT_TRUE(AddEntry(empty.Store(), "ONLY     ONE "));
+  EXPECT_EQ(empty.rows.CurrentRow(), 0);
+  EXPECT_EQ(empty.rows.LastRow(), 0);
+}
+
+TEST(CatalogStore, AddToAFullCatalogIsRefused) {
+  Catalog catalog;
+  std::vector<std::string> lines;
+  for (int i = 0; i < kMaxCollectionItems; ++i) lines.push_back(Entry(i));
+  catalog.entries.AssignUnique(lines);
+  RebuildMapOrder(&catalog.entries, catalog.mapOrder);
+  MessageBoxScript boxes;
+  EXPECT_FALSE(AddEntry(catalog.Store(), "NEW      ONE A01"));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Cannot add\r\"NEW      ONE A01\"\rthe catalog is full (16380 entries).");
+  EXPECT_EQ(catalog.entries.Count(), kMaxCollectionItems);
+  EXPECT_EQ(catalog.mapOrder.Count(), kMaxCollectionItems);
+  EXPECT_FALSE(catalog.entries.FindPosition("NEW      ONE").Found);
+}
+
+TEST(CatalogStore, DeleteKeepsTheRowIndex) {
+  struct Case {
+    int count;
+    int16_t current;
+    int16_t currentAfter;
+    int16_t lastAfter;
+  } cases[] = {{10, 3, 3, 8}, {10, 9, 8, 8}, {1, 0, -1, -1}};
+  for (DisplayOrder order : {DisplayOrder::FileName, DisplayOrder::Map})
+    for (const Case& c : cases) {
+      Catalog catalog;
+      for (int i = 0; i < c.count; ++i) catalog.entries.InsertUnique(Entry(i));
+      RebuildMapOrder(&catalog.entries, catalog.mapOrder);
+      catalog.order = order;
+      catalog.rows.SetLastRow(static_cast<int16_t>(c.count - 1));
+      catalog.rows.SetCurrentRow(c.current);
+      const std::string doomed = *CurrentEntry(catalog.Store());
+      const std::string* next = c.current + 1 < c.count ? (order == DisplayOrder::Map ? catalog.mapOrder.At(c.current + 1)
+                                                                                       : catalog.entries.At(c.current + 1))
+                                                         : nullptr;
+      ASSERT_TRUE(DeleteCurrentEntry(catalog.Store()));
+      EXPECT_EQ(catalog.rows.CurrentRow(), c.currentAfter);
+      EXPECT_EQ(catalog.rows.LastRow(), c.lastAfter);
+      EXPECT_FALSE(catalog.entries.FindPosition(doomed).Found);
+      if (next != nullptr) {
+        EXPECT_EQ(CurrentEntry(catalog.Store()), next);  // the entry that followed
+      }
+      catalog.ExpectInStep();
+    }
+}
+
+TEST(CatalogStore, DeleteWithNothingToDelete) {
+  Catalog empty;
+  EXPECT_FALSE(DeleteCurrentEntry(empty.Store()));
+  EXPECT_EQ(CurrentEntry(empty.Store()), nullptr);
+
+  // A cursor out of step with the catalog must not remove anything.
+  struct StrayCursor final : RowCursor {
+    int16_t row;
+    explicit StrayCursor(int16_t r) : row(r) {}
+    int16_t CurrentRow() const override { return row; }
+    void SetCurrentRow(int16_t) override {}
+    void SetLastRow(int16_t) override {}
+  };
+  for (int16_t row : {int16_t{-1}, int16_t{2}, int16_t{5}}) {
+    Catalog catalog{"A", "B"};
+    StrayCursor cursor(row);
+    CatalogStore store{catalog.entries, catalog.mapOrder, DisplayOrder::FileName, cursor, nullptr};
+    EXPECT_FALSE(DeleteCurrentEntry(store)) << row;
+    EXPECT_EQ(catalog.entries.Count(), 2);
+  }
+}
+
+TEST(CatalogStore, RebuildMapOrder) {
+  Catalog catalog{"README   TXT B02", "AUTOEXEC BAT B12", "CONFIG   SYS ", "X            7", "READ     ME  A"};
+  std::string stray = "STRAY";
+  catalog.mapOrder.InsertUnique(&stray);
+  RebuildMapOrder(&catalog.entries, catalog.mapOrder);
+  catalog.ExpectInStep();
+  std::vector<std::string> order;
+  catalog.mapOrder.ForEach([&](const std::string& t) { order.push_back(t); });
+  EXPECT_EQ(order, (std::vector<std::string>{"X            7", "READ     ME  A", "README   TXT B02",
+                                             "AUTOEXEC BAT B12", "CONFIG   SYS "}));
+  RebuildMapOrder(nullptr, catalog.mapOrder);
+  EXPECT_EQ(catalog.mapOrder.Count(), 0);
+}
+
+TEST(CatalogStore, MapDescription) {
+  MapList maps;
+  for (const char* line : {"A01 Tax papers", "B02", "C03 " "0123456789012345678901234567890123456789" "IGNORED", "D04 "})
+    maps.InsertUnique(line);
+  struct Case {
+    const char* code;
+    const char* description;
+  } cases[] = {{"A01", "Tax papers"},
+               {"a01", ""},  // byte for byte
+               {"B02", ""},  // a line of three characters
+               {"C03", "0123456789012345678901234567890123456789"},
+               {"D04", ""},
+               {"Z99", ""},
+               {"A01XYZ", "Tax papers"},
+               {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(MapDescription(maps, c.code), c.description) << c.code;
+}
+
+}  // namespace
