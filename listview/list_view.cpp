@@ -1,0 +1,292 @@
+#include "listview/list_view.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/object_stream.h"
+#include "platform/window.h"
+
+namespace listview {
+namespace {
+
+// Keys the view acts on (Windows virtual-key codes).
+constexpr int kReturn = 0x0D;
+constexpr int kPrior = 0x21;
+constexpr int kNext = 0x22;
+constexpr int kEnd = 0x23;
+constexpr int kHome = 0x24;
+constexpr int kLeft = 0x25;
+constexpr int kUp = 0x26;
+constexpr int kRight = 0x27;
+constexpr int kDown = 0x28;
+
+// Row and column arithmetic is done in int and saturated, so that a step past
+// the end of a long list clamps to the end instead of wrapping around.
+std::int16_t Sat(int value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
+
+}  // namespace
+
+ListView::ListView(ParentKind parent, std::string title)
+    : FrameworkWindow(parent, std::move(title)), Font(std::make_unique<ListFont>()) {
+  SetStyle(Style() | WS_HSCROLL | WS_VSCROLL);
+  SyncScrollBars();
+}
+
+ListView::ListView(app::ObjectStream& in) : FrameworkWindow(in) {
+  Font = in.ReadObjectAs<ListFont>();
+  // A damaged record may name no font; the view cannot paint without one.
+  if (Font == nullptr) Font = std::make_unique<ListFont>();
+  TopRow = in.ReadInt16();
+  CurrentRow = in.ReadInt16();
+  LastRow = in.ReadInt16();
+  LeftColumn = in.ReadInt16();
+  Extent = -1;
+  VisibleRows = 0;
+  VisibleColumns = 0;
+  Captured = false;
+  SyncScrollBars();
+}
+
+ListView::~ListView() {
+  Font.reset();
+  if (Captured && Host() != nullptr) Host()->ReleaseCapture();
+}
+
+std::string ListView::ClassName() const { return "QORVELWLIST"; }
+
+void ListView::GetWindowClass(WindowClass& settings) const {
+  FrameworkWindow::GetWindowClass(settings);
+  settings.Style |= CS_DBLCLKS;
+}
+
+int ListView::CellWidthForDivision() const { return std::max<int>(1, Font->CharWidth()); }
+int ListView::CellHeightForDivision() const { return std::max<int>(1, Font->CharHeight()); }
+
+bool ListView::Paint(platform::DeviceContext& dc) {
+  Extent = -1;
+  bool drewRow = false;
+  if (LastRow >= 0) {
+    Font->Select(dc);
+    const platform::Window* host = Host();
+    const int width = host != nullptr ? std::max(0, host->ClientWidth()) : 0;
+    const int height = host != nullptr ? std::max(0, host->ClientHeight()) : 0;
+    const int cellHeight = CellHeightForDivision();
+    VisibleRows = Sat((height + 1) / cellHeight - 1);
+    VisibleColumns = Sat((width + 1) / CellWidthForDivision() - 1);
+    KeepCurrentVisible();
+
+    const int top = TopRow;
+    const int bottom = top + VisibleRows;
+    const int keep = VisibleColumns + 1;  // characters of a line that show
+    const std::size_t rowLength = static_cast<std::size_t>(std::min(VisibleColumns + 2, kMaxLineLength));
+    const std::size_t start = static_cast<std::size_t>(std::max<int>(0, LeftColumn));
+    std::string text;
+    text.reserve(kMaxLineLength);
+    for (int i = top; i <= bottom; ++i) {
+      text.clear();
+      if (i >= 0 && i <= LastRow) {
+        const std::string line = GetLine(static_cast<std::int16_t>(i));
+        std::string_view shown(line);
+        if (shown.size() > static_cast<std::size_t>(kMaxLineLength)) shown = shown.substr(0, kMaxLineLength);
+        if (shown.size() > start && keep > 0) text.assign(shown.substr(start, static_cast<std::size_t>(keep)));
+      }
+      if (text.size() < rowLength) text.append(rowLength - text.size(), ' ');
+      const bool current = i == CurrentRow;
+      if (current) Font->SetInverseColours();
+      dc.TextOut(0, cellHeight * (i - top), text);
+      if (current) Font->SetNormalColours();
+      drewRow = true;
+    }
+    Font->Release();
+  }
+  if (drewRow) Extent = kMaxLineLength;
+  SyncScrollBars();
+  return true;
+}
+
+std::string ListView::GetLine(std::int16_t) { return {}; }
+
+void ListView::RowChosen(std::int16_t) {}
+
+void ListView::Refresh() {
+  if (Host() != nullptr) Host()->Invalidate(false);
+}
+
+void ListView::SetTopRow(std::int16_t row) {
+  if (row > LastRow) row = LastRow;
+  if (row < 0) row = 0;
+  TopRow = row;
+  CurrentRow = row;
+  Refresh();
+}
+
+void ListView::SetCurrentRow(std::int16_t row) {
+  if (row > LastRow) row = LastRow;
+  if (row < 0) row = 0;
+  if (row == CurrentRow) return;
+  CurrentRow = row;
+  Refresh();
+}
+
+void ListView::SetLastRow(std::int16_t row) {
+  if (row < -1) row = -1;
+  if (row == LastRow) return;
+  LastRow = row;
+  if (CurrentRow > row) CurrentRow = row;
+  Refresh();
+}
+
+void ListView::SetLeftColumn(std::int16_t column) {
+  if (column < 0)
+    column = 0;
+  else if (column > Extent - VisibleColumns)
+    column = Sat(Extent - VisibleColumns);
+  if (column == LeftColumn) return;
+  LeftColumn = column;
+  Refresh();
+}
+
+void ListView::KeepCurrentVisible() {
+  if (LastRow < 1)
+    TopRow = 0;
+  else if (TopRow > CurrentRow)
+    TopRow = CurrentRow;
+  else if (CurrentRow - VisibleRows > TopRow)
+    TopRow = Sat(CurrentRow - VisibleRows);
+  if (TopRow < 0) TopRow = 0;
+}
+
+void ListView::SyncScrollBars() {
+  platform::Window* host = Host();
+  int maximum = 0;
+  if (LastRow < 0 || Extent - VisibleColumns < 2) {
+    LeftColumn = 0;
+  } else {
+    if (host != nullptr && host->GetScrollPos(platform::SB_HORZ) != LeftColumn)
+      host->SetScrollPos(platform::SB_HORZ, LeftColumn);
+    maximum = Extent - (VisibleColumns + 1);
+  }
+  if (host != nullptr) {
+    const platform::ScrollRange range = host->GetScrollRange(platform::SB_HORZ);
+    if (range.min != 0 || range.max != maximum) host->SetScrollRange(platform::SB_HORZ, 0, maximum);
+  }
+
+  maximum = 0;
+  if (LastRow >= 1) {
+    maximum = LastRow;
+    if (host != nullptr && host->GetScrollPos(platform::SB_VERT) != CurrentRow)
+      host->SetScrollPos(platform::SB_VERT, CurrentRow);
+  }
+  if (host != nullptr) {
+    const platform::ScrollRange range = host->GetScrollRange(platform::SB_VERT);
+    if (range.min != 0 || range.max != maximum) host->SetScrollRange(platform::SB_VERT, 0, maximum);
+  }
+}
+
+bool ListView::HitTest(std::int16_t y, std::int16_t& row) {
+  if (LastRow < 0) return false;
+  int k = y / CellHeightForDivision();
+  if (k < 0)
+    k = 0;
+  else if (k > VisibleRows)
+    k = VisibleRows;
+  row = Sat(std::min(TopRow + k, static_cast<int>(LastRow)));
+  return true;
+}
+
+bool ListView::KeyDown(int virtualKey) {
+  const bool ctrl = Host() != nullptr && Host()->CtrlHeld();
+  if (ctrl) {
+    switch (virtualKey) {
+      case kPrior: SetCurrentRow(0); return true;
+      case kNext: SetCurrentRow(LastRow); return true;
+      case kEnd: SetCurrentRow(Sat(TopRow + VisibleRows)); return true;
+      case kHome: SetCurrentRow(TopRow); return true;
+      case kLeft: SetLeftColumn(Sat(LeftColumn - VisibleColumns)); return true;
+      case kRight: SetLeftColumn(Sat(LeftColumn + VisibleColumns)); return true;
+      default: return false;
+    }
+  }
+  switch (virtualKey) {
+    case kReturn: RowChosen(CurrentRow); return true;
+    case kPrior: SetCurrentRow(Sat(CurrentRow - VisibleRows)); return true;
+    case kNext: SetCurrentRow(Sat(CurrentRow + VisibleRows)); return true;
+    case kEnd: SetLeftColumn(Sat(Extent - VisibleColumns)); return true;
+    case kHome: SetLeftColumn(0); return true;
+    case kLeft: SetLeftColumn(Sat(LeftColumn - 1)); return true;
+    case kUp: SetCurrentRow(Sat(CurrentRow - 1)); return true;
+    case kRight: SetLeftColumn(Sat(LeftColumn + 1)); return true;
+    case kDown: SetCurrentRow(Sat(CurrentRow + 1)); return true;
+    default: return false;
+  }
+}
+
+bool ListView::HorizontalScroll(int code, int thumbPosition) {
+  switch (code) {
+    case platform::SB_LINEUP: SetLeftColumn(Sat(LeftColumn - 1)); return true;
+    case platform::SB_LINEDOWN: SetLeftColumn(Sat(LeftColumn + 1)); return true;
+    case platform::SB_PAGEUP: SetLeftColumn(Sat(LeftColumn - VisibleColumns)); return true;
+    case platform::SB_PAGEDOWN: SetLeftColumn(Sat(LeftColumn + VisibleColumns)); return true;
+    case platform::SB_THUMBPOSITION: SetLeftColumn(Sat(thumbPosition)); return true;
+    case platform::SB_TOP: SetLeftColumn(0); return true;
+    case platform::SB_BOTTOM: SetLeftColumn(Sat(Extent - VisibleColumns)); return true;
+    default: return false;  // the thumb is followed only when it is released
+  }
+}
+
+bool ListView::VerticalScroll(int code, int thumbPosition) {
+  switch (code) {
+    case platform::SB_LINEUP: SetCurrentRow(Sat(CurrentRow - 1)); return true;
+    case platform::SB_LINEDOWN: SetCurrentRow(Sat(CurrentRow + 1)); return true;
+    case platform::SB_PAGEUP: SetCurrentRow(Sat(CurrentRow - VisibleRows)); return true;
+    case platform::SB_PAGEDOWN: SetCurrentRow(Sat(CurrentRow + VisibleRows)); return true;
+    case platform::SB_THUMBPOSITION: SetCurrentRow(Sat(thumbPosition)); return true;
+    case platform::SB_TOP: SetCurrentRow(0); return true;
+    case platform::SB_BOTTOM: SetCurrentRow(LastRow); return true;
+    default: return false;
+  }
+}
+
+bool ListView::LeftButtonDown(int y) {
+  std::int16_t row = 0;
+  if (!HitTest(Sat(y), row)) return false;
+  if (!Captured) {
+    if (Host() != nullptr) Host()->SetCapture();
+    Captured = true;
+  }
+  SetCurrentRow(row);
+  return true;
+}
+
+bool ListView::MouseMove(int y) {
+  if (!Captured) return false;
+  std::int16_t row = 0;
+  if (HitTest(Sat(y), row)) SetCurrentRow(row);
+  return true;
+}
+
+bool ListView::LeftButtonUp() {
+  if (!Captured) return false;
+  if (Host() != nullptr) Host()->ReleaseCapture();
+  Captured = false;
+  return true;
+}
+
+bool ListView::LeftButtonDoubleClick(int y) {
+  std::int16_t row = 0;
+  if (!HitTest(Sat(y), row)) return false;
+  SetCurrentRow(row);
+  RowChosen(row);
+  return true;
+}
+
+void ListView::Write(app::ObjectStream& out) const {
+  FrameworkWindow::Write(out);
+  out.WriteObject(Font.get());
+  out.WriteInt16(TopRow);
+  out.WriteInt16(CurrentRow);
+  out.WriteInt16(LastRow);
+  out.WriteInt16(LeftColumn);
+}
+
+}  // namespace listview

@@ -1,0 +1,46 @@
+#include "platform/qt/font_matching.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/qt/cp1252.h"
+
+namespace platform::qt {
+namespace {
+
+// Liberation Mono has Courier's metrics and comes with the program's packages;
+// without an explicit mapping "Courier" becomes whatever fontconfig prefers.
+void InstallSubstitutions() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+  });
+}
+
+// A damaged description must not ask for glyphs the size of a house.
+constexpr int kMaxPixelSize = 1000;
+constexpr int kDefaultPixelSize = 12;
+
+}  // namespace
+
+QFont MatchFont(const LogFont& description) {
+  InstallSubstitutions();
+  const std::size_t nameLength = strnlen(description.lfFaceName, sizeof description.lfFaceName);
+  const QString face = FromCp1252(std::string_view(description.lfFaceName, nameLength));
+
+  QFont font = face.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(face);
+  int pixels = description.lfHeight == 0 ? kDefaultPixelSize : std::abs(static_cast<int>(description.lfHeight));
+  font.setPixelSize(std::clamp(pixels, 1, kMaxPixelSize));
+  if (description.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(description.lfWeight, 1, 1000)));
+  font.setItalic(description.lfItalic != 0);
+  font.setUnderline(description.lfUnderline != 0);
+  font.setStrikeOut(description.lfStrikeOut != 0);
+  font.setFixedPitch((description.lfPitchAndFamily & 0x03) == FIXED_PITCH);
+  font.setKerning(false);
+  return font;
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,14 @@
+#pragma once
+// How a LOGFONT description becomes a Qt font on this host.
+
+#include <QFont>
+
+#include "platform/device_context.h"
+
+namespace platform::qt {
+
+// "Courier" is mapped to an installed monospace font with Courier's metrics;
+// lfHeight is the cell height in pixels.
+QFont MatchFont(const LogFont& description);
+
+}  // namespace platform::qt

@@ -1,0 +1,263 @@
+#include "platform/qt/list_widget.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/cp1252.h"
+#include "platform/qt/painter_device_context.h"
+#include "platform/window_events.h"
+
+namespace platform::qt {
+namespace {
+
+int MouseY(const QMouseEvent* event) { return static_cast<int>(std::floor(event->position().y())); }
+
+}  // namespace
+
+ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
+    : QWidget(parent), events_(events), fonts_(std::make_unique<FontCache>()) {
+  setFocusPolicy(Qt::StrongFocus);
+  // Every pixel of the client area comes from the backing image.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  for (ScrollBar bar : {SB_HORZ, SB_VERT}) {
+    auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
+    sb->setFocusPolicy(Qt::NoFocus);
+    // The thumb is followed only when it is released.
+    sb->setTracking(false);
+    sb->setRange(0, 0);
+    sb->setSingleStep(1);
+    sb->setPageStep(1);
+    sb->hide();
+    connect(sb, &QScrollBar::actionTriggered, this, [this, bar](int action) { BarAction(bar, action); });
+    connect(sb, &QScrollBar::sliderReleased, this, [this, bar] { BarReleased(bar); });
+    connect(sb, &QScrollBar::sliderMoved, this, [this, bar](int position) { Scroll(bar, SB_THUMBTRACK, position); });
+    bars_[bar] = sb;
+  }
+}
+
+ListWidget::~ListWidget() = default;
+
+void ListWidget::SetCaption(const std::string& text) {
+  caption_ = text;
+  setWindowTitle(FromCp1252(text));
+}
+
+void ListWidget::Invalidate(bool erase) {
+  if (erase) erasePending_ = true;
+  update(ClientRect());
+}
+
+QRect ListWidget::ClientRect() const {
+  const int vertical = bars_[SB_VERT]->isVisibleTo(this) ? bars_[SB_VERT]->sizeHint().width() : 0;
+  const int horizontal = bars_[SB_HORZ]->isVisibleTo(this) ? bars_[SB_HORZ]->sizeHint().height() : 0;
+  return QRect(0, 0, std::max(0, width() - vertical), std::max(0, height() - horizontal));
+}
+
+int ListWidget::ClientWidth() const { return ClientRect().width(); }
+int ListWidget::ClientHeight() const { return ClientRect().height(); }
+
+// The position is kept as set and shown within the range, so a position set
+// before its range (as the view does) shows once the range follows.
+int ListWidget::GetScrollPos(ScrollBar bar) const {
+  const BarState& s = barState_[bar];
+  return std::clamp(s.position, s.min, std::max(s.min, s.max));
+}
+
+void ListWidget::SetScrollPos(ScrollBar bar, int position) {
+  barState_[bar].position = position;
+  bars_[bar]->setValue(GetScrollPos(bar));
+}
+
+ScrollRange ListWidget::GetScrollRange(ScrollBar bar) const { return {barState_[bar].min, barState_[bar].max}; }
+
+void ListWidget::SetScrollRange(ScrollBar bar, int min, int max) {
+  BarState& s = barState_[bar];
+  s.min = min;
+  s.max = max;
+  s.position = GetScrollPos(bar);
+  bars_[bar]->setRange(min, std::max(min, max));
+  bars_[bar]->setValue(s.position);
+  ShowBar(bar);
+}
+
+void ListWidget::ShowBar(ScrollBar bar) {
+  const bool wanted = barState_[bar].max > barState_[bar].min;
+  if (bars_[bar]->isVisibleTo(this) == wanted) return;
+  bars_[bar]->setVisible(wanted);
+  LayOut();
+}
+
+void ListWidget::LayOut() {
+  const QRect client = ClientRect();
+  QScrollBar* vertical = bars_[SB_VERT];
+  QScrollBar* horizontal = bars_[SB_HORZ];
+  vertical->setGeometry(client.width(), 0, width() - client.width(), client.height());
+  horizontal->setGeometry(0, client.height(), client.width(), height() - client.height());
+  // A new client size is drawn anew from an erased background.
+  erasePending_ = true;
+  update();
+}
+
+void ListWidget::resizeEvent(QResizeEvent*) { LayOut(); }
+
+bool ListWidget::CtrlHeld() const {
+  if (keyCtrl_ >= 0) return keyCtrl_ != 0;
+  return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+}
+
+void ListWidget::paintEvent(QPaintEvent*) {
+  const QRect client = ClientRect();
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = client.size() * ratio;
+  const QColor base = palette().color(QPalette::Base);
+  if (backing_.size() != pixels) {
+    backing_ = QImage(pixels, QImage::Format_RGB32);
+    backing_.setDevicePixelRatio(ratio);
+    erasePending_ = true;
+  }
+  if (erasePending_) {
+    backing_.fill(base);
+    erasePending_ = false;
+  }
+  if (events_ != nullptr && !client.isEmpty()) {
+    QPainter painter(&backing_);
+    painter.setFont(font());
+    PainterDeviceContext dc(painter, ToColorRef(palette().color(QPalette::Text)), ToColorRef(base), fonts_.get());
+    events_->Paint(dc);
+  }
+  QPainter screen(this);
+  screen.drawImage(QPoint(0, 0), backing_);
+  if (bars_[SB_VERT]->isVisibleTo(this) && bars_[SB_HORZ]->isVisibleTo(this))
+    screen.fillRect(QRect(client.width(), client.height(), width() - client.width(), height() - client.height()),
+                    palette().color(QPalette::Window));
+}
+
+int ListWidget::VirtualKeyFor(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // same codes as the virtual keys
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Clear: return 0x0C;
+    case Qt::Key_Return: return 0x0D;
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_CapsLock: return 0x14;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Print: return 0x2C;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_NumLock: return 0x90;
+    case Qt::Key_ScrollLock: return 0x91;
+    default: return 0;
+  }
+}
+
+void ListWidget::keyPressEvent(QKeyEvent* event) {
+  const int key = VirtualKeyFor(event->key());
+  if (key == 0 || events_ == nullptr) {
+    event->ignore();
+    return;
+  }
+  keyCtrl_ = (event->modifiers() & Qt::ControlModifier) != 0 ? 1 : 0;
+  const bool processed = events_->KeyDown(key);
+  keyCtrl_ = -1;
+  event->setAccepted(processed);
+}
+
+void ListWidget::mousePressEvent(QMouseEvent* event) {
+  // Only the left button, and only in the client area: the corner between the
+  // scroll bars is not part of it.
+  if (event->button() != Qt::LeftButton || events_ == nullptr ||
+      (!captured_ && !ClientRect().contains(event->position().toPoint()))) {
+    event->ignore();
+    return;
+  }
+  event->setAccepted(events_->LeftButtonDown(MouseY(event)));
+}
+
+void ListWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || events_ == nullptr) {
+    event->ignore();
+    return;
+  }
+  event->setAccepted(events_->LeftButtonUp());
+}
+
+void ListWidget::mouseMoveEvent(QMouseEvent* event) {
+  // Qt keeps sending moves to the pressed widget while the button is held, also
+  // from outside it: that is the capture the view asks for.
+  if (events_ == nullptr) {
+    event->ignore();
+    return;
+  }
+  event->setAccepted(events_->MouseMove(MouseY(event)));
+}
+
+void ListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || events_ == nullptr ||
+      (!captured_ && !ClientRect().contains(event->position().toPoint()))) {
+    event->ignore();
+    return;
+  }
+  event->setAccepted(events_->LeftButtonDoubleClick(MouseY(event)));
+}
+
+bool ListWidget::Scroll(ScrollBar bar, int code, int position) {
+  if (events_ == nullptr) return false;
+  return bar == SB_HORZ ? events_->HorizontalScroll(code, position) : events_->VerticalScroll(code, position);
+}
+
+void ListWidget::BarAction(ScrollBar bar, int action) {
+  QScrollBar* sb = bars_[bar];
+  int code = -1;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    default: break;  // a drag is told when it ends; wheel and jumps move nothing
+  }
+  if (sb->isSliderDown()) return;
+  // The view sets the thumb itself when it next paints: undo Qt's own step.
+  sb->setSliderPosition(sb->value());
+  if (code >= 0) {
+    Scroll(bar, code, sb->value());
+    Scroll(bar, SB_ENDSCROLL, sb->value());
+  }
+}
+
+void ListWidget::BarReleased(ScrollBar bar) {
+  QScrollBar* sb = bars_[bar];
+  const int position = sb->sliderPosition();
+  // Taking the position now keeps Qt from moving the thumb back and forth.
+  barState_[bar].position = position;
+  sb->setValue(position);
+  Scroll(bar, SB_THUMBPOSITION, position);
+  Scroll(bar, SB_ENDSCROLL, position);
+}
+
+}  // namespace platform::qt

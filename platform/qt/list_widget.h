@@ -1,0 +1,91 @@
+#pragma once
+// The window of a list view on Qt: a client area with a scroll bar at the
+// right and one at the bottom (each hidden while its range is 0 to 0). Paint,
+// keys, the left mouse button and scroll-bar actions go to the window's
+// events object; an event it does not process is ignored, so it travels on to
+// the parent widget.
+//
+// The client area keeps its pixels between paints: a paint draws into a
+// backing image that is erased only when asked (Invalidate(true)) or when the
+// client area changes size.
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/window.h"
+
+class QScrollBar;
+
+namespace platform {
+class WindowEvents;
+}  // namespace platform
+
+namespace platform::qt {
+
+class FontCache;
+
+class ListWidget : public QWidget, public Window {
+  Q_OBJECT
+
+ public:
+  explicit ListWidget(WindowEvents* events, QWidget* parent = nullptr);
+  ~ListWidget() override;
+
+  // Null: events are no longer passed on (the events object is going away).
+  void SetEvents(WindowEvents* events) { events_ = events; }
+
+  void SetCaption(const std::string& text) override;
+  std::string Caption() const override { return caption_; }
+  void Invalidate(bool erase) override;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  int GetScrollPos(ScrollBar bar) const override;
+  void SetScrollPos(ScrollBar bar, int position) override;
+  ScrollRange GetScrollRange(ScrollBar bar) const override;
+  void SetScrollRange(ScrollBar bar, int min, int max) override;
+  void SetCapture() override { captured_ = true; }
+  void ReleaseCapture() override { captured_ = false; }
+  bool CtrlHeld() const override;
+
+  QRect ClientRect() const;
+  QScrollBar* ScrollBarWidget(ScrollBar bar) const { return bars_[bar]; }
+
+  // Virtual-key code for a Qt key, 0 for a key the program has no code for.
+  static int VirtualKeyFor(int qtKey);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  struct BarState {
+    int position = 0;
+    int min = 0;
+    int max = 0;
+  };
+  void LayOut();
+  void ShowBar(ScrollBar bar);
+  void BarAction(ScrollBar bar, int action);
+  void BarReleased(ScrollBar bar);
+  bool Scroll(ScrollBar bar, int code, int position);
+
+  WindowEvents* events_;
+  std::string caption_;
+  std::array<QScrollBar*, 2> bars_{};
+  std::array<BarState, 2> barState_{};
+  QImage backing_;
+  bool erasePending_ = true;
+  bool captured_ = false;
+  int keyCtrl_ = -1;  // Ctrl of the key event being handled, -1 outside one
+  std::unique_ptr<FontCache> fonts_;
+};
+
+}  // namespace platform::qt

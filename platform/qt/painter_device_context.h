@@ -1,0 +1,73 @@
+#pragma once
+// A DeviceContext that draws through a QPainter. Every byte of a text is one
+// character cell through the cp1252 table; cells are laid out on whole-pixel
+// advances, so a fixed-pitch font keeps its grid whatever the characters
+// (control characters included).
+
+#include <QColor>
+#include <QPainter>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/device_context.h"
+
+namespace platform::qt {
+
+QColor ToQColor(COLORREF colour);
+COLORREF ToColorRef(const QColor& colour);
+
+struct FontMetricsTables;
+
+// Glyph and advance tables of the fonts met so far. Every paint makes its font
+// anew, so a window keeps one of these across its paints.
+class FontCache {
+ public:
+  FontCache();
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+  std::shared_ptr<const FontMetricsTables> For(const QFont& font);
+
+ private:
+  std::map<QString, std::shared_ptr<const FontMetricsTables>> tables_;
+};
+
+class PainterDeviceContext : public DeviceContext {
+ public:
+  // painter must stay active while the context is used. The context starts
+  // with the painter's font selected and the given colours. Without a cache
+  // the context keeps the tables of its fonts to itself.
+  PainterDeviceContext(QPainter& painter, COLORREF text, COLORREF back, FontCache* cache = nullptr);
+  ~PainterDeviceContext() override;
+  PainterDeviceContext(const PainterDeviceContext&) = delete;
+  PainterDeviceContext& operator=(const PainterDeviceContext&) = delete;
+
+  FontHandle CreateFontIndirect(const LogFont& font) override;
+  FontHandle SelectObject(FontHandle font) override;
+  void DeleteObject(FontHandle font) override;
+  COLORREF GetTextColor() const override { return text_; }
+  COLORREF SetTextColor(COLORREF colour) override;
+  COLORREF GetBkColor() const override { return back_; }
+  COLORREF SetBkColor(COLORREF colour) override;
+  void TextOut(int x, int y, std::string_view text) override;
+  TextExtent GetTextExtent(std::string_view text) override;
+
+  // Fonts made and not yet deleted (the painter's own font not counted).
+  std::size_t LiveFonts() const { return fonts_.size() - 1; }
+
+ private:
+  const FontMetricsTables& Selected() const;
+
+  QPainter& painter_;
+  COLORREF text_;
+  COLORREF back_;
+  std::unique_ptr<FontCache> ownCache_;
+  FontCache* cache_;
+  std::map<std::uintptr_t, std::shared_ptr<const FontMetricsTables>> fonts_;
+  std::uintptr_t selected_;
+  std::uintptr_t next_;
+};
+
+}  // namespace platform::qt
