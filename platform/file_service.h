@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -55,6 +56,10 @@ class FileService {
   virtual std::unique_ptr<OutputFile> CreateReplacing(const std::string& path, FileError* error) = 0;
   // True when a directory entry of any kind (file, directory, ...) exists at path.
   virtual bool EntryExists(const std::string& path) = 0;
+  // The names of the entries of a directory (without "." and ".."), in no
+  // particular order; empty when it cannot be read. Lets a companion file be
+  // found whatever the case of its name on a case-sensitive file system.
+  virtual std::vector<std::string> DirectoryNames(const std::string& /*directory*/) { return {}; }
 };
 
 // The installed service. Start-up (and the test mains) install the real one.

@@ -1,0 +1,231 @@
+// The Qt file service on real files in a temporary directory, and the catalog
+// writer on top of it. These run as root in CI: read-only targets are refused
+// by their mode bits, which root cannot sidestep, and the other refusals
+// (missing directory, directory at the path, a pipe) do not depend on the user.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/catalog_files.h"
+#include "platform/file_service.h"
+#include "tests/support/message_box_script.h"
+
+namespace {
+
+using platform::FileError;
+
+class QtFileServiceTest : public ::testing::Test {
+ protected:
+  // A short, fixed base keeps the paths under the catalog's 79-character limit.
+  QTemporaryDir temp_{"/tmp/qfs-XXXXXX"};
+  std::string dir_ = temp_.path().toStdString();
+
+  void SetUp() override { ASSERT_TRUE(temp_.isValid()); }
+  void TearDown() override {
+    // Read-only directories left by a test would stop the clean-up.
+    for (const QString& name : QDir(temp_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      QFile::setPermissions(temp_.path() + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  std::string At(const std::string& name) const { return dir_ + "/" + name; }
+
+  static void Put(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+  }
+  static std::string Get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static mode_t Mode(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names = platform::Files().DirectoryNames(dir_);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static bool Save(const std::string& path, const std::string& content, FileError* error = nullptr) {
+    std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(path, error);
+    return out != nullptr && out->Write(content.data(), content.size()) && out->Commit();
+  }
+};
+
+TEST_F(QtFileServiceTest, ReadsEveryByte) {
+  const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
+  Put(At("f"), content);
+  FileError error = FileError::WriteFault;
+  std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(At("f"), &error);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(error, FileError::None);
+  std::string got;
+  char buffer[4];
+  long long n;
+  while ((n = in->Read(buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(got, content);
+}
+
+TEST_F(QtFileServiceTest, OpenForReadingFailures) {
+  ::mkdir(At("sub").c_str(), 0755);
+  Put(At("plain"), "x");
+  struct Case {
+    std::string path;
+    FileError error;
+  } cases[] = {{At("missing"), FileError::FileNotFound},
+               {At("nodir/missing"), FileError::PathNotFound},
+               {At("plain/under"), FileError::PathNotFound},
+               {At("sub"), FileError::AccessDenied}};
+  for (const Case& c : cases) {
+    FileError error = FileError::None;
+    EXPECT_EQ(platform::Files().OpenForReading(c.path, &error), nullptr) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+}
+
+TEST_F(QtFileServiceTest, EntryExists) {
+  ::mkdir(At("sub").c_str(), 0755);
+  Put(At("plain"), "");
+  EXPECT_TRUE(platform::Files().EntryExists(At("plain")));
+  EXPECT_TRUE(platform::Files().EntryExists(At("sub")));
+  EXPECT_FALSE(platform::Files().EntryExists(At("missing")));
+  EXPECT_FALSE(platform::Files().EntryExists(""));
+}
+
+TEST_F(QtFileServiceTest, NothingReachesTheTargetBeforeCommit) {
+  Put(At("cat.QRV"), "OLD\r\n");
+  {
+    std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->Write("NEW\r\n", 5));
+    EXPECT_EQ(Get(At("cat.QRV")), "OLD\r\n");
+  }  // dropped without Commit
+  EXPECT_EQ(Get(At("cat.QRV")), "OLD\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});  // no temporary file left behind
+
+  ASSERT_TRUE(Save(At("cat.QRV"), "NEW\r\n"));
+  EXPECT_EQ(Get(At("cat.QRV")), "NEW\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});
+  ASSERT_TRUE(Save(At("fresh.QRV"), "X"));
+  EXPECT_EQ(Get(At("fresh.QRV")), "X");
+}
+
+TEST_F(QtFileServiceTest, SymlinkIsFollowed) {
+  ::mkdir(At("real").c_str(), 0755);
+  Put(At("real/cat.QRV"), "OLD");
+  ASSERT_EQ(::symlink("real/cat.QRV", At("link.QRV").c_str()), 0);
+  ASSERT_TRUE(Save(At("link.QRV"), "NEW"));
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(At("link.QRV"))).isSymLink());
+  EXPECT_EQ(Get(At("real/cat.QRV")), "NEW");
+}
+
+TEST_F(QtFileServiceTest, PermissionsAreKept) {
+  for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0754}, mode_t{0620}, mode_t{0200}}) {
+    Put(At("p"), "old");
+    ASSERT_EQ(::chmod(At("p").c_str(), mode), 0);
+    ASSERT_TRUE(Save(At("p"), "new")) << std::oct << mode;
+    EXPECT_EQ(Mode(At("p")), mode) << std::oct << mode;
+  }
+}
+
+TEST_F(QtFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
+  ::mkdir(At("sub").c_str(), 0755);
+  ::mkdir(At("ro").c_str(), 0755);
+  Put(At("ro/old"), "OLD");
+  ::chmod(At("ro").c_str(), 0555);
+  Put(At("readonly"), "OLD");
+  ::chmod(At("readonly").c_str(), 0444);
+  ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("readonly", At("link-to-readonly").c_str()), 0);
+  struct Case {
+    std::string path;
+    FileError error;
+  } cases[] = {{At("readonly"), FileError::AccessDenied},         {At("link-to-readonly"), FileError::AccessDenied},
+               {At("nodir/cat.QRV"), FileError::PathNotFound},     {At("sub"), FileError::AccessDenied},
+               {At("ro/old"), FileError::AccessDenied},            {At("ro/new"), FileError::AccessDenied},
+               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound}};
+  for (const Case& c : cases) {
+    FileError error = FileError::None;
+    EXPECT_EQ(platform::Files().CreateReplacing(c.path, &error), nullptr) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+  EXPECT_EQ(Get(At("readonly")), "OLD");
+  EXPECT_EQ(Get(At("ro/old")), "OLD");
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(At("pipe"))).exists());
+}
+
+TEST_F(QtFileServiceTest, FailedCommitLeavesWhatWasThere) {
+  Put(At("cat.QRV"), "OLD");
+  std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(out->Write("NEW", 3));
+  // Something else takes the name meanwhile; the rename over it must fail.
+  ASSERT_EQ(::unlink(At("cat.QRV").c_str()), 0);
+  ASSERT_EQ(::mkdir(At("cat.QRV").c_str(), 0755), 0);
+  Put(At("cat.QRV/inside"), "KEEP");
+  EXPECT_FALSE(out->Commit());
+  EXPECT_EQ(out->LastError(), FileError::WriteFault);
+  EXPECT_FALSE(out->Write("MORE", 4));
+  out.reset();
+  EXPECT_EQ(Get(At("cat.QRV/inside")), "KEEP");
+  EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});
+}
+
+TEST_F(QtFileServiceTest, DirectoryNames) {
+  Put(At("a.MAP"), "");
+  Put(At(".hidden"), "");
+  ::mkdir(At("sub").c_str(), 0755);
+  EXPECT_EQ(Names(), (std::vector<std::string>{".hidden", "a.MAP", "sub"}));
+  EXPECT_TRUE(platform::Files().DirectoryNames(At("missing")).empty());
+}
+
+// The catalog writer and the map reader on real files.
+TEST_F(QtFileServiceTest, CatalogWriterOnRealFiles) {
+  ::mkdir(At("sub").c_str(), 0755);
+  Put(At("readonly.QRV"), "OLD\r\n");
+  ::chmod(At("readonly.QRV").c_str(), 0444);
+  model::EntryCollection entries;
+  for (const char* t : {"B            1", "A            2"}) entries.InsertUnique(t);
+
+  for (const std::string& path : {At("readonly.QRV"), At("nodir/x.QRV"), At("sub")}) {
+    testing_support::MessageBoxScript boxes;
+    bool modified = true;
+    EXPECT_FALSE(model::WriteCatalogFile(path, entries, nullptr, [&] { modified = false; })) << path;
+    EXPECT_TRUE(modified);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << path;
+    EXPECT_EQ(boxes.Shown()[0].text, "Open error\r" + path);
+  }
+  EXPECT_EQ(Get(At("readonly.QRV")), "OLD\r\n");
+
+  bool modified = true;
+  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, nullptr, [&] { modified = false; }));
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
+}
+
+TEST_F(QtFileServiceTest, MapFileWithLowerCaseExtension) {
+  Put(At("books.map"), "A01 Tax papers\r\n");
+  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
+  ASSERT_EQ(read.Maps.Count(), 1);
+  EXPECT_EQ(*read.Maps.At(0), "A01 Tax papers");
+}
+
+}  // namespace
