@@ -7,5 +7,7 @@ namespace platform::qt {
 void InstallFileService();
 // The message box (QMessageBox). Needs a QApplication.
 void InstallMessageBox();
+// The "File Open" and "File Save As" dialogs (QFileDialog). Needs a QApplication.
+void InstallFileDialogs();
 
 }  // namespace platform::qt

@@ -1,0 +1,383 @@
+// The Qt file dialogs, driven for real on the offscreen platform: keys typed
+// into the name field, Return, and what comes out.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/program_identity.h"
+#include "platform/qt/file_dialogs_qt.h"
+#include "platform/qt/qt_services.h"
+#include "platform/window.h"
+#include "tests/support/message_box_script.h"
+
+namespace {
+
+using platform::FileDialogKind;
+using platform::qt::FileDialog;
+
+// The catalog window that runs the command.
+class Owner : public QWidget, public platform::Window {
+ public:
+  void SetCaption(const std::string&) override {}
+  std::string Caption() const override { return {}; }
+  void Invalidate(bool) override {}
+  int ClientWidth() const override { return width(); }
+  int ClientHeight() const override { return height(); }
+  int GetScrollPos(platform::ScrollBar) const override { return 0; }
+  void SetScrollPos(platform::ScrollBar, int) override {}
+  platform::ScrollRange GetScrollRange(platform::ScrollBar) const override { return {}; }
+  void SetScrollRange(platform::ScrollBar, int, int) override {}
+  void SetCapture() override {}
+  void ReleaseCapture() override {}
+  bool CtrlHeld() const override { return false; }
+};
+
+std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The view of the files the dialog shows (a list or a detailed tree).
+QAbstractItemView* FileView(const QFileDialog& dialog) {
+  for (const char* name : {"listView", "treeView"}) {
+    auto* view = dialog.findChild<QAbstractItemView*>(QString::fromLatin1(name));
+    if (view != nullptr && view->isVisible()) return view;
+  }
+  return nullptr;
+}
+
+// The names the dialog's file view shows, sorted.
+QStringList Listed(const QFileDialog& dialog) {
+  const QAbstractItemView* view = FileView(dialog);
+  if (view == nullptr || view->model() == nullptr) return {QStringLiteral("<no file view>")};
+  const QAbstractItemModel* model = view->model();
+  QStringList names;
+  for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+    names << model->index(row, 0, view->rootIndex()).data().toString();
+  names.sort();
+  return names;
+}
+
+// The list fills in the background: wait until it shows the names expected.
+::testing::AssertionResult Lists(const QFileDialog& dialog, QStringList expected) {
+  expected.sort();
+  if (QTest::qWaitFor([&] { return Listed(dialog) == expected; }, 5000))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "list shows [" << Listed(dialog).join(", ").toStdString() << "], expected ["
+                                       << expected.join(", ").toStdString() << "]";
+}
+
+// Types text into the name field, as a user would, and presses Return.
+void Enter(FileDialog& dialog, const QString& text) {
+  QLineEdit* field = dialog.NameField();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, text);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+class FileDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid() && settings_.isValid());
+    // The dialog keeps its history in the user's Qt settings: keep the tests'
+    // out of the home directory, and the home directory's out of the tests.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    root_ = QDir(temp_.path()).canonicalPath();
+    ASSERT_LT(root_.size(), 50) << "temporary directory too long for the length cases";
+    for (const char* name : {"Alpha.QRV", "beta.qrv", "both.QRV", "both.qrv", "notes.txt", "Mixed.Txt",
+                             "sub/inner.QRV"}) {
+      QDir(root_).mkpath(QFileInfo(root_ + "/" + name).path());
+      QFile file(root_ + "/" + name);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    previous_cwd_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root_));
+    owner_.show();
+  }
+  void TearDown() override { QDir::setCurrent(previous_cwd_); }
+
+  std::string At(const QString& relative) const { return Bytes(root_ + "/" + relative); }
+
+  QTemporaryDir temp_{QDir::tempPath() + "/qfd-XXXXXX"};
+  QTemporaryDir settings_;
+  QString root_;
+  QString previous_cwd_;
+  Owner owner_;
+};
+
+TEST_F(FileDialogTest, OpenStartsWithThePatternInTheCurrentDirectory) {
+  FileDialog dialog(&owner_, FileDialogKind::Open, "*.QRV");
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "File Open");
+  EXPECT_EQ(dialog.parentWidget(), &owner_);
+  EXPECT_TRUE(dialog.isModal());
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_EQ(dialog.NameField()->text(), "*.QRV");
+  EXPECT_EQ(dialog.directory().absolutePath(), root_);
+  // The pattern ignores case; directories stay listed to change to.
+  EXPECT_TRUE(Lists(dialog, {"Alpha.QRV", "beta.qrv", "both.QRV", "both.qrv", "sub"}));
+}
+
+TEST_F(FileDialogTest, SaveStartsWithTheCurrentFileInItsDirectory) {
+  struct Case {
+    QString initial;
+    QString directory;
+    QString field;
+  };
+  for (const Case& c : std::vector<Case>{{root_ + "/sub/Old.DAT", root_ + "/sub", "Old.DAT"}, {"", root_, ""}}) {
+    SCOPED_TRACE(c.initial.toStdString());
+    FileDialog dialog(&owner_, FileDialogKind::Save, Bytes(c.initial));
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "File Save As");
+    EXPECT_EQ(dialog.directory().absolutePath(), c.directory);
+    EXPECT_EQ(dialog.NameField()->text(), c.field);
+  }
+}
+
+TEST_F(FileDialogTest, ConfirmedNameBecomesAFullPath) {
+  struct Case {
+    FileDialogKind kind;
+    std::string initial;  // relative to the temporary directory unless it is a pattern
+    QString typed;
+    QString expected;     // relative to the temporary directory
+  };
+  const std::vector<Case> cases = {
+      // The pattern's extension is added; the file need not exist.
+      {FileDialogKind::Open, "*.QRV", "gamma", "gamma.QRV"},
+      {FileDialogKind::Open, "*.QRV", "sub/inner", "sub/inner.QRV"},
+      {FileDialogKind::Open, "*.QRV", "sub/../Gamma", "Gamma.QRV"},
+      // A name with an extension is taken as typed, case and all.
+      {FileDialogKind::Open, "*.QRV", "Notes.Txt", "Notes.Txt"},
+      {FileDialogKind::Open, "*.QRV", "missing.qrv", "missing.qrv"},
+      // Only the extension's case may differ, and the exact name comes first.
+      {FileDialogKind::Open, "*.QRV", "beta", "beta.qrv"},
+      {FileDialogKind::Open, "*.QRV", "BETA", "BETA.QRV"},
+      {FileDialogKind::Open, "*.QRV", "both", "both.QRV"},
+      // Save as adds the current file's extension, or none for a catalog
+      // without a name, and never looks for another case.
+      {FileDialogKind::Save, "", "plain", "plain"},
+      {FileDialogKind::Save, "x.DAT", "next", "next.DAT"},
+      {FileDialogKind::Save, "x.DAT", "next.txt", "next.txt"},
+      {FileDialogKind::Save, "sub/x.DAT", "y", "sub/y.DAT"},
+      {FileDialogKind::Save, "x.QRV", "beta", "beta.QRV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const std::string initial = c.initial.empty() || c.initial[0] == '*' ? c.initial : At(QString::fromStdString(c.initial));
+    FileDialog dialog(&owner_, c.kind, initial);
+    dialog.show();
+    Enter(dialog, c.typed);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.ChosenPath(), At(c.expected));
+  }
+}
+
+TEST_F(FileDialogTest, AbsoluteNameIsKept) {
+  FileDialog dialog(&owner_, FileDialogKind::Open, "*.QRV");
+  dialog.show();
+  Enter(dialog, root_ + "/sub/Far");
+  EXPECT_EQ(dialog.ChosenPath(), At("sub/Far.QRV"));
+}
+
+TEST_F(FileDialogTest, NameChosenFromTheListIsTaken) {
+  using Choose = std::function<void(FileDialog&, QWidget* files, QPoint at)>;
+  const std::vector<std::pair<const char*, Choose>> ways = {
+      // A real double click starts with a click, which selects the name.
+      {"double click",
+       [](FileDialog&, QWidget* files, QPoint at) {
+         QTest::mouseClick(files, Qt::LeftButton, {}, at);
+         QTest::mouseDClick(files, Qt::LeftButton, {}, at);
+       }},
+      {"click, OK",
+       [](FileDialog& d, QWidget* files, QPoint at) {
+         QTest::mouseClick(files, Qt::LeftButton, {}, at);
+         QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+       }},
+  };
+  for (const auto& [name, choose] : ways) {
+    SCOPED_TRACE(name);
+    FileDialog dialog(&owner_, FileDialogKind::Open, "*.QRV");
+    dialog.show();
+    ASSERT_TRUE(Lists(dialog, {"Alpha.QRV", "beta.qrv", "both.QRV", "both.qrv", "sub"}));
+    QAbstractItemView* view = FileView(dialog);
+    const QModelIndex root = view->rootIndex();
+    QModelIndex item;
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+      if (view->model()->index(row, 0, root).data().toString() == "beta.qrv") item = view->model()->index(row, 0, root);
+    ASSERT_TRUE(item.isValid());
+    choose(dialog, view->viewport(), view->visualRect(item).center());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.ChosenPath(), At("beta.qrv"));
+  }
+}
+
+TEST_F(FileDialogTest, TypedWildcardFiltersTheListAndKeepsTheDialogOpen) {
+  for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+    FileDialog dialog(&owner_, kind, kind == FileDialogKind::Open ? "*.QRV" : "");
+    dialog.show();
+    Enter(dialog, "*.TXT");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.ChosenPath().empty());
+    EXPECT_EQ(dialog.NameField()->text(), "*.TXT");
+    EXPECT_TRUE(Lists(dialog, {"Mixed.Txt", "notes.txt", "sub"}));
+
+    Enter(dialog, "sub/?nner.*");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.directory().absolutePath(), root_ + "/sub");
+    EXPECT_TRUE(Lists(dialog, {"inner.QRV"}));
+  }
+}
+
+TEST_F(FileDialogTest, TypedDirectoryChangesTheDirectoryShown) {
+  FileDialog dialog(&owner_, FileDialogKind::Open, "*.QRV");
+  dialog.show();
+  Enter(dialog, "sub");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.directory().absolutePath(), root_ + "/sub");
+  EXPECT_EQ(dialog.NameField()->text(), "*.QRV");
+  EXPECT_TRUE(Lists(dialog, {"inner.QRV"}));
+
+  Enter(dialog, "..");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.directory().absolutePath(), root_);
+
+  // Relative names count from the directory shown, not the current one.
+  Enter(dialog, "sub");
+  Enter(dialog, "x");
+  EXPECT_EQ(dialog.ChosenPath(), At("sub/x.QRV"));
+}
+
+TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
+  const int room = 79 - static_cast<int>(At("").size());  // bytes left for the name
+  struct Case {
+    FileDialogKind kind;
+    QString typed;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {FileDialogKind::Save, QString(room, 'n'), true},
+      {FileDialogKind::Save, QString(room + 1, 'n'), false},
+      {FileDialogKind::Open, QString(room - 4, 'n'), true},  // with ".QRV" exactly 79
+      {FileDialogKind::Open, QString(room - 3, 'n'), false}, // the added extension makes it 80
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.size());
+    testing_support::MessageBoxScript boxes;
+    FileDialog dialog(&owner_, c.kind, c.kind == FileDialogKind::Open ? "*.QRV" : "");
+    dialog.show();
+    Enter(dialog, c.typed);
+    EXPECT_EQ(dialog.isVisible(), !c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(dialog.ChosenPath().size(), 79u);
+      EXPECT_TRUE(boxes.Shown().empty());
+      continue;
+    }
+    EXPECT_TRUE(dialog.ChosenPath().empty());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const testing_support::ShownBox& box = boxes.Shown()[0];
+    const std::string path = At(c.typed + (c.kind == FileDialogKind::Open ? ".QRV" : ""));
+    EXPECT_EQ(box.text.rfind("Path too long\r" + path + "\r", 0), 0u) << box.text;
+    EXPECT_EQ(box.caption, platform::Identity().ProgramName);
+    EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONSTOP);
+    EXPECT_EQ(box.owner, &owner_);
+
+    // A shorter name is still taken.
+    Enter(dialog, "short");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.ChosenPath(), At(c.kind == FileDialogKind::Open ? "short.QRV" : "short"));
+  }
+}
+
+// Through the installed operation, modally, as the catalog commands run it.
+class RunFileDialogTest : public FileDialogTest {
+ protected:
+  void SetUp() override {
+    FileDialogTest::SetUp();
+    previous_ = platform::SetFileDialogOperation(nullptr);
+    platform::qt::InstallFileDialogs();
+  }
+  void TearDown() override {
+    platform::SetFileDialogOperation(std::move(previous_));
+    FileDialogTest::TearDown();
+  }
+
+  // Runs the dialog and lets act drive it from inside its own event loop.
+  int Run(FileDialogKind kind, std::string& path, const std::function<void(FileDialog&)>& act) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<FileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        ADD_FAILURE() << "no modal file dialog";
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        return;
+      }
+      act(*dialog);
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the dialog did not close";
+        dialog->reject();
+      }
+    });
+    return platform::RunFileDialog(&owner_, kind, path);
+  }
+
+  platform::FileDialogOperation previous_;
+};
+
+TEST_F(RunFileDialogTest, ConfirmedGivesIdokAndThePath) {
+  std::string path = "*.QRV";
+  bool modal = false;
+  const int result = Run(FileDialogKind::Open, path, [&](FileDialog& dialog) {
+    modal = dialog.windowModality() != Qt::NonModal;
+    Enter(dialog, "gamma");
+  });
+  EXPECT_EQ(result, platform::IDOK);
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(path, At("gamma.QRV"));
+  // The owner gets the keyboard back, so its shortcuts work again.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return owner_.isActiveWindow(); }, 2000));
+}
+
+TEST_F(RunFileDialogTest, CancelledLeavesThePathAsItWas) {
+  const std::vector<std::pair<const char*, std::function<void(FileDialog&)>>> ways = {
+      {"Escape", [](FileDialog& d) { QTest::keyClick(d.NameField(), Qt::Key_Escape); }},
+      {"Cancel button",
+       [](FileDialog& d) {
+         QPushButton* cancel = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+         ASSERT_NE(cancel, nullptr);
+         QTest::mouseClick(cancel, Qt::LeftButton);
+       }},
+      {"closed", [](FileDialog& d) { d.close(); }},
+      {"typed, then Escape",
+       [](FileDialog& d) {
+         QTest::keyClicks(d.NameField(), "typed");
+         QTest::keyClick(d.NameField(), Qt::Key_Escape);
+       }},
+  };
+  for (const auto& [name, act] : ways) {
+    SCOPED_TRACE(name);
+    for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+      std::string path = kind == FileDialogKind::Open ? "*.QRV" : At("x.DAT");
+      const std::string before = path;
+      EXPECT_EQ(Run(kind, path, act), platform::IDCANCEL);
+      EXPECT_EQ(path, before);
+    }
+  }
+}
+
+}  // namespace
