@@ -1,0 +1,197 @@
+#include "app/main_frame.h"
+
+#include <algorithm>
+
+#include "app/command_ids.h"
+#include "app/menu_tables.h"
+#include "app/settings_file.h"
+#include "catalog/catalog_window.h"
+#include "platform/message_box.h"
+#include "platform/program_identity.h"
+#include "platform/virtual_keys.h"
+
+namespace app {
+
+namespace {
+
+// Commands that need at least one catalog window, and the catalog commands
+// that the active window's own rule sets while there is one.
+constexpr int kWindowCommands[] = {cmd::Save,   cmd::SaveAs,  cmd::SaveAll, cmd::ArrangeIcons,
+                                   cmd::Cascade, cmd::CloseAll, cmd::Tile};
+constexpr int kCatalogCommands[] = {cmd::Change,        cmd::Delete,   cmd::Find,    cmd::FindAgain,
+                                    cmd::Add,           cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
+
+}  // namespace
+
+MainFrame::MainFrame() = default;
+
+MainFrame::~MainFrame() {
+  // Whatever is left (a test that never closed the frame) goes without asking.
+  destroying_ = true;
+  window_ = nullptr;
+  children_.clear();
+}
+
+void MainFrame::SetUpFrame() {
+  if (!LoadSettings(*this)) MakeCatalogWindow(/*maximized=*/true);
+  UpdateFrameMenu();
+}
+
+void MainFrame::UpdateFrameMenu() {
+  if (window_ == nullptr) return;
+  const bool any = child_count_ > 0;
+  for (int id : kWindowCommands) window_->EnableMenuItem(id, any);
+  if (!any)
+    for (int id : kCatalogCommands) window_->EnableMenuItem(id, false);
+}
+
+catalog::CatalogWindow* MainFrame::MakeCatalogWindow(bool maximized) {
+  if (window_ == nullptr) return nullptr;
+  auto window = std::make_unique<catalog::CatalogWindow>(*this);
+  if (maximized) window->AddStyle(catalog::WS_MAXIMIZE);
+  platform::MdiChild* child =
+      window_->CreateChild(window.get(), window->Title(), platform::Placement{},
+                           maximized ? platform::ShowState::Maximized : platform::ShowState::Normal);
+  if (child == nullptr) {
+    window.reset();  // takes its count back
+    UpdateFrameMenu();
+    if (!ApplicationError(-1)) Destroy(/*saveSettings=*/false);
+    return nullptr;
+  }
+  window->SetHost(child);
+  children_.push_back(std::move(window));
+  return children_.back().get();
+}
+
+void MainFrame::Adopt(std::unique_ptr<catalog::CatalogWindow> window) { children_.push_back(std::move(window)); }
+
+std::vector<catalog::CatalogWindow*> MainFrame::Children() const {
+  std::vector<catalog::CatalogWindow*> out;
+  out.reserve(children_.size());
+  for (const auto& c : children_) out.push_back(c.get());
+  return out;
+}
+
+catalog::CatalogWindow* MainFrame::ActiveCatalogWindow() const {
+  if (window_ == nullptr) return nullptr;
+  platform::MdiChild* active = window_->ActiveChild();
+  if (active == nullptr) return nullptr;
+  for (const auto& c : children_)
+    if (c->Child() == active) return c.get();
+  return nullptr;
+}
+
+void MainFrame::ChildDestroyed(catalog::CatalogWindow* window) {
+  auto it = std::find_if(children_.begin(), children_.end(), [window](const auto& c) { return c.get() == window; });
+  if (it == children_.end()) return;
+  std::unique_ptr<catalog::CatalogWindow> gone = std::move(*it);
+  children_.erase(it);
+  gone.reset();
+}
+
+void MainFrame::Command(int id) {
+  if (window_ != nullptr && HasMenuItem(Menu100(), id) && window_->IsMenuItemGrayed(id)) return;
+  if (id < cmd::FirstFrameDefault) {
+    if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr && active->HandleCommand(id)) return;
+  }
+  FrameCommand(id);
+}
+
+void MainFrame::FrameCommand(int id) {
+  switch (id) {
+    case cmd::New:
+    case cmd::NewWindow:
+      MakeCatalogWindow();
+      break;
+    case cmd::Open:
+      if (catalog::CatalogWindow* w = MakeCatalogWindow(); w != nullptr) w->OpenCommand();
+      break;
+    case cmd::SaveAll:
+      for (catalog::CatalogWindow* w : Children()) w->SaveCommand();
+      break;
+    case cmd::About: ShowAbout(); break;
+    case cmd::Info: ShowInfo(); break;
+    case cmd::Tile:
+      if (window_) window_->Tile();
+      break;
+    case cmd::Cascade:
+      if (window_) window_->Cascade();
+      break;
+    case cmd::ArrangeIcons:
+      if (window_) window_->ArrangeIcons();
+      break;
+    case cmd::CloseAll: CloseAll(); break;
+    case cmd::Exit: Close(); break;
+    default: break;
+  }
+}
+
+bool MainFrame::KeyDown(const platform::KeyStroke& key) {
+  // The MDI system keys come first.
+  if (key.Ctrl && !key.Alt && !key.Shift && (key.VirtualKey == platform::VK_F4 || key.VirtualKey == platform::VK_F6)) {
+    if (window_ == nullptr || window_->ActiveChild() == nullptr) return false;
+    if (key.VirtualKey == platform::VK_F6) {
+      window_->ActivateNextChild();
+    } else if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr) {
+      if (active->ConfirmClose()) active->Child()->Destroy();
+    }
+    return true;
+  }
+  const int command = TranslateAccelerator(Accelerators100(), key);
+  if (command == 0) return false;
+  // A key whose menu item is grayed sends nothing, and is still taken.
+  Command(command);
+  return true;
+}
+
+void MainFrame::MenuCommand(int id) { Command(id); }
+
+bool MainFrame::QueryClose() { return Close(); }
+
+bool MainFrame::AskAllToClose() {
+  for (catalog::CatalogWindow* w : Children())
+    if (!w->ConfirmClose()) return false;
+  return true;
+}
+
+void MainFrame::CloseAll() {
+  if (!AskAllToClose()) return;
+  for (catalog::CatalogWindow* w : Children()) w->Child()->Destroy();
+}
+
+bool MainFrame::Close() {
+  if (destroying_ || !AskAllToClose()) return false;
+  Destroy(/*saveSettings=*/true);
+  return true;
+}
+
+void MainFrame::Destroy(bool saveSettings) {
+  destroying_ = true;
+  if (saveSettings) SaveSettings(*this);
+  platform::FrameWindow* window = window_;
+  window_ = nullptr;  // from here on the menu rules find no menu
+  if (window != nullptr) window->Destroy();
+  children_.clear();
+}
+
+void MainFrame::ShowAbout() {
+  const std::string text = platform::Identity().VersionTitle +
+                           "\rQuorvel"
+                           "\rA catalog of your files and the maps they are kept in."
+                           "\rWritten by the Quorvel developers."
+                           "\rQuestions and reports: see the README that came with the program.";
+  platform::MessageBox(window_, text, "About this program", platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+void MainFrame::ShowInfo() {
+  platform::MessageBox(window_, "\rQuorvel\r<filename> <ext> <map>", platform::Identity().ProgramName,
+                       platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+bool MainFrame::ApplicationError(int code) {
+  const std::string text = "Error code = " + std::to_string(code) + ". Continue?";
+  return platform::MessageBox(nullptr, text, "Application Error", platform::MB_YESNO | platform::MB_ICONSTOP) ==
+         platform::IDYES;
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#pragma once
+// The main frame: owns the catalog windows, carries out the commands that
+// concern the program as a whole, routes every command and key press, and
+// brackets its life with the settings file.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "catalog/frame_link.h"
+#include "platform/frame_window.h"
+
+namespace catalog {
+class CatalogWindow;
+}
+
+namespace app {
+
+class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
+ public:
+  MainFrame();
+  ~MainFrame() override;
+  MainFrame(const MainFrame&) = delete;
+  MainFrame& operator=(const MainFrame&) = delete;
+
+  // The screen window, made after this object (it needs this object's events).
+  void Attach(platform::FrameWindow* window) { window_ = window; }
+  platform::FrameWindow* Window() const { return window_; }
+
+  // Reads the settings or makes one empty maximized catalog window, then
+  // applies the menu rule.
+  void SetUpFrame();
+
+  // A command from the menu or a key: a grayed command is never carried out;
+  // otherwise the active catalog window takes it first, then the frame.
+  void Command(int id);
+
+  // Makes a new, empty catalog window with its screen window; null (after the
+  // application-error box) when the window cannot be made.
+  catalog::CatalogWindow* MakeCatalogWindow(bool maximized = false);
+  // Takes a catalog window read from the settings file into the child list.
+  void Adopt(std::unique_ptr<catalog::CatalogWindow> window);
+
+  // The catalog windows in the order in which they were added.
+  std::vector<catalog::CatalogWindow*> Children() const;
+  catalog::CatalogWindow* ActiveCatalogWindow() const;
+
+  // Asks every catalog window in child order; true when all agree.
+  bool AskAllToClose();
+  // Close all: all or nothing.
+  void CloseAll();
+  // Exit and the frame's own close: asks every window; when all agree the
+  // settings are written and everything is destroyed.
+  bool Close();
+
+  // FrameEvents
+  bool KeyDown(const platform::KeyStroke& key) override;
+  void MenuCommand(int id) override;
+  bool QueryClose() override;
+
+  // FrameLink
+  std::int16_t& ChildCount() override { return child_count_; }
+  void UpdateFrameMenu() override;
+  platform::FrameWindow* MenuHolder() override { return window_; }
+  void ChildDestroyed(catalog::CatalogWindow* window) override;
+
+ private:
+  void FrameCommand(int id);
+  void ShowAbout();
+  void ShowInfo();
+  // The application-error box; false when the user chose to end the program.
+  bool ApplicationError(int code);
+  void Destroy(bool saveSettings);
+
+  platform::FrameWindow* window_ = nullptr;
+  std::int16_t child_count_ = 0;
+  std::vector<std::unique_ptr<catalog::CatalogWindow>> children_;
+  bool destroying_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#pragma once
+// The process-wide registry of object-stream types, filled once at start-up.
+
+namespace app {
+
+class StreamRegistry;
+
+StreamRegistry& StreamTypes();
+// Registers every stream type of the program; call once, before any stream is read.
+void RegisterStreamTypes();
+
+}  // namespace app

@@ -1,0 +1,284 @@
+#include "catalog/catalog_window.h"
+
+#include "app/command_ids.h"
+#include "model/catalog_entry.h"
+#include "model/catalog_files.h"
+#include "model/text_ops.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/program_identity.h"
+
+namespace catalog {
+
+namespace cmd = app::cmd;
+
+namespace {
+
+std::unique_ptr<listview::LineCollection> Wrap(std::unique_ptr<model::EntryCollection> entries) {
+  return std::make_unique<EntryLines>(std::move(entries));
+}
+
+constexpr std::int16_t kCatalogFontHeight = 15;
+
+}  // namespace
+
+CatalogWindow::CatalogWindow(FrameLink& frame)
+    : CollectionListView(listview::ParentKind::MdiClient, "", Wrap(std::make_unique<model::EntryCollection>())),
+      frame_(frame) {
+  Font->LogFont.lfHeight = kCatalogFontHeight;
+  MapOrder = std::make_unique<model::MapOrderCollection>();
+  Maps = std::make_unique<model::MapList>();
+  ++frame_.ChildCount();
+  Reset();
+}
+
+CatalogWindow::~CatalogWindow() {
+  // The menu now belongs to whichever window is active next; a window on its
+  // way out leaves it alone.
+  destroying_ = true;
+  ClearCatalog();
+  SetMaps(nullptr);
+  MapOrder.reset();
+  --frame_.ChildCount();
+  frame_.UpdateFrameMenu();
+}
+
+std::string CatalogWindow::ClassName() const { return "QORVELWFILE"; }
+
+void CatalogWindow::GetWindowClass(listview::WindowClass& settings) const {
+  CollectionListView::GetWindowClass(settings);
+  settings.Icon = kCatalogIcon;
+}
+
+void CatalogWindow::SetHost(platform::MdiChild* child) {
+  child_ = child;
+  CollectionListView::SetHost(child);
+}
+
+model::EntryCollection* CatalogWindow::Entries() const {
+  auto* lines = dynamic_cast<EntryLines*>(Lines.get());
+  return lines == nullptr ? nullptr : &lines->Entries();
+}
+
+model::CatalogStore CatalogWindow::Store() {
+  return model::CatalogStore{*Entries(), *MapOrder, static_cast<model::DisplayOrder>(Order), rows_, Host()};
+}
+
+// ---- State ---------------------------------------------------------------------
+
+void CatalogWindow::Reset() { Reset(/*keepModified=*/false); }
+
+void CatalogWindow::Reset(bool keepModified) {
+  FileSearch.clear();
+  MapSearch.clear();
+  if (!keepModified) Modified = false;
+  Order = 0;
+  UpdateCaption();
+  model::RebuildMapOrder(Entries(), *MapOrder);
+  UpdateMenus();
+  InvalidateErasing();
+}
+
+void CatalogWindow::ClearCatalog() {
+  FileName.clear();
+  ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
+  SetMaps(std::make_unique<model::MapList>());
+  Reset();
+}
+
+void CatalogWindow::SetMaps(std::unique_ptr<model::MapList> maps) { Maps = std::move(maps); }
+
+void CatalogWindow::UpdateCaption() {
+  std::string text = FileName.empty() ? std::string("no name") : FileName;
+  if (Modified) text = "<" + text + ">";
+  SetCaption(text);
+}
+
+void CatalogWindow::SetModified(bool modified) {
+  if (modified == Modified) return;
+  Modified = modified;
+  UpdateCaption();
+}
+
+void CatalogWindow::Enable(int id, bool enabled) {
+  if (platform::FrameWindow* menu = frame_.MenuHolder(); menu != nullptr) menu->EnableMenuItem(id, enabled);
+}
+
+void CatalogWindow::UpdateMenus() {
+  if (destroying_ || frame_.MenuHolder() == nullptr) return;
+  const model::EntryCollection* entries = Entries();
+  if (Iconic || entries == nullptr) {
+    for (int id : {cmd::Add, cmd::Change, cmd::Delete, cmd::Find, cmd::FindAgain, cmd::FileNameOrder, cmd::MapOrder,
+                   cmd::MapList})
+      Enable(id, false);
+    return;
+  }
+  const bool any = entries->Count() > 0;
+  const std::string& search = Order == 0 ? FileSearch : MapSearch;
+  Enable(cmd::Add, true);
+  Enable(cmd::Change, any);
+  Enable(cmd::Delete, any);
+  Enable(cmd::Find, any);
+  Enable(cmd::FindAgain, any && !search.empty());
+  Enable(cmd::FileNameOrder, any && Order == 1);
+  Enable(cmd::MapOrder, any && Order == 0);
+  Enable(cmd::MapList, Maps != nullptr && Maps->Count() > 0);
+}
+
+bool CatalogWindow::ConfirmClose() {
+  if (!Modified) return true;
+  const int answer = platform::MessageBox(Host(), "Save changes?\r\r" + FileName, platform::Identity().ProgramName,
+                                          platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  switch (answer) {
+    case platform::IDYES:
+      SaveCommand();
+      return !Modified;
+    case platform::IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CatalogWindow::InvalidateErasing() {
+  if (platform::Window* host = Host(); host != nullptr) host->Invalidate(/*erase=*/true);
+}
+
+// ---- Rows ---------------------------------------------------------------------------
+
+std::string CatalogWindow::GetLine(std::int16_t row) {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
+  const std::string* entry = Order == 0 ? entries->At(row) : MapOrder->At(row);
+  if (entry == nullptr) return {};
+  std::string text = *entry;
+  if (Maps != nullptr && !text.empty()) {
+    const std::string code = model::SubText(text, model::kMapCodeColumn, model::kMapCodeWidth);
+    text += ' ';
+    text += model::MapDescription(*Maps, code);
+  }
+  return text;
+}
+
+void CatalogWindow::RowChosen(std::int16_t /*row*/) {
+  // Changing an entry comes with the editing commands.
+}
+
+// ---- Commands ----------------------------------------------------------------
+
+bool CatalogWindow::HandleCommand(int id) {
+  switch (id) {
+    case cmd::New: NewCommand(); return true;
+    case cmd::Open: OpenCommand(); return true;
+    case cmd::Save: SaveCommand(); return true;
+    case cmd::SaveAs: SaveAsCommand(); return true;
+    case cmd::FirstRow: HomeCommand(); return true;
+    case cmd::LastRow: EndCommand(); return true;
+    case cmd::FileNameOrder: FileNameOrderCommand(); return true;
+    case cmd::MapOrder: MapOrderCommand(); return true;
+    // The editing and search commands are the window's, and come with their dialogs.
+    case cmd::Add:
+    case cmd::Change:
+    case cmd::Delete:
+    case cmd::Find:
+    case cmd::FindAgain:
+    case cmd::MapList: return true;
+    default: return false;
+  }
+}
+
+void CatalogWindow::HomeCommand() { SetCurrentRow(0); }
+void CatalogWindow::EndCommand() { SetCurrentRow(LastRow); }
+
+void CatalogWindow::FileNameOrderCommand() {
+  if (Order == 0) return;
+  Order = 0;
+  SetCurrentRow(0);
+  UpdateMenus();
+  Refresh();
+}
+
+void CatalogWindow::MapOrderCommand() {
+  if (Order == 1) return;
+  Order = 1;
+  SetCurrentRow(0);
+  UpdateMenus();
+  Refresh();
+}
+
+void CatalogWindow::NewCommand() {
+  if (!ConfirmClose()) return;
+  ClearCatalog();
+}
+
+void CatalogWindow::OpenCommand() {
+  if (!ConfirmClose()) return;
+  std::string path = "*.QRV";
+  if (platform::RunFileDialog(Host(), platform::FileDialogKind::Open, path) != platform::IDOK) return;
+  ClearCatalog();
+  FileName = path;
+  LoadCatalog();
+  Reset();
+}
+
+void CatalogWindow::LoadCatalog() {
+  model::CatalogFileContents read = model::ReadCatalogFile(FileName, Host());
+  ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Entries))));
+  model::MapListContents maps = model::ReadMapListFile(FileName, Host());
+  SetMaps(std::make_unique<model::MapList>(std::move(maps.Maps)));
+}
+
+void CatalogWindow::SaveCommand() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr || entries->Count() == 0) return;
+  if (FileName.empty()) {
+    SaveAsCommand();
+    return;
+  }
+  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  Refresh();
+}
+
+void CatalogWindow::SaveAsCommand() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr || entries->Count() == 0) return;
+  std::string path = FileName;
+  if (platform::RunFileDialog(Host(), platform::FileDialogKind::Save, path) != platform::IDOK) return;
+  FileName = path;
+  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  Reset(/*keepModified=*/true);
+}
+
+// ---- Window events ---------------------------------------------------------------
+
+bool CatalogWindow::QueryClose() { return ConfirmClose(); }
+
+void CatalogWindow::Activated(bool activating) {
+  if (!activating) return;
+  frame_.UpdateFrameMenu();
+  UpdateMenus();
+}
+
+void CatalogWindow::SystemCommand(int code) {
+  switch (code & 0xFFF0) {
+    case platform::SC_MINIMIZE:
+      Iconic = true;
+      UpdateMenus();
+      break;
+    case platform::SC_RESTORE:
+    case platform::SC_MAXIMIZE:
+      Iconic = false;
+      UpdateMenus();
+      break;
+    default:
+      break;
+  }
+}
+
+void CatalogWindow::WindowDestroyed() {
+  child_ = nullptr;
+  CollectionListView::SetHost(nullptr);
+  frame_.ChildDestroyed(this);  // deletes this window: nothing may follow
+}
+
+}  // namespace catalog

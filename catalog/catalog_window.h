@@ -1,0 +1,121 @@
+#pragma once
+// The MDI child that shows one catalog: its entries in file-name order or in
+// map order with each map's description beside them, its map list, its file
+// name and modified mark, and the catalog commands of the menu.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "catalog/entry_lines.h"
+#include "catalog/frame_link.h"
+#include "listview/collection_list_view.h"
+#include "model/catalog_collections.h"
+#include "model/catalog_store.h"
+#include "model/row_cursor.h"
+#include "platform/frame_window.h"
+
+namespace catalog {
+
+using listview::WS_MAXIMIZE;
+using listview::WS_MINIMIZE;
+
+inline constexpr std::uint16_t kCatalogWindowTypeId = 10055;
+inline constexpr int kCatalogIcon = 101;
+inline constexpr std::size_t kMaxFileName = 79;
+
+class CatalogWindow : public listview::CollectionListView, public platform::MdiChildEvents {
+ public:
+  // A window with a new, empty catalog without a name.
+  explicit CatalogWindow(FrameLink& frame);
+  ~CatalogWindow() override;
+
+  std::string ClassName() const override;  // "QORVELWFILE"
+  void GetWindowClass(listview::WindowClass& settings) const override;
+
+  // The screen window: an MDI child of the frame.
+  void SetHost(platform::MdiChild* child);
+  platform::MdiChild* Child() const { return child_; }
+  void AddStyle(std::uint32_t bits) { SetStyle(Style() | bits); }
+
+  // State.
+  void Reset();
+  void ClearCatalog();
+  void SetMaps(std::unique_ptr<model::MapList> maps);
+  void UpdateCaption();
+  void SetModified(bool modified);
+  bool IsModified() const { return Modified; }
+  void UpdateMenus();
+  // The close query: true when the window may close.
+  bool ConfirmClose();
+
+  // Rows.
+  std::string GetLine(std::int16_t row) override;
+  void RowChosen(std::int16_t row) override;
+
+  // Commands; true when the window handles the id.
+  bool HandleCommand(int id);
+  void HomeCommand();
+  void EndCommand();
+  void NewCommand();
+  void OpenCommand();
+  void SaveCommand();
+  void SaveAsCommand();
+  void FileNameOrderCommand();
+  void MapOrderCommand();
+
+  // MdiChildEvents
+  bool QueryClose() override;
+  void Activated(bool activating) override;
+  void SystemCommand(int code) override;
+  void WindowDestroyed() override;
+
+  // What the catalog holds.
+  model::EntryCollection* Entries() const;
+  const model::MapOrderCollection& GetMapOrder() const { return *MapOrder; }
+  const model::MapList* GetMaps() const { return Maps.get(); }
+  const std::string& GetFileName() const { return FileName; }
+  std::uint8_t GetOrder() const { return Order; }
+  bool IsIconic() const { return Iconic; }
+  const std::string& GetFileSearch() const { return FileSearch; }
+  const std::string& GetMapSearch() const { return MapSearch; }
+
+ protected:
+  bool Iconic = false;
+  std::string FileName;
+  std::unique_ptr<model::MapOrderCollection> MapOrder;
+  std::unique_ptr<model::MapList> Maps;
+  std::string FileSearch;
+  std::string MapSearch;
+  bool Modified = false;
+  std::uint8_t Order = 0;
+
+ private:
+  // The store's view of this window's rows.
+  class Rows final : public model::RowCursor {
+   public:
+    explicit Rows(CatalogWindow& w) : w_(w) {}
+    int16_t CurrentRow() const override { return w_.GetCurrentRow(); }
+    void SetCurrentRow(int16_t row) override { w_.SetCurrentRow(row); }
+    void SetLastRow(int16_t row) override { w_.SetLastRow(row); }
+
+   private:
+    CatalogWindow& w_;
+  };
+
+  // keepModified: Save as keeps the mark the write left.
+  void Reset(bool keepModified);
+  // Loads the catalog at FileName with its map list in place of the one held.
+  void LoadCatalog();
+  void InvalidateErasing();
+  // The window's rows as the store works on them.
+  model::CatalogStore Store();
+  void Enable(int id, bool enabled);
+
+  FrameLink& frame_;
+  platform::MdiChild* child_ = nullptr;
+  Rows rows_{*this};
+  bool destroying_ = false;
+};
+
+}  // namespace catalog

@@ -1,0 +1,292 @@
+// The catalog window: state, rows, menu rules, close query and file commands.
+
+#include "catalog/catalog_window.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/command_ids.h"
+#include "tests/support/fake_frame.h"
+#include "tests/support/file_dialog_script.h"
+#include "tests/support/message_box_script.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace cmd = app::cmd;
+using catalog::CatalogWindow;
+using testing_support::FakeFrame;
+using testing_support::FileDialogScript;
+using testing_support::MessageBoxScript;
+using testing_support::TempDir;
+
+// The frame side of a catalog window: the shared menu and the window count.
+class Frame : public catalog::FrameLink {
+ public:
+  std::int16_t& ChildCount() override { return count; }
+  void UpdateFrameMenu() override { ++frameMenuRuns; }
+  platform::FrameWindow* MenuHolder() override { return &screen; }
+  void ChildDestroyed(CatalogWindow* w) override {
+    ++destroyed;
+    delete w;
+  }
+
+  // A catalog window with its screen window, as the main frame makes it.
+  CatalogWindow* Make() {
+    auto* w = new CatalogWindow(*this);
+    w->SetHost(screen.CreateChild(w, w->Title(), {}, platform::ShowState::Normal));
+    return w;
+  }
+  bool Grayed(int id) const { return screen.IsMenuItemGrayed(id); }
+
+  std::int16_t count = 0;
+  int frameMenuRuns = 0;
+  int destroyed = 0;
+  FakeFrame screen;
+};
+
+const char kBooks[] = "README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\nZIP      ZIP Q99\r\n";
+const char kMaps[] = "B12 Boot disks\r\nA01 Tax papers and a description that runs on past forty\r\n";
+
+class CatalogWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("BOOKS.QRV", kBooks);
+    dir.Write("BOOKS.MAP", kMaps);
+  }
+  ~CatalogWindowTest() override {
+    while (frame.screen.ChildAt(0) != nullptr) frame.screen.ChildAt(0)->Destroy();
+  }
+
+  CatalogWindow* OpenBooks() {
+    CatalogWindow* w = frame.Make();
+    dialogs.Choose(dir / "BOOKS.QRV");
+    w->OpenCommand();
+    return w;
+  }
+  std::vector<std::string> Rows(CatalogWindow* w) {
+    std::vector<std::string> rows;
+    for (std::int16_t i = 0; i <= w->GetLastRow(); ++i) rows.push_back(w->GetLine(i));
+    return rows;
+  }
+
+  TempDir dir;
+  Frame frame;
+  FileDialogScript dialogs;
+};
+
+TEST_F(CatalogWindowTest, NewWindowIsAnEmptyCatalogWithoutName) {
+  CatalogWindow* w = frame.Make();
+  EXPECT_EQ(frame.count, 1);
+  EXPECT_EQ(w->Title(), "no name");
+  EXPECT_EQ(w->ClassName(), "QORVELWFILE");
+  EXPECT_EQ(w->GetLastRow(), -1);
+  EXPECT_EQ(w->GetFont().LogFont.lfHeight, 15);
+  EXPECT_EQ(w->Style(), 0x04300000u);
+  EXPECT_FALSE(frame.Grayed(cmd::Add));
+  for (int id : {cmd::Change, cmd::Delete, cmd::Find, cmd::FindAgain, cmd::FileNameOrder, cmd::MapOrder, cmd::MapList})
+    EXPECT_TRUE(frame.Grayed(id)) << id;
+  w->Child()->Destroy();
+  EXPECT_EQ(frame.count, 0);
+  EXPECT_EQ(frame.destroyed, 1);
+}
+
+TEST_F(CatalogWindowTest, OpenShowsRowsWithMapDescriptionsInBothOrders) {
+  CatalogWindow* w = OpenBooks();
+  ASSERT_EQ(dialogs.Opened().size(), 1u);
+  EXPECT_EQ(dialogs.Opened()[0].initialText, "*.QRV");
+  EXPECT_EQ(w->Title(), dir / "BOOKS.QRV");
+  EXPECT_EQ(Rows(w), (std::vector<std::string>{
+                         "AUTOEXEC BAT B12 Boot disks",
+                         "README   TXT A01 Tax papers and a description that runs o",
+                         "ZIP      ZIP Q99 ",  // a code the map list does not have
+                         "config   sys A01 Tax papers and a description that runs o",
+                     }));
+  EXPECT_FALSE(frame.Grayed(cmd::MapOrder));
+  EXPECT_TRUE(frame.Grayed(cmd::FileNameOrder));
+  EXPECT_FALSE(frame.Grayed(cmd::MapList));
+
+  w->SetCurrentRow(3);
+  ASSERT_TRUE(w->HandleCommand(cmd::MapOrder));
+  EXPECT_EQ(w->GetCurrentRow(), 0);
+  EXPECT_TRUE(frame.Grayed(cmd::MapOrder));
+  EXPECT_FALSE(frame.Grayed(cmd::FileNameOrder));
+  EXPECT_EQ(Rows(w), (std::vector<std::string>{
+                         "README   TXT A01 Tax papers and a description that runs o",
+                         "config   sys A01 Tax papers and a description that runs o",
+                         "AUTOEXEC BAT B12 Boot disks",
+                         "ZIP      ZIP Q99 ",
+                     }));
+  ASSERT_TRUE(w->HandleCommand(cmd::FileNameOrder));
+  EXPECT_EQ(w->GetLine(0), "AUTOEXEC BAT B12 Boot disks");
+}
+
+TEST_F(CatalogWindowTest, MissingMapFileGivesBareEntriesAndGraysMapList) {
+  dir.Write("LONE.QRV", "A        B   C01\r\n");
+  CatalogWindow* w = frame.Make();
+  dialogs.Choose(dir / "LONE.QRV");
+  w->OpenCommand();
+  EXPECT_EQ(w->GetLine(0), "A        B   C01 ");
+  EXPECT_TRUE(frame.Grayed(cmd::MapList));
+  EXPECT_EQ(w->GetLine(-1), "");
+  EXPECT_EQ(w->GetLine(1), "");
+}
+
+TEST_F(CatalogWindowTest, HomeAndEndSelectFirstAndLastRow) {
+  CatalogWindow* w = OpenBooks();
+  w->HandleCommand(cmd::LastRow);
+  EXPECT_EQ(w->GetCurrentRow(), 3);
+  w->HandleCommand(cmd::FirstRow);
+  EXPECT_EQ(w->GetCurrentRow(), 0);
+}
+
+TEST_F(CatalogWindowTest, CaptionFollowsTheModifiedMark) {
+  CatalogWindow* w = frame.Make();
+  w->SetModified(true);
+  EXPECT_EQ(w->Title(), "<no name>");
+  EXPECT_EQ(frame.screen.ChildAt(0)->Caption(), "<no name>");
+  w = OpenBooks();
+  w->SetModified(true);
+  EXPECT_EQ(w->Title(), "<" + (dir / "BOOKS.QRV") + ">");
+}
+
+TEST_F(CatalogWindowTest, MinimizingGraysEverythingAndRestoringGivesItBack) {
+  CatalogWindow* w = OpenBooks();
+  frame.screen.ChildAt(0)->Minimize();
+  EXPECT_TRUE(w->IsIconic());
+  for (int id : {cmd::Add, cmd::Change, cmd::Delete, cmd::Find, cmd::MapOrder, cmd::MapList})
+    EXPECT_TRUE(frame.Grayed(id)) << id;
+  frame.screen.ChildAt(0)->Restore();
+  EXPECT_FALSE(w->IsIconic());
+  EXPECT_FALSE(frame.Grayed(cmd::Add));
+  EXPECT_FALSE(frame.Grayed(cmd::MapOrder));
+  // Activation applies the frame's rule first, then the window's.
+  const int before = frame.frameMenuRuns;
+  w->Activated(true);
+  EXPECT_EQ(frame.frameMenuRuns, before + 1);
+  w->Activated(false);
+  EXPECT_EQ(frame.frameMenuRuns, before + 1);
+}
+
+// ---- The close query ------------------------------------------------------------
+
+TEST_F(CatalogWindowTest, CloseQueryAnswers) {
+  CatalogWindow* w = OpenBooks();
+  EXPECT_TRUE(w->ConfirmClose());  // not modified: no question
+  w->SetModified(true);
+  {
+    MessageBoxScript boxes({platform::IDCANCEL});
+    EXPECT_FALSE(w->ConfirmClose());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Save changes?\r\r" + (dir / "BOOKS.QRV"));
+    EXPECT_EQ(boxes.Shown()[0].caption, "QORVELW");
+    EXPECT_EQ(boxes.Shown()[0].style, 0x23u);
+    EXPECT_TRUE(w->IsModified());
+  }
+  {
+    MessageBoxScript boxes({platform::IDNO});
+    EXPECT_TRUE(w->ConfirmClose());
+    EXPECT_EQ(dir.Read("BOOKS.QRV"), kBooks);  // nothing written
+  }
+  {
+    MessageBoxScript boxes({platform::IDYES});
+    EXPECT_TRUE(w->ConfirmClose());
+    EXPECT_FALSE(w->IsModified());
+    EXPECT_EQ(dir.Read("BOOKS.QRV"),
+              "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nZIP      ZIP Q99\r\nconfig   sys A01\r\n");
+  }
+}
+
+TEST_F(CatalogWindowTest, CloseQueryYesWithoutNameAsksForOneAndCancelKeepsTheWindow) {
+  CatalogWindow* w = OpenBooks();
+  w->ClearCatalog();  // no name, no entries
+  w->SetModified(true);
+  MessageBoxScript boxes({platform::IDYES, platform::IDYES});
+  // Yes on an emptied catalog: Save does nothing, so the window stays modified.
+  EXPECT_FALSE(w->ConfirmClose());
+  EXPECT_EQ(boxes.Shown()[0].text, "Save changes?\r\r");
+  EXPECT_EQ(dialogs.Opened().size(), 1u);  // only the Open above
+  EXPECT_TRUE(w->IsModified());
+
+  CatalogWindow* named = OpenBooks();
+  named->NewCommand();  // not modified: clears without asking
+  EXPECT_EQ(named->Title(), "no name");
+}
+
+TEST_F(CatalogWindowTest, NewAndOpenAskFirstAndStopOnCancel) {
+  CatalogWindow* w = OpenBooks();
+  w->SetModified(true);
+  MessageBoxScript boxes({platform::IDCANCEL, platform::IDNO});
+  w->NewCommand();  // Cancel
+  EXPECT_EQ(w->GetLastRow(), 3);
+  EXPECT_TRUE(w->IsModified());
+
+  dialogs.Cancel();
+  w->OpenCommand();  // No, then the dialog is cancelled: the old catalog stays, still modified
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(w->GetLastRow(), 3);
+  EXPECT_TRUE(w->IsModified());
+  EXPECT_EQ(w->Title(), "<" + (dir / "BOOKS.QRV") + ">");
+}
+
+TEST_F(CatalogWindowTest, OpenOfAMissingFileGivesAnEmptyCatalogUnderThatName) {
+  CatalogWindow* w = frame.Make();
+  dialogs.Choose(dir / "NEW.QRV");
+  w->OpenCommand();
+  EXPECT_EQ(w->GetLastRow(), -1);
+  EXPECT_EQ(w->Title(), dir / "NEW.QRV");
+  EXPECT_FALSE(w->IsModified());
+}
+
+// ---- Save and Save as -------------------------------------------------------------
+
+TEST_F(CatalogWindowTest, SaveAsWritesResetsOrderAndTakesTheNewName) {
+  CatalogWindow* w = OpenBooks();
+  w->HandleCommand(cmd::MapOrder);
+  w->SetCurrentRow(2);
+  w->SetModified(true);
+  dialogs.Choose(dir / "COPY.QRV");
+  w->SaveAsCommand();
+  EXPECT_EQ(dialogs.Opened().back().kind, platform::FileDialogKind::Save);
+  EXPECT_EQ(dialogs.Opened().back().initialText, dir / "BOOKS.QRV");
+  EXPECT_EQ(dir.Read("COPY.QRV"), "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nZIP      ZIP Q99\r\nconfig   sys A01\r\n");
+  EXPECT_EQ(w->GetOrder(), 0);
+  EXPECT_EQ(w->GetCurrentRow(), 2);  // the index stays, now in file-name order
+  EXPECT_EQ(w->Title(), dir / "COPY.QRV");
+  EXPECT_FALSE(w->IsModified());
+  // The map list read with the catalog stays.
+  EXPECT_EQ(w->GetLine(0), "AUTOEXEC BAT B12 Boot disks");
+}
+
+TEST_F(CatalogWindowTest, SaveAsToAPlaceThatCannotBeWrittenKeepsTheMarkUnderTheNewName) {
+  CatalogWindow* w = OpenBooks();
+  w->SetModified(true);
+  const std::string target = dir / "missing/dir/X.QRV";
+  dialogs.Choose(target);
+  MessageBoxScript boxes;
+  w->SaveAsCommand();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Open error\r" + target);
+  EXPECT_EQ(boxes.Shown()[0].style, 0x10u);
+  EXPECT_EQ(w->Title(), "<" + target + ">");
+  EXPECT_TRUE(w->IsModified());
+}
+
+TEST_F(CatalogWindowTest, SaveOfNothingDoesNothingAndSaveOfANamedCatalogWritesAtOnce) {
+  CatalogWindow* w = frame.Make();
+  w->SaveCommand();  // no entries: not even a dialog
+  EXPECT_TRUE(dialogs.Opened().empty());
+
+  w = OpenBooks();
+  w->ClearCatalog();
+  dir.Write("ONE.QRV", "ONE      TXT A01\r\n");
+  dialogs.Choose(dir / "ONE.QRV");
+  w->OpenCommand();
+  w->SetModified(true);
+  w->SaveCommand();  // has a name: writes at once
+  EXPECT_FALSE(w->IsModified());
+  EXPECT_EQ(dialogs.Opened().size(), 2u);  // Save with a name asks for none
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# End to end, as a new user would: the real program under Xvfb, driven by real
+# key presses, judged by the files it writes. Usage: run_e2e.sh <qorvelw> <shots-dir>
+set -euo pipefail
+
+exe=$(readlink -f "$1")
+shots=$(readlink -f "$2")
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'kill $app_pid 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+app_pid=""
+
+# A display of our own.
+for n in $(seq 90 140); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+sleep 0.3
+
+fail() { echo "FAIL: $*" >&2; import -window root "$shots/failure.png" 2>/dev/null || true; exit 1; }
+wait_window() {  # name
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
+keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.15; done; }
+shot() { sleep 0.4; import -window root "$shots/$1.png"; }
+
+# A catalog with its map file, lines out of order and in mixed case.
+mkdir -p "$work/data" "$work/settings"
+printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n' >"$work/data/BOOKS.QRV"
+printf 'B12 Boot disks\r\nA01 Tax papers\r\n' >"$work/data/BOOKS.MAP"
+cd "$work/data"
+
+SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" &
+app_pid=$!
+
+main=$(wait_window Quorvel) || fail "main window did not appear"
+focus "$main"
+shot 01-first-start
+
+# Open the prepared catalog by typing its path into the file dialog.
+keys F3
+dlg=$(wait_window "File Open") || fail "File Open did not appear"
+focus "$dlg"
+xdotool type --delay 20 "$work/data/BOOKS.QRV"
+keys Return
+sleep 0.5
+focus "$main"
+shot 02-opened
+keys ctrl+m
+shot 03-map-order
+keys ctrl+n
+
+# Save as a new file through the real dialog (File menu, Save as).
+keys alt+f a
+dlg=$(wait_window "File Save As") || fail "File Save As did not appear"
+focus "$dlg"
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/data/COPY.QRV"
+keys Return
+sleep 0.5
+focus "$main"
+shot 04-saved-as
+
+# Close the catalog window, then leave the program.
+keys ctrl+F4
+sleep 0.3
+keys alt+x
+for _ in $(seq 100); do kill -0 $app_pid 2>/dev/null || break; sleep 0.05; done
+kill -0 $app_pid 2>/dev/null && fail "program did not end on Alt+X"
+wait $app_pid || fail "program ended with code $?"
+app_pid=""
+
+expected=$(printf 'AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nconfig   sys A01\r\n' | od -An -c)
+[ -f "$work/data/COPY.QRV" ] || fail "COPY.QRV was not written"
+actual=$(od -An -c "$work/data/COPY.QRV")
+[ "$actual" = "$expected" ] || fail "COPY.QRV differs: $actual"
+cmp -s <(printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n') "$work/data/BOOKS.QRV" || fail "BOOKS.QRV changed"
+echo "e2e: 1 passed, 0 failed"
