@@ -5,3 +5,7 @@ qorvel_test(app_startup_values_test
 qorvel_test(app_menu_tables_test
   SOURCES menu_tables_test.cpp
   LIBS qorvel_app_tables)
+
+qorvel_test(app_main_frame_test
+  SOURCES main_frame_test.cpp
+  LIBS qorvel_app)

@@ -1,0 +1,243 @@
+// The main frame: start, routing, the grayed-command rule, the frame's menu
+// rule, Close all and Exit, the application-error box, About and Info.
+
+#include "app/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "app/command_ids.h"
+#include "catalog/catalog_window.h"
+#include "platform/virtual_keys.h"
+#include "tests/support/fake_frame.h"
+#include "tests/support/file_dialog_script.h"
+#include "tests/support/message_box_script.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace cmd = app::cmd;
+using namespace platform;
+using testing_support::FakeFrame;
+using testing_support::FileDialogScript;
+using testing_support::MessageBoxScript;
+using testing_support::TempDir;
+
+KeyStroke Key(int vk, bool ctrl = false, bool alt = false, int ch = 0) { return KeyStroke{vk, ctrl, alt, false, ch}; }
+
+constexpr int kWindowCommands[] = {cmd::Save, cmd::SaveAs, cmd::SaveAll, cmd::ArrangeIcons,
+                                   cmd::Cascade, cmd::CloseAll, cmd::Tile};
+constexpr int kCatalogCommands[] = {cmd::Add, cmd::Change, cmd::Delete, cmd::Find, cmd::FindAgain,
+                                    cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
+constexpr int kNeverGrayed[] = {cmd::New, cmd::Open, cmd::Exit, cmd::NewWindow, cmd::Info, cmd::About};
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  MainFrameTest() {
+    frame.Attach(&screen);
+    dir.Write("BOOKS.QRV", "README   TXT A01\r\nAUTOEXEC BAT B12\r\n");
+  }
+  // Leaves the frame with n windows: the first start's one plus n - 1 more.
+  void Start(int n = 1) {
+    frame.SetUpFrame();
+    for (int i = 1; i < n; ++i) frame.Command(cmd::NewWindow);
+  }
+  bool Grayed(int id) const { return screen.IsMenuItemGrayed(id); }
+
+  TempDir dir;
+  FakeFrame screen;
+  app::MainFrame frame;
+  FileDialogScript dialogs;
+};
+
+TEST_F(MainFrameTest, FirstStartMakesOneEmptyMaximizedWindow) {
+  Start();
+  ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(frame.ChildCount(), 1);
+  EXPECT_EQ(screen.ChildAt(0)->State(), ShowState::Maximized);
+  EXPECT_EQ(screen.ChildAt(0)->Caption(), "no name");
+  EXPECT_NE(frame.Children()[0]->Style() & catalog::WS_MAXIMIZE, 0u);
+  for (int id : kWindowCommands) EXPECT_FALSE(Grayed(id)) << id;
+}
+
+TEST_F(MainFrameTest, FrameMenuRuleFollowsTheWindowCount) {
+  Start(2);
+  EXPECT_EQ(frame.ChildCount(), 2);
+  screen.ChildAt(0)->Destroy();
+  for (int id : kWindowCommands) EXPECT_FALSE(Grayed(id)) << id;
+  screen.ChildAt(0)->Destroy();
+  EXPECT_EQ(frame.ChildCount(), 0);
+  for (int id : kWindowCommands) EXPECT_TRUE(Grayed(id)) << id;
+  for (int id : kCatalogCommands) EXPECT_TRUE(Grayed(id)) << id;
+  for (int id : kNeverGrayed) EXPECT_FALSE(Grayed(id)) << id;
+}
+
+TEST_F(MainFrameTest, NewActsOnTheActiveWindowAndNewWindowAlwaysAdds) {
+  Start();
+  dialogs.Choose(dir / "BOOKS.QRV");
+  frame.Command(cmd::Open);  // the active window opens it
+  ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(frame.Children()[0]->GetLastRow(), 1);
+  frame.Command(cmd::New);  // ... and New empties it
+  EXPECT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(frame.Children()[0]->GetLastRow(), -1);
+  frame.Command(cmd::NewWindow);
+  EXPECT_EQ(screen.ChildCountOnScreen(), 2u);
+  EXPECT_EQ(frame.ActiveCatalogWindow(), frame.Children()[1]);
+}
+
+TEST_F(MainFrameTest, WithoutWindowsNewAndOpenMakeOne) {
+  Start();
+  screen.ChildAt(0)->Destroy();
+  frame.Command(cmd::New);
+  EXPECT_EQ(screen.ChildCountOnScreen(), 1u);
+  screen.ChildAt(0)->Destroy();
+  dialogs.Cancel();
+  frame.Command(cmd::Open);  // a window is made; cancelling its dialog leaves it open and empty
+  ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(dialogs.Opened().size(), 1u);
+  EXPECT_EQ(screen.ChildAt(0)->Caption(), "no name");
+}
+
+TEST_F(MainFrameTest, KeysOfGrayedCommandsDoNothingButAreTaken) {
+  Start();
+  screen.ChildAt(0)->Destroy();
+  for (const KeyStroke& k : {Key(VK_F2), Key(VK_INSERT), Key(VK_RETURN, false, false, 13), Key(VK_DELETE),
+                             Key('F', true, false, 6), Key('A', true, false, 1), Key('N', true, false, 14),
+                             Key('M', true, false, 13), Key(VK_F4)}) {
+    EXPECT_TRUE(frame.KeyDown(k)) << k.VirtualKey;
+  }
+  EXPECT_EQ(screen.ChildCountOnScreen(), 0u);
+  EXPECT_TRUE(dialogs.Opened().empty());
+
+  // F3, F1 and Alt+X still work.
+  dialogs.Cancel();
+  EXPECT_TRUE(frame.KeyDown(Key(VK_F3)));
+  EXPECT_EQ(screen.ChildCountOnScreen(), 1u);
+  MessageBoxScript boxes;
+  EXPECT_TRUE(frame.KeyDown(Key(VK_F1)));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "\rQuorvel\r<filename> <ext> <map>");
+  EXPECT_EQ(boxes.Shown()[0].caption, "QORVELW");
+  EXPECT_EQ(boxes.Shown()[0].style, 0x40u);
+  EXPECT_TRUE(frame.KeyDown(Key('X', false, true)));
+  EXPECT_TRUE(screen.destroyed);
+}
+
+TEST_F(MainFrameTest, KeysOutsideTheTableReachTheWindow) {
+  Start();
+  EXPECT_FALSE(frame.KeyDown(Key(VK_DOWN)));
+  EXPECT_FALSE(frame.KeyDown(Key(VK_HOME, true)));  // Ctrl+Home is the list view's
+  EXPECT_FALSE(frame.KeyDown(Key('Q', false, false, 'q')));
+}
+
+TEST_F(MainFrameTest, HomeEndAndTheOrderKeysGoToTheActiveWindow) {
+  Start();
+  dialogs.Choose(dir / "BOOKS.QRV");
+  frame.KeyDown(Key(VK_F3));
+  catalog::CatalogWindow* w = frame.Children()[0];
+  frame.KeyDown(Key(VK_END));
+  EXPECT_EQ(w->GetCurrentRow(), 1);
+  EXPECT_EQ(w->GetLeftColumn(), 0);
+  frame.KeyDown(Key(VK_HOME));
+  EXPECT_EQ(w->GetCurrentRow(), 0);
+  frame.KeyDown(Key('M', true, false, 13));
+  EXPECT_EQ(w->GetOrder(), 1);
+  frame.KeyDown(Key('N', true, false, 14));
+  EXPECT_EQ(w->GetOrder(), 0);
+}
+
+TEST_F(MainFrameTest, MdiKeysCloseAfterAskingAndStepToTheNextWindow) {
+  Start(2);
+  frame.Children()[1]->SetModified(true);
+  MessageBoxScript boxes({IDCANCEL, IDNO});
+  EXPECT_TRUE(frame.KeyDown(Key(VK_F4, true)));  // Cancel: stays
+  EXPECT_EQ(screen.ChildCountOnScreen(), 2u);
+  EXPECT_TRUE(frame.KeyDown(Key(VK_F6, true)));
+  EXPECT_EQ(frame.ActiveCatalogWindow(), frame.Children()[0]);
+  EXPECT_TRUE(frame.KeyDown(Key(VK_F6, true)));
+  EXPECT_EQ(frame.ActiveCatalogWindow(), frame.Children()[1]);
+  EXPECT_TRUE(frame.KeyDown(Key(VK_F4, true)));  // No: closes without writing
+  EXPECT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+TEST_F(MainFrameTest, CloseAllIsAllOrNothing) {
+  Start(3);
+  for (catalog::CatalogWindow* w : frame.Children()) w->SetModified(true);
+  {
+    MessageBoxScript boxes({IDNO, IDCANCEL});
+    frame.Command(cmd::CloseAll);
+    EXPECT_EQ(boxes.Shown().size(), 2u);  // the third is not asked
+    EXPECT_EQ(screen.ChildCountOnScreen(), 3u);
+  }
+  MessageBoxScript boxes({IDNO, IDNO, IDNO});
+  frame.Command(cmd::CloseAll);
+  EXPECT_EQ(screen.ChildCountOnScreen(), 0u);
+  EXPECT_EQ(frame.ChildCount(), 0);
+  EXPECT_FALSE(screen.destroyed);
+}
+
+TEST_F(MainFrameTest, ExitRefusedByOneWindowKeepsEverything) {
+  Start(2);
+  frame.Children()[0]->SetModified(true);
+  MessageBoxScript boxes({IDCANCEL});
+  EXPECT_FALSE(frame.QueryClose());
+  EXPECT_EQ(screen.ChildCountOnScreen(), 2u);
+  EXPECT_FALSE(screen.destroyed);
+  boxes.Answer(IDNO);
+  frame.Command(cmd::Exit);
+  EXPECT_TRUE(screen.destroyed);
+  EXPECT_EQ(frame.ChildCount(), 0);
+}
+
+TEST_F(MainFrameTest, SaveAllSavesEveryWindowInChildOrder) {
+  dir.Write("A.QRV", "A        TXT A01\r\n");
+  Start(2);
+  dialogs.Choose(dir / "A.QRV");
+  frame.Children()[1]->OpenCommand();
+  frame.Children()[1]->SetModified(true);
+  frame.Command(cmd::SaveAll);  // the empty first window saves nothing
+  EXPECT_FALSE(frame.Children()[1]->IsModified());
+  EXPECT_EQ(dialogs.Opened().size(), 1u);
+}
+
+TEST_F(MainFrameTest, WindowArrangementGoesToTheScreen) {
+  Start();
+  frame.Command(cmd::Tile);
+  frame.Command(cmd::Cascade);
+  frame.Command(cmd::ArrangeIcons);
+  EXPECT_EQ(screen.tiled, 1);
+  EXPECT_EQ(screen.cascaded, 1);
+  EXPECT_EQ(screen.arranged, 1);
+}
+
+TEST_F(MainFrameTest, AboutBox) {
+  Start();
+  MessageBoxScript boxes;
+  frame.Command(cmd::About);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "About this program");
+  EXPECT_EQ(boxes.Shown()[0].style, 0x40u);
+  EXPECT_EQ(boxes.Shown()[0].text.rfind("QORVELW v1.6\rQuorvel\r", 0), 0u);
+  EXPECT_EQ(std::count(boxes.Shown()[0].text.begin(), boxes.Shown()[0].text.end(), '\r'), 4);
+}
+
+TEST_F(MainFrameTest, AWindowThatCannotBeMadeIsReportedAndTheUserChooses) {
+  Start();
+  screen.refuse_children = true;
+  {
+    MessageBoxScript boxes({IDYES});
+    frame.Command(cmd::NewWindow);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Error code = -1. Continue?");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Application Error");
+    EXPECT_EQ(boxes.Shown()[0].style, 0x14u);
+    EXPECT_EQ(frame.ChildCount(), 1);
+    EXPECT_FALSE(screen.destroyed);
+  }
+  MessageBoxScript boxes({IDNO});
+  frame.Command(cmd::NewWindow);
+  EXPECT_TRUE(screen.destroyed);
+}
+
+}  // namespace
