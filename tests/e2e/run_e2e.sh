@@ -21,9 +21,9 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.
 sleep 0.3
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/failure.png" 2>/dev/null || true; exit 1; }
-wait_window() {  # name
+wait_window() {  # title pattern
   for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
   done
@@ -42,13 +42,13 @@ cd "$work/data"
 SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" &
 app_pid=$!
 
-main=$(wait_window Quorvel) || fail "main window did not appear"
+main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
 focus "$main"
 shot 01-first-start
 
 # Open the prepared catalog by typing its path into the file dialog.
 keys F3
-dlg=$(wait_window "File Open") || fail "File Open did not appear"
+dlg=$(wait_window "^File Open$") || fail "File Open did not appear"
 focus "$dlg"
 xdotool type --delay 20 "$work/data/BOOKS.QRV"
 keys Return
@@ -61,7 +61,7 @@ keys ctrl+n
 
 # Save as a new file through the real dialog (File menu, Save as).
 keys alt+f a
-dlg=$(wait_window "File Save As") || fail "File Save As did not appear"
+dlg=$(wait_window "^File Save As$") || fail "File Save As did not appear"
 focus "$dlg"
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/data/COPY.QRV"
