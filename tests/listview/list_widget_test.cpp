@@ -1,0 +1,253 @@
+// The Qt window of a list view, offscreen: what the paint leaves on the
+// screen, and how keys, mouse and scroll bars reach the view.
+
+#include "platform/qt/list_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include "listview/collection_list_view.h"
+#include "platform/qt/font_matching.h"
+
+namespace listview_test {
+namespace {
+
+using platform::qt::ListWidget;
+
+class Lines : public listview::LineCollection {
+ public:
+  Lines(int count, std::string text) : lines_(static_cast<std::size_t>(count), std::move(text)) {}
+  std::int16_t Count() const override { return static_cast<std::int16_t>(lines_.size()); }
+  std::optional<std::string_view> ItemAt(std::int16_t i) const override {
+    return std::string_view(lines_.at(static_cast<std::size_t>(i)));
+  }
+  void Write(app::ObjectStream&) const override {}
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+class ChoosingView : public listview::CollectionListView {
+ public:
+  ChoosingView() : CollectionListView(listview::ParentKind::MdiClient, "list", nullptr) {
+    GetFont().LogFont.lfHeight = 15;
+  }
+  void RowChosen(std::int16_t row) override { chosen.push_back(row); }
+  std::vector<std::int16_t> chosen;
+};
+
+// Keys the list does not process travel on to its parent.
+class KeyRecorder : public QWidget {
+ public:
+  std::vector<int> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_Control) keys.push_back(event->key());
+  }
+};
+
+class ListWidgetTest : public ::testing::Test {
+ protected:
+  // Wide enough that the horizontal bar stays hidden (more than 255 columns).
+  ListWidgetTest() : list(new ListWidget(&view, &parent)) {
+    view.SetHost(list);
+    parent.resize(2400, 200);
+    list->resize(2400, 200);
+    parent.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  }
+  ~ListWidgetTest() override {
+    view.SetHost(nullptr);
+    list->SetEvents(nullptr);
+  }
+
+  void Show(int count, const std::string& text) {
+    view.ReplaceCollection(std::make_unique<Lines>(count, text));
+    view.Refresh();
+  }
+  // Lets the widget paint (and lay itself out again, when a bar came or went).
+  QImage Screen() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    return list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  int Cell() const { return view.GetFont().CharHeight(); }
+  // True when every pixel of the band of row `row` from x fromX up to toX has colour c.
+  bool RowIs(const QImage& image, int row, int fromX, QColor c, int toX) const {
+    for (int y = row * Cell(); y < (row + 1) * Cell(); ++y)
+      for (int x = fromX; x < toX; ++x)
+        if (image.pixelColor(x, y) != c) return false;
+    return true;
+  }
+  QColor Base() const { return list->palette().color(QPalette::Base); }
+  QColor Text() const { return list->palette().color(QPalette::Text); }
+
+  ChoosingView view;
+  KeyRecorder parent;
+  ListWidget* list;
+};
+
+TEST_F(ListWidgetTest, TheFontIsCourierMatchedToAnInstalledMonospaceAndMeasured) {
+  Show(3, "AB");
+  Screen();
+  const QFont font = platform::qt::MatchFont(view.GetFont().LogFont);
+  EXPECT_TRUE(QFontInfo(font).fixedPitch());
+  EXPECT_EQ(QFontInfo(font).pixelSize(), 15);
+  const QFontMetrics metrics(font);
+  EXPECT_EQ(view.GetFont().CharWidth(), metrics.horizontalAdvance(QStringLiteral("0")));
+  EXPECT_EQ(view.GetFont().CharHeight(), metrics.height());
+  EXPECT_GT(view.GetVisibleRows(), 0);
+  EXPECT_EQ(view.GetVisibleRows(), (list->ClientHeight() + 1) / Cell() - 1);
+}
+
+TEST_F(ListWidgetTest, TheCurrentRowIsInvertedAcrossTheWholeWindow) {
+  parent.resize(400, 200);
+  list->resize(400, 200);
+  Show(3, "AB");
+  const QImage screen = Screen();
+  ASSERT_TRUE(list->ScrollBarWidget(platform::SB_HORZ)->isVisible());
+  const int blankFrom = 3 * view.GetFont().CharWidth();
+  EXPECT_TRUE(RowIs(screen, 0, blankFrom, Text(), list->ClientWidth()));
+  EXPECT_TRUE(RowIs(screen, 1, blankFrom, Base(), list->ClientWidth()));
+}
+
+TEST_F(ListWidgetTest, RowsBelowTheLastAreRepaintedBlank) {
+  Show(10, std::string(300, 'X'));
+  const QImage before = Screen();
+  ASSERT_TRUE(list->ScrollBarWidget(platform::SB_VERT)->isVisible());
+  const int rowWidth = 255 * view.GetFont().CharWidth();  // the view draws no more of a row
+  ASSERT_FALSE(RowIs(before, 5, 0, Base(), rowWidth));  // the X of row 5 are on the screen
+
+  Show(3, "AB");  // without erasing
+  const QImage after = Screen();
+  EXPECT_TRUE(RowIs(after, 0, 3 * view.GetFont().CharWidth(), Text(), rowWidth));
+  for (int row = 3; row <= view.GetVisibleRows(); ++row) EXPECT_TRUE(RowIs(after, row, 0, Base(), rowWidth)) << row;
+}
+
+TEST_F(ListWidgetTest, AnEmptyListLeavesTheOldPixelsUntilAnErase) {
+  Show(1, "AB");
+  const QImage one = Screen();
+  const int rowWidth = 255 * view.GetFont().CharWidth();
+  ASSERT_TRUE(RowIs(one, 0, 3 * view.GetFont().CharWidth(), Text(), rowWidth));
+  ASSERT_FALSE(list->ScrollBarWidget(platform::SB_VERT)->isVisible());
+
+  view.ReplaceCollection(nullptr);
+  list->Invalidate(false);
+  const QImage empty = Screen();
+  const QRect client(0, 0, list->ClientWidth(), list->ClientHeight());
+  EXPECT_EQ(empty.copy(client), one.copy(client));
+
+  list->Invalidate(true);
+  const QImage erased = Screen();
+  EXPECT_TRUE(RowIs(erased, 0, 0, Base(), list->ClientWidth()));
+}
+
+TEST_F(ListWidgetTest, KeysReachTheViewAndUnprocessedOnesTravelToTheParent) {
+  Show(40, "line");
+  Screen();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(view.GetCurrentRow(), 1);
+  QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(view.GetCurrentRow(), view.GetTopRow() + view.GetVisibleRows());
+  QTest::keyClick(list, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(view.GetCurrentRow(), 39);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(view.chosen, (std::vector<std::int16_t>{39}));
+  EXPECT_TRUE(parent.keys.empty());
+
+  QTest::keyClick(list, Qt::Key_F5);
+  QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(parent.keys, (std::vector<int>{Qt::Key_F5, Qt::Key_Up}));
+  EXPECT_EQ(view.GetCurrentRow(), 39);
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, int y, Qt::MouseButtons held) {
+  const QPointF at(20, y);
+  QMouseEvent event(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+TEST_F(ListWidgetTest, ADragOutsideTheWindowSelectsTheTopOrBottomRowAndADoubleClickChooses) {
+  Show(40, "line");
+  Screen();
+  const int bottom = view.GetTopRow() + view.GetVisibleRows();
+  SendMouse(list, QEvent::MouseButtonPress, 2 * Cell() + 1, Qt::LeftButton);
+  EXPECT_EQ(view.GetCurrentRow(), 2);
+  EXPECT_TRUE(view.IsCaptured());
+  SendMouse(list, QEvent::MouseMove, 5000, Qt::LeftButton);
+  EXPECT_EQ(view.GetCurrentRow(), bottom);
+  SendMouse(list, QEvent::MouseMove, -30, Qt::LeftButton);
+  EXPECT_EQ(view.GetCurrentRow(), 0);
+  SendMouse(list, QEvent::MouseButtonRelease, -30, Qt::NoButton);
+  EXPECT_FALSE(view.IsCaptured());
+
+  // The order in which Qt delivers a double-click.
+  const int y = 4 * Cell() + 2;
+  SendMouse(list, QEvent::MouseButtonPress, y, Qt::LeftButton);
+  SendMouse(list, QEvent::MouseButtonRelease, y, Qt::NoButton);
+  SendMouse(list, QEvent::MouseButtonDblClick, y, Qt::LeftButton);
+  SendMouse(list, QEvent::MouseButtonRelease, y, Qt::NoButton);
+  EXPECT_EQ(view.chosen, (std::vector<std::int16_t>{4}));
+  EXPECT_FALSE(view.IsCaptured());
+}
+
+TEST_F(ListWidgetTest, ScrollBarStepsMoveTheRowAndTheThumbFollowsAtThePaint) {
+  Show(40, "line");
+  Screen();
+  QScrollBar* bar = list->ScrollBarWidget(platform::SB_VERT);
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->maximum(), 39);
+
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(view.GetCurrentRow(), 1);
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(view.GetCurrentRow(), 39);
+  Screen();
+  EXPECT_EQ(bar->value(), 39);
+
+  // Dragging the thumb moves nothing until it is released.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(6);
+  EXPECT_EQ(view.GetCurrentRow(), 39);
+  bar->setSliderDown(false);
+  EXPECT_EQ(view.GetCurrentRow(), 6);
+  Screen();
+  EXPECT_EQ(bar->value(), 6);
+  EXPECT_EQ(view.GetCurrentRow(), 6);  // setting the thumb does not come back as an action
+}
+
+TEST(ListWidgetInMdi, WorksAsTheInnerWidgetOfASubWindow) {
+  ChoosingView view;
+  QMdiArea area;
+  auto* list = new ListWidget(&view);
+  view.SetHost(list);
+  QMdiSubWindow* sub = area.addSubWindow(list);
+  area.resize(600, 400);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  view.SetCaption("C.QRV");
+  EXPECT_EQ(sub->windowTitle(), QStringLiteral("C.QRV"));
+  view.ReplaceCollection(std::make_unique<Lines>(20, "entry"));
+  list->Invalidate(true);
+  QApplication::processEvents();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(view.GetCurrentRow(), 1);
+  view.SetHost(nullptr);
+  list->SetEvents(nullptr);
+}
+
+}  // namespace
+}  // namespace listview_test
