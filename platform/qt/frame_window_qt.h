@@ -1,0 +1,111 @@
+#pragma once
+// The main frame on Qt: a QMainWindow with the menu bar built from the menu
+// definition and a QMdiArea holding the MDI children. It sees every key press
+// meant for itself or its children before any widget does and hands it to the
+// program first; Qt's own shortcuts in the MDI area never act.
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frame_window.h"
+
+class QAction;
+class QMdiSubWindow;
+class QMenu;
+
+namespace platform::qt {
+
+class MdiChildQt;
+
+// The widget inside one MDI child and its window operations (usually one
+// object, a list-view widget). A null widget means it could not be made.
+struct InnerWidget {
+  QWidget* widget = nullptr;
+  Window* window = nullptr;
+};
+// Makes the inner widget of a new child; events is the child's object.
+using InnerWidgetFactory = std::function<InnerWidget(WindowEvents* events)>;
+
+// The main window, titled title, with the menu bar of menu. Destroy() ends
+// the message loop with exit code 0; the object itself stays until it is
+// deleted (before the QApplication).
+std::unique_ptr<FrameWindow> CreateFrameWindow(FrameEvents* events, const MenuDefinition& menu,
+                                               const std::string& title, InnerWidgetFactory inner);
+
+class FrameWindowQt : public QMainWindow, public FrameWindow {
+  Q_OBJECT
+
+ public:
+  FrameWindowQt(FrameEvents* events, const MenuDefinition& menu, const std::string& title,
+                InnerWidgetFactory inner);
+  ~FrameWindowQt() override;
+
+  // Window
+  void SetCaption(const std::string& text) override;
+  std::string Caption() const override { return caption_; }
+  void Invalidate(bool erase) override;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  int GetScrollPos(ScrollBar) const override { return 0; }
+  void SetScrollPos(ScrollBar, int) override {}
+  ScrollRange GetScrollRange(ScrollBar) const override { return {}; }
+  void SetScrollRange(ScrollBar, int, int) override {}
+  void SetCapture() override {}
+  void ReleaseCapture() override {}
+  bool CtrlHeld() const override;
+
+  // FrameWindow
+  void EnableMenuItem(int id, bool enabled) override;
+  bool IsMenuItemGrayed(int id) const override;
+  MdiChild* CreateChild(MdiChildEvents* events, const std::string& caption, const Placement& placement,
+                        ShowState state) override;
+  MdiChild* ActiveChild() const override;
+  std::vector<MdiChild*> ChildrenInStackingOrder() const override;
+  void ActivateNextChild() override;
+  void Tile() override;
+  void Cascade() override;
+  void ArrangeIcons() override;
+  void Show() override;
+  void Destroy() override;
+
+  QMdiArea* MdiArea() const { return area_; }
+  // The popup below which the children are listed; null when the menu has no fifth popup.
+  QMenu* WindowMenu() const { return window_menu_; }
+  // The menu item of a command id (window-list items included); null if there is none.
+  QAction* MenuAction(int id) const;
+
+  // Called by the children.
+  void ChildCaptionChanged(MdiChildQt* child);
+  void ChildGone(MdiChildQt* child);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu(const MenuDefinition& menu);
+  void RebuildWindowList();
+  void ChooseFromWindowList(MdiChildQt* child);
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  bool KeyIsOurs(QObject* receiver) const;
+  std::vector<MdiChildQt*> LiveChildren(QMdiArea::WindowOrder order) const;
+
+  FrameEvents* events_;
+  InnerWidgetFactory inner_;
+  std::string caption_;
+  QMdiArea* area_ = nullptr;
+  std::map<int, QAction*> actions_;
+  QMenu* window_menu_ = nullptr;
+  std::vector<QAction*> window_list_;  // the separator first, then one item per child
+  QPointer<MdiChildQt> active_;        // the child last told it is active
+  bool quiet_ = false;                 // set while everything is taken down
+  bool destroyed_ = false;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,172 @@
+#include "platform/qt/mdi_child_qt.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+
+#include "platform/qt/cp1252.h"
+#include "platform/qt/frame_window_qt.h"
+#include "platform/qt/qorvel_icons.h"
+
+namespace platform::qt {
+
+MdiChildQt::MdiChildQt(FrameWindowQt* frame, MdiChildEvents* events, const std::string& caption,
+                       QWidget* innerWidget, Window* innerWindow)
+    : frame_(frame), events_(events), caption_(caption), inner_widget_(innerWidget), inner_window_(innerWindow) {
+  setObjectName(QStringLiteral("QORVELWFILE"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(CatalogIcon());
+  setWindowTitle(FromCp1252(caption));
+  setWidget(innerWidget);
+  // Every key goes through the program's own table; the system menu's
+  // built-in shortcuts (Close on Ctrl+W) must not act behind its back.
+  if (QMenu* menu = systemMenu(); menu != nullptr)
+    for (QAction* action : menu->actions()) action->setShortcuts({});
+}
+
+MdiChildQt::~MdiChildQt() {
+  if (Alive()) NotifyDestroyed();
+}
+
+void MdiChildQt::SetCaption(const std::string& text) {
+  caption_ = text;
+  setWindowTitle(FromCp1252(text));
+  if (Alive()) frame_->ChildCaptionChanged(this);
+}
+
+void MdiChildQt::Invalidate(bool erase) {
+  if (inner_window_ != nullptr) inner_window_->Invalidate(erase);
+}
+
+int MdiChildQt::ClientWidth() const {
+  return inner_window_ != nullptr ? inner_window_->ClientWidth() : width();
+}
+
+int MdiChildQt::ClientHeight() const {
+  return inner_window_ != nullptr ? inner_window_->ClientHeight() : height();
+}
+
+int MdiChildQt::GetScrollPos(ScrollBar bar) const {
+  return inner_window_ != nullptr ? inner_window_->GetScrollPos(bar) : 0;
+}
+
+void MdiChildQt::SetScrollPos(ScrollBar bar, int position) {
+  if (inner_window_ != nullptr) inner_window_->SetScrollPos(bar, position);
+}
+
+ScrollRange MdiChildQt::GetScrollRange(ScrollBar bar) const {
+  return inner_window_ != nullptr ? inner_window_->GetScrollRange(bar) : ScrollRange{};
+}
+
+void MdiChildQt::SetScrollRange(ScrollBar bar, int min, int max) {
+  if (inner_window_ != nullptr) inner_window_->SetScrollRange(bar, min, max);
+}
+
+void MdiChildQt::SetCapture() {
+  if (inner_window_ != nullptr) inner_window_->SetCapture();
+}
+
+void MdiChildQt::ReleaseCapture() {
+  if (inner_window_ != nullptr) inner_window_->ReleaseCapture();
+}
+
+bool MdiChildQt::CtrlHeld() const { return inner_window_ != nullptr && inner_window_->CtrlHeld(); }
+
+ShowState MdiChildQt::State() const {
+  const Qt::WindowStates s = windowState();
+  if (s & Qt::WindowMinimized) return ShowState::Minimized;
+  if (s & Qt::WindowMaximized) return ShowState::Maximized;
+  return ShowState::Normal;
+}
+
+void MdiChildQt::Activate() {
+  if (!Alive()) return;
+  if (QMdiArea* area = mdiArea(); area != nullptr) area->setActiveSubWindow(this);
+}
+
+void MdiChildQt::Destroy() {
+  if (!Alive()) return;
+  closing_without_asking_ = true;
+  close();
+  if (Alive()) {
+    // Something inside refused the close; the program's word is final.
+    hide();
+    NotifyDestroyed();
+    deleteLater();
+  }
+}
+
+void MdiChildQt::SetQuiet(bool quiet) {
+  quiet_ = quiet;
+  if (!quiet) told_state_ = State();
+}
+
+void MdiChildQt::NotifyActivated(bool activating) {
+  if (Alive()) events_->Activated(activating);
+}
+
+void MdiChildQt::closeEvent(QCloseEvent* event) {
+  if (!Alive()) {
+    QMdiSubWindow::closeEvent(event);
+    return;
+  }
+  if (!closing_without_asking_) {
+    if (!events_->QueryClose()) {
+      event->ignore();
+      return;
+    }
+    if (!Alive()) {  // the program destroyed the window while it was asked
+      event->accept();
+      return;
+    }
+  }
+  QMdiSubWindow::closeEvent(event);
+  if (event->isAccepted()) NotifyDestroyed();
+}
+
+void MdiChildQt::changeEvent(QEvent* event) {
+  // Told before the base class moves and resizes the window to its new shape.
+  if (event->type() == QEvent::WindowStateChange) {
+    const ShowState now = State();
+    if (now != told_state_) {
+      const int code = told_state_ == ShowState::Minimized ? SC_RESTORE
+                       : now == ShowState::Minimized       ? SC_MINIMIZE
+                       : now == ShowState::Maximized       ? SC_MAXIMIZE
+                                                           : SC_RESTORE;
+      if (!quiet_) {
+        told_state_ = now;
+        if (Alive()) events_->SystemCommand(code);
+      }
+    }
+  }
+  QMdiSubWindow::changeEvent(event);
+}
+
+void MdiChildQt::moveEvent(QMoveEvent* event) {
+  QMdiSubWindow::moveEvent(event);
+  RememberNormalPlacement();
+}
+
+void MdiChildQt::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  RememberNormalPlacement();
+}
+
+void MdiChildQt::RememberNormalPlacement() {
+  // Qt keeps no normal geometry for sub-windows; the settings file needs it.
+  if (quiet_ || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) return;
+  normal_ = Placement{x(), y(), width(), height()};
+}
+
+void MdiChildQt::NotifyDestroyed() {
+  MdiChildEvents* events = events_;
+  events_ = nullptr;
+  // The object goes away now, the widgets only when Qt deletes them later:
+  // no input may reach the inner widget's events in between.
+  if (inner_widget_ != nullptr) inner_widget_->setEnabled(false);
+  frame_->ChildGone(this);
+  events->WindowDestroyed();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,801 @@
+// The Qt main frame and its MDI children, driven for real on the offscreen
+// platform: menu bar, window list, key capture, placements and states, and
+// what the children's objects hear.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frame_window.h"
+#include "platform/qt/frame_window_qt.h"
+#include "platform/qt/key_translation.h"
+#include "platform/qt/mdi_child_qt.h"
+#include "platform/virtual_keys.h"
+
+namespace {
+
+using platform::KeyStroke;
+using platform::MdiChild;
+using platform::Placement;
+using platform::ShowState;
+using platform::qt::FrameWindowQt;
+
+// The widget inside a child: takes keys when told to and records them.
+class FakeInner : public QWidget, public platform::Window {
+ public:
+  FakeInner() { setFocusPolicy(Qt::StrongFocus); }
+  void SetCaption(const std::string&) override {}
+  std::string Caption() const override { return {}; }
+  void Invalidate(bool erase) override { ++(erase ? erased : invalidated); }
+  int ClientWidth() const override { return width(); }
+  int ClientHeight() const override { return height(); }
+  int GetScrollPos(platform::ScrollBar) const override { return 0; }
+  void SetScrollPos(platform::ScrollBar, int) override {}
+  platform::ScrollRange GetScrollRange(platform::ScrollBar) const override { return {}; }
+  void SetScrollRange(platform::ScrollBar, int, int) override {}
+  void SetCapture() override {}
+  void ReleaseCapture() override {}
+  bool CtrlHeld() const override { return false; }
+
+  std::vector<int> keys;  // Qt keys that reached the widget
+  int invalidated = 0;
+  int erased = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    keys.push_back(event->key());
+    event->ignore();  // travels on, as an unprocessed key does
+  }
+};
+
+// What a child's object hears, in one log shared by all children.
+class FakeChildEvents : public platform::MdiChildEvents {
+ public:
+  FakeChildEvents(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+
+  bool Paint(platform::DeviceContext&) override { return false; }
+  bool KeyDown(int) override { return false; }
+  bool HorizontalScroll(int, int) override { return false; }
+  bool VerticalScroll(int, int) override { return false; }
+  bool LeftButtonDown(int) override { return false; }
+  bool LeftButtonUp() override { return false; }
+  bool MouseMove(int) override { return false; }
+  bool LeftButtonDoubleClick(int) override { return false; }
+
+  bool QueryClose() override {
+    Log("QueryClose");
+    return allowClose;
+  }
+  void Activated(bool activating) override { Log(activating ? "Activated(1)" : "Activated(0)"); }
+  void SystemCommand(int code) override {
+    const char* name = code == platform::SC_MINIMIZE   ? "SC_MINIMIZE"
+                       : code == platform::SC_MAXIMIZE ? "SC_MAXIMIZE"
+                       : code == platform::SC_RESTORE  ? "SC_RESTORE"
+                                                       : "SC_?";
+    Log(name);
+    stateAtCommand.push_back(child != nullptr ? child->State() : ShowState::Normal);
+  }
+  void WindowDestroyed() override {
+    Log("WindowDestroyed");
+    ++destroyed;
+  }
+
+  bool allowClose = true;
+  int destroyed = 0;
+  MdiChild* child = nullptr;
+  std::vector<ShowState> stateAtCommand;
+
+ private:
+  void Log(const std::string& what) { log_->push_back(name_ + ":" + what); }
+  std::string name_;
+  std::vector<std::string>* log_;
+};
+
+class FakeFrameEvents : public platform::FrameEvents {
+ public:
+  bool KeyDown(const KeyStroke& key) override {
+    // The modifier keys themselves come too; they are not what the tests look at.
+    if (key.VirtualKey >= 0x10 && key.VirtualKey <= 0x12) return false;
+    keys.push_back(key);
+    return consumeAll;
+  }
+  void MenuCommand(int id) override { commands.push_back(id); }
+  bool QueryClose() override {
+    ++closeQueries;
+    if (allowClose && frame != nullptr) frame->Destroy();
+    return allowClose;
+  }
+
+  std::vector<KeyStroke> keys;
+  std::vector<int> commands;
+  bool consumeAll = false;
+  bool allowClose = false;
+  int closeQueries = 0;
+  platform::FrameWindow* frame = nullptr;
+};
+
+platform::MenuDefinition TestMenu() {
+  return {
+      {"&File", {{1, "&New"}, {2, "&Open...\tF3"}, {0, ""}, {3, "E&xit\tAlt+X"}}},
+      {"&Edit", {{10, "&Add\tIns"}}},
+      {"&Search", {{20, "&Find...\tCtrl+F"}}},
+      {"&Options", {{30, "File&name order\tCtrl+N"}}},
+      {"&Window", {{40, "&Tile"}, {41, "Arrange  &icons"}, {0, ""}, {42, "&New window"}}},
+      {"&Help", {{50, "&About..."}}},
+  };
+}
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = platform::qt::CreateFrameWindow(&events_, TestMenu(), "Quorvel", [this](platform::WindowEvents*) {
+      auto* inner = new FakeInner;
+      return platform::qt::InnerWidget{inner, inner};
+    });
+    window_ = dynamic_cast<FrameWindowQt*>(frame_.get());
+    ASSERT_NE(window_, nullptr);
+    events_.frame = frame_.get();
+  }
+
+  void TearDown() override {
+    frame_.reset();
+    QTest::qWait(1);  // deferred deletions
+  }
+
+  void ShowActive() {
+    window_->resize(800, 600);
+    frame_->Show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window_->isActiveWindow(); }));
+  }
+
+  // A child with its own events object; the log names it by name.
+  MdiChild* Child(const std::string& name, Placement placement = {}, ShowState state = ShowState::Normal) {
+    children_.push_back(std::make_unique<FakeChildEvents>(name, &log_));
+    FakeChildEvents* events = children_.back().get();
+    MdiChild* child = frame_->CreateChild(events, name, placement, state);
+    events->child = child;
+    return child;
+  }
+  FakeChildEvents& EventsOf(MdiChild* child) { return *static_cast<FakeChildEvents*>(child->Events()); }
+  static QMdiSubWindow* Sub(MdiChild* child) { return dynamic_cast<QMdiSubWindow*>(child); }
+  static FakeInner* Inner(MdiChild* child) { return dynamic_cast<FakeInner*>(Sub(child)->widget()); }
+  QRect Viewport() const { return window_->MdiArea()->viewport()->rect(); }
+
+  // The window list at the end of the window popup: its separator, then each
+  // item as "<id> <text>", with " *" for the checked one.
+  std::vector<std::string> WindowList() const {
+    const QList<QAction*> actions = window_->WindowMenu()->actions();
+    std::vector<std::string> items;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+      const int id = actions[i]->data().toInt();
+      if (id < platform::kFirstWindowListId) continue;
+      if (items.empty() && i > 0 && actions[i - 1]->isSeparator()) items.push_back("-");
+      items.push_back(std::to_string(id) + " " + actions[i]->text().toStdString() +
+                      (actions[i]->isChecked() ? " *" : ""));
+    }
+    return items;
+  }
+  QAction* ListItem(int id) const { return window_->MenuAction(id); }
+
+  void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    // Without a focus widget the keys go to the window itself.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : window_, key, mods);
+  }
+
+  FakeFrameEvents events_;
+  std::unique_ptr<platform::FrameWindow> frame_;
+  FrameWindowQt* window_ = nullptr;
+  std::vector<std::string> log_;
+  std::vector<std::unique_ptr<FakeChildEvents>> children_;
+};
+
+// ---- The frame and its menu bar ------------------------------------------------
+
+TEST_F(FrameTest, MainWindowCarriesTitleClassNameIconAndSubWindowArea) {
+  EXPECT_EQ(window_->windowTitle(), "Quorvel");
+  EXPECT_EQ(frame_->Caption(), "Quorvel");
+  EXPECT_EQ(window_->objectName(), "QORVELWMAIN");
+  EXPECT_FALSE(window_->windowIcon().pixmap(32, 32).isNull());
+  ASSERT_EQ(window_->centralWidget(), window_->MdiArea());
+  EXPECT_EQ(window_->MdiArea()->viewMode(), QMdiArea::SubWindowView);
+
+  MdiChild* child = Child("A");
+  EXPECT_EQ(Sub(child)->objectName(), "QORVELWFILE");
+  EXPECT_FALSE(Sub(child)->windowIcon().pixmap(16, 16).isNull());
+  // The two icons are different pictures.
+  EXPECT_NE(Sub(child)->windowIcon().pixmap(32, 32).toImage(), window_->windowIcon().pixmap(32, 32).toImage());
+}
+
+TEST_F(FrameTest, MenuBarFollowsTheDefinition) {
+  const QList<QAction*> popups = window_->menuBar()->actions();
+  ASSERT_EQ(popups.size(), 6);
+  const platform::MenuDefinition menu = TestMenu();
+  for (int p = 0; p < 6; ++p) {
+    EXPECT_EQ(popups[p]->text().toStdString(), menu[p].Text);
+    QMenu* popup = popups[p]->menu();
+    ASSERT_NE(popup, nullptr);
+    const QList<QAction*> items = popup->actions();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(menu[p].Items.size())) << menu[p].Text;
+    for (std::size_t i = 0; i < menu[p].Items.size(); ++i) {
+      const platform::MenuItem& def = menu[p].Items[i];
+      if (def.Id == 0) {
+        EXPECT_TRUE(items[i]->isSeparator()) << menu[p].Text << " " << i;
+        continue;
+      }
+      EXPECT_EQ(items[i]->text().toStdString(), def.Text);
+      EXPECT_TRUE(items[i]->shortcut().isEmpty()) << def.Text;
+      EXPECT_TRUE(items[i]->isEnabled());
+      EXPECT_EQ(window_->MenuAction(def.Id), items[i]);
+    }
+  }
+  EXPECT_EQ(window_->WindowMenu(), popups[4]->menu());
+}
+
+TEST_F(FrameTest, ItemsAreGrayedAndEnabledById) {
+  frame_->EnableMenuItem(20, false);
+  frame_->EnableMenuItem(41, false);
+  EXPECT_TRUE(frame_->IsMenuItemGrayed(20));
+  EXPECT_TRUE(frame_->IsMenuItemGrayed(41));
+  EXPECT_FALSE(window_->MenuAction(20)->isEnabled());
+  EXPECT_FALSE(frame_->IsMenuItemGrayed(10));
+  frame_->EnableMenuItem(20, true);
+  EXPECT_FALSE(frame_->IsMenuItemGrayed(20));
+  EXPECT_TRUE(window_->MenuAction(20)->isEnabled());
+  // An id without an item changes nothing and is not grayed.
+  frame_->EnableMenuItem(777, false);
+  EXPECT_FALSE(frame_->IsMenuItemGrayed(777));
+}
+
+TEST_F(FrameTest, ChosenItemSendsItsCommandOnlyWhenEnabled) {
+  window_->MenuAction(2)->trigger();
+  frame_->EnableMenuItem(10, false);
+  window_->MenuAction(10)->trigger();
+  window_->MenuAction(41)->trigger();
+  EXPECT_EQ(events_.commands, (std::vector<int>{2, 41}));
+}
+
+TEST_F(FrameTest, AltLetterOpensItsPopup) {
+  ShowActive();
+  Press(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+  EXPECT_EQ(QApplication::activePopupWidget(), window_->menuBar()->actions()[0]->menu());
+  // Keys in an open popup belong to it.
+  events_.keys.clear();
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(events_.keys.empty());
+}
+
+// ---- The window list --------------------------------------------------------------
+
+TEST_F(FrameTest, WindowListNamesTheChildrenInCreationOrder) {
+  const qsizetype ownItems = window_->WindowMenu()->actions().size();
+  EXPECT_TRUE(WindowList().empty());
+  MdiChild* a = Child("A");
+  MdiChild* b = Child("B&C");
+  MdiChild* c = Child("C");
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"-", "3841 &1 A", "3842 &2 B&&C", "3843 &3 C *"}));
+
+  b->SetCaption("<B>");
+  a->Activate();
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"-", "3841 &1 A *", "3842 &2 <B>", "3843 &3 C"}));
+
+  b->Destroy();
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"-", "3841 &1 A *", "3842 &2 C"}));
+  c->Destroy();
+  a->Destroy();
+  EXPECT_EQ(window_->WindowMenu()->actions().size(), ownItems);  // the separator went too
+}
+
+TEST_F(FrameTest, ChoosingAListItemActivatesThatChildWithoutACommand) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  Child("B");
+  ASSERT_NE(ListItem(3841), nullptr);
+  ListItem(3841)->trigger();
+  EXPECT_EQ(frame_->ActiveChild(), a);
+  EXPECT_EQ(QApplication::focusWidget(), Inner(a));
+  EXPECT_TRUE(events_.commands.empty());
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"-", "3841 &1 A *", "3842 &2 B"}));
+}
+
+TEST_F(FrameTest, ChoosingAMinimizedChildFromTheListRestoresIt) {
+  ShowActive();
+  MdiChild* a = Child("A", {}, ShowState::Minimized);
+  Child("B");
+  ListItem(3841)->trigger();
+  EXPECT_EQ(frame_->ActiveChild(), a);
+  EXPECT_EQ(a->State(), ShowState::Normal);
+}
+
+// ---- Keys --------------------------------------------------------------------------
+
+struct KeyCase {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  KeyStroke expected;
+};
+
+TEST_F(FrameTest, KeyPressesReachTheFrameAsKeyStrokes) {
+  ShowActive();
+  Child("A");
+  const KeyCase cases[] = {
+      {Qt::Key_F3, Qt::NoModifier, {0x72, false, false, false, 0}},
+      {Qt::Key_Insert, Qt::NoModifier, {0x2D, false, false, false, 0}},
+      {Qt::Key_Delete, Qt::NoModifier, {0x2E, false, false, false, 0}},
+      {Qt::Key_Home, Qt::NoModifier, {0x24, false, false, false, 0}},
+      {Qt::Key_End, Qt::NoModifier, {0x23, false, false, false, 0}},
+      {Qt::Key_PageDown, Qt::NoModifier, {0x22, false, false, false, 0}},
+      {Qt::Key_Up, Qt::NoModifier, {0x26, false, false, false, 0}},
+      {Qt::Key_Return, Qt::NoModifier, {0x0D, false, false, false, 13}},
+      {Qt::Key_Enter, Qt::KeypadModifier, {0x0D, false, false, false, 13}},
+      {Qt::Key_Escape, Qt::NoModifier, {0x1B, false, false, false, 27}},
+      {Qt::Key_N, Qt::ControlModifier, {'N', true, false, false, 14}},
+      {Qt::Key_M, Qt::ControlModifier, {'M', true, false, false, 13}},
+      {Qt::Key_A, Qt::ControlModifier, {'A', true, false, false, 1}},
+      {Qt::Key_F, Qt::ControlModifier, {'F', true, false, false, 6}},
+      {Qt::Key_X, Qt::AltModifier, {'X', false, true, false, 'x'}},
+      {Qt::Key_F4, Qt::ControlModifier, {0x73, true, false, false, 0}},
+      {Qt::Key_F6, Qt::ControlModifier, {0x75, true, false, false, 0}},
+      {Qt::Key_F1, Qt::ShiftModifier, {0x70, false, false, true, 0}},
+      {Qt::Key_Q, Qt::NoModifier, {'Q', false, false, false, 'q'}},
+      {Qt::Key_7, Qt::NoModifier, {'7', false, false, false, '7'}},
+  };
+  for (const KeyCase& c : cases) {
+    events_.keys.clear();
+    Press(c.key, c.mods);
+    ASSERT_EQ(events_.keys.size(), 1u) << "Qt key " << std::hex << c.key;
+    const KeyStroke& got = events_.keys.front();
+    EXPECT_EQ(got.VirtualKey, c.expected.VirtualKey) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(got.Ctrl, c.expected.Ctrl) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(got.Alt, c.expected.Alt) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(got.Shift, c.expected.Shift) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(got.Character, c.expected.Character) << "Qt key " << std::hex << c.key;
+  }
+}
+
+TEST(KeyTranslation, CharacterComesFromTheTextThroughTheCodePage) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+    int virtualKey;
+    int character;
+  };
+  const Case cases[] = {
+      {Qt::Key_A, Qt::ShiftModifier, "A", 'A', 'A'},
+      {Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)), 0, 0xE9},
+      {Qt::Key_E, Qt::NoModifier, QString(QChar(0x20AC)), 'E', 0x80},  // a layout's euro sign
+      {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0x2E, 0},                // DEL as text is no character
+      {Qt::Key_5, Qt::KeypadModifier, "5", 0x65, '5'},
+      {Qt::Key_Exclam, Qt::ShiftModifier, "!", '1', '!'},
+      {Qt::Key_Tab, Qt::NoModifier, "\t", 0x09, 9},
+      {Qt::Key_Return, Qt::ControlModifier, "", 0x0D, 10},
+      {Qt::Key_Z, Qt::ControlModifier, "\x1a", 'Z', 26},
+      {Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "@", 'Q', '@'},  // a third-level character
+      {Qt::Key_F12, Qt::NoModifier, "", 0x7B, 0},
+      {Qt::Key_unknown, Qt::NoModifier, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    QKeyEvent event(QEvent::KeyPress, c.key, c.mods, c.text);
+    const KeyStroke stroke = platform::qt::TranslateKeyPress(event);
+    EXPECT_EQ(stroke.VirtualKey, c.virtualKey) << std::hex << c.key;
+    EXPECT_EQ(stroke.Character, c.character) << std::hex << c.key;
+  }
+}
+
+TEST_F(FrameTest, ConsumedKeyStopsAtTheFrameOthersReachTheWidget) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  ASSERT_EQ(QApplication::focusWidget(), Inner(a));
+  events_.consumeAll = true;
+  Press(Qt::Key_Insert);
+  EXPECT_TRUE(Inner(a)->keys.empty());
+  ASSERT_EQ(events_.keys.size(), 1u);
+
+  events_.consumeAll = false;
+  Press(Qt::Key_Right);
+  EXPECT_EQ(Inner(a)->keys, std::vector<int>{Qt::Key_Right});
+  ASSERT_EQ(events_.keys.size(), 2u);
+  EXPECT_EQ(events_.keys.back().VirtualKey, platform::VK_RIGHT);
+}
+
+TEST_F(FrameTest, KeysGoToTheFrameAlsoWithoutChildren) {
+  ShowActive();
+  Press(Qt::Key_F3);
+  ASSERT_EQ(events_.keys.size(), 1u);
+  EXPECT_EQ(events_.keys.front().VirtualKey, 0x72);
+}
+
+TEST_F(FrameTest, QtsOwnMdiKeysDoNothingByThemselves) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  MdiChild* b = Child("B");
+  for (auto [key, mods] : {std::pair{Qt::Key_W, Qt::ControlModifier}, std::pair{Qt::Key_F4, Qt::ControlModifier},
+                           std::pair{Qt::Key_F6, Qt::ControlModifier}}) {
+    Press(key, mods);
+    QTest::qWait(20);
+  }
+  EXPECT_EQ(frame_->ChildrenInStackingOrder(), (std::vector<MdiChild*>{a, b}));
+  EXPECT_EQ(frame_->ActiveChild(), b);
+  EXPECT_EQ(EventsOf(a).destroyed + EventsOf(b).destroyed, 0);
+  EXPECT_EQ(events_.keys.size(), 3u);
+}
+
+TEST_F(FrameTest, CtrlTabDoesNotSwitchWindowsByItself) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  Child("B");
+  MdiChild* c = Child("C");
+  a->Activate();
+  c->Activate();
+  // Held Ctrl, Tab, a pause, Ctrl let go: Qt's own window switching gesture.
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyPress(focus, Qt::Key_Control);
+  QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::qWait(50);
+  QTest::keyRelease(focus, Qt::Key_Control);
+  QTest::qWait(50);
+  EXPECT_EQ(frame_->ActiveChild(), c);
+  ASSERT_FALSE(events_.keys.empty());
+  EXPECT_EQ(events_.keys.back().VirtualKey, platform::VK_TAB);
+  EXPECT_TRUE(events_.keys.back().Ctrl);
+}
+
+TEST_F(FrameTest, UnconsumedAltF4ClosesTheFrameThroughItsQuery) {
+  ShowActive();
+  events_.allowClose = false;
+  Press(Qt::Key_F4, Qt::AltModifier);
+  EXPECT_EQ(events_.closeQueries, 1);
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(FrameTest, KeysWhileAModalWidgetIsUpAreNotTheFrames) {
+  ShowActive();
+  Child("A");
+  QWidget modal(window_, Qt::Dialog);
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.setFocusPolicy(Qt::StrongFocus);
+  modal.show();
+  modal.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &modal; }));
+  QTest::keyClick(&modal, Qt::Key_F3);
+  EXPECT_TRUE(events_.keys.empty());
+}
+
+// ---- Children: placement and state ---------------------------------------------
+
+TEST_F(FrameTest, ChildTakesTheAskedPlacementAndState) {
+  ShowActive();
+  MdiChild* placed = Child("placed", {10, 20, 300, 200});
+  EXPECT_EQ(Sub(placed)->geometry(), QRect(10, 20, 300, 200));
+  EXPECT_EQ(placed->State(), ShowState::Normal);
+  EXPECT_EQ(placed->NormalPlacement(), (Placement{10, 20, 300, 200}));
+  EXPECT_EQ(placed->Caption(), "placed");
+  EXPECT_EQ(Sub(placed)->windowTitle(), "placed");
+
+  MdiChild* free = Child("free");
+  EXPECT_EQ(free->State(), ShowState::Normal);
+  EXPECT_TRUE(Viewport().contains(Sub(free)->geometry()));
+  const QRect g = Sub(free)->geometry();
+  EXPECT_EQ(free->NormalPlacement(), (Placement{g.x(), g.y(), g.width(), g.height()}));
+
+  MdiChild* icon = Child("icon", {40, 50, 250, 150}, ShowState::Minimized);
+  EXPECT_EQ(icon->State(), ShowState::Minimized);
+  EXPECT_EQ(icon->NormalPlacement(), (Placement{40, 50, 250, 150}));
+  Sub(icon)->showNormal();
+  EXPECT_EQ(Sub(icon)->geometry(), QRect(40, 50, 250, 150));
+}
+
+TEST_F(FrameTest, ChildMadeMaximizedFillsTheAreaAndHasNoNormalPlacement) {
+  ShowActive();
+  MdiChild* big = Child("big", {}, ShowState::Maximized);
+  EXPECT_EQ(big->State(), ShowState::Maximized);
+  EXPECT_EQ(Sub(big)->geometry(), Viewport());
+  EXPECT_EQ(big->NormalPlacement(), Placement{});
+  EXPECT_EQ(big->NormalPlacement(), (Placement{Placement::kDefault, 0, Placement::kDefault, 0}));
+  EXPECT_EQ(frame_->ActiveChild(), big);
+  EXPECT_EQ(QApplication::focusWidget(), Inner(big));
+}
+
+TEST_F(FrameTest, ChildrenMadeBeforeTheFrameIsShownComeUpAsAsked) {
+  MdiChild* a = Child("A", {10, 20, 300, 200});
+  MdiChild* b = Child("B", {}, ShowState::Maximized);
+  EXPECT_EQ(frame_->ActiveChild(), b);
+  ShowActive();
+  EXPECT_EQ(Sub(a)->geometry(), QRect(10, 20, 300, 200));
+  EXPECT_EQ(b->State(), ShowState::Maximized);
+  EXPECT_EQ(Sub(b)->geometry(), Viewport());
+  EXPECT_EQ(b->NormalPlacement(), Placement{});
+  EXPECT_EQ(frame_->ActiveChild(), b);
+  EXPECT_EQ(frame_->ChildrenInStackingOrder(), (std::vector<MdiChild*>{a, b}));
+  EXPECT_EQ(log_.back(), "B:Activated(1)");
+}
+
+TEST_F(FrameTest, NormalPlacementSurvivesMaximizeAndMinimize) {
+  ShowActive();
+  MdiChild* a = Child("A", {10, 20, 300, 200});
+  Sub(a)->setGeometry(30, 40, 320, 210);  // the user moves and sizes it
+  EXPECT_EQ(a->NormalPlacement(), (Placement{30, 40, 320, 210}));
+  Sub(a)->showMaximized();
+  EXPECT_EQ(a->State(), ShowState::Maximized);
+  EXPECT_EQ(a->NormalPlacement(), (Placement{30, 40, 320, 210}));
+  Sub(a)->showMinimized();
+  EXPECT_EQ(a->State(), ShowState::Minimized);
+  EXPECT_EQ(a->NormalPlacement(), (Placement{30, 40, 320, 210}));
+  Sub(a)->showNormal();
+  EXPECT_EQ(a->State(), ShowState::Normal);
+  EXPECT_EQ(Sub(a)->geometry(), QRect(30, 40, 320, 210));
+
+  // A window made maximized gets its first normal placement when restored.
+  MdiChild* b = Child("B", {}, ShowState::Maximized);
+  Sub(b)->showNormal();
+  const QRect g = Sub(b)->geometry();
+  EXPECT_EQ(b->NormalPlacement(), (Placement{g.x(), g.y(), g.width(), g.height()}));
+}
+
+TEST_F(FrameTest, WindowOperationsGoToTheInnerWidget) {
+  ShowActive();
+  MdiChild* a = Child("A", {0, 0, 300, 200});
+  a->Invalidate(true);
+  a->Invalidate(false);
+  EXPECT_EQ(Inner(a)->erased, 1);
+  EXPECT_EQ(Inner(a)->invalidated, 1);
+  EXPECT_EQ(a->ClientWidth(), Inner(a)->width());
+  EXPECT_EQ(a->ClientHeight(), Inner(a)->height());
+  EXPECT_LT(a->ClientWidth(), 300);  // the sub-window's frame is outside the client area
+}
+
+TEST_F(FrameTest, NoInnerWidgetNoChild) {
+  auto frame = platform::qt::CreateFrameWindow(&events_, TestMenu(), "Quorvel",
+                                               [](platform::WindowEvents*) { return platform::qt::InnerWidget{}; });
+  FakeChildEvents events("X", &log_);
+  EXPECT_EQ(frame->CreateChild(&events, "X", {}, ShowState::Normal), nullptr);
+  EXPECT_TRUE(frame->ChildrenInStackingOrder().empty());
+}
+
+// ---- Children: order and activation ------------------------------------------
+
+TEST_F(FrameTest, StackingOrderFollowsActivation) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  MdiChild* b = Child("B");
+  MdiChild* c = Child("C");
+  EXPECT_EQ(frame_->ChildrenInStackingOrder(), (std::vector<MdiChild*>{a, b, c}));
+  EXPECT_EQ(frame_->ActiveChild(), c);
+  a->Activate();
+  EXPECT_EQ(frame_->ChildrenInStackingOrder(), (std::vector<MdiChild*>{b, c, a}));
+  EXPECT_EQ(frame_->ActiveChild(), a);
+  b->Activate();
+  EXPECT_EQ(frame_->ChildrenInStackingOrder(), (std::vector<MdiChild*>{c, a, b}));
+}
+
+TEST_F(FrameTest, NextChildStepsThroughEveryWindow) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  MdiChild* b = Child("B");
+  MdiChild* c = Child("C");
+  std::vector<MdiChild*> visited;
+  for (int i = 0; i < 4; ++i) {
+    frame_->ActivateNextChild();
+    visited.push_back(frame_->ActiveChild());
+    EXPECT_EQ(frame_->ChildrenInStackingOrder().back(), visited.back());
+  }
+  EXPECT_EQ(visited, (std::vector<MdiChild*>{b, a, c, b}));
+}
+
+TEST_F(FrameTest, ActivationIsToldToBothChildren) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  MdiChild* b = Child("B");
+  EXPECT_EQ(log_, (std::vector<std::string>{"A:Activated(1)", "A:Activated(0)", "B:Activated(1)"}));
+  log_.clear();
+  a->Activate();
+  EXPECT_EQ(log_, (std::vector<std::string>{"B:Activated(0)", "A:Activated(1)"}));
+  log_.clear();
+  a->Activate();  // already active: nothing to tell
+  EXPECT_TRUE(log_.empty());
+  (void)b;
+}
+
+TEST_F(FrameTest, AModalBoxDoesNotDeactivateTheChild) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  log_.clear();
+  QWidget modal(window_, Qt::Dialog);
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.show();
+  modal.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return modal.isActiveWindow(); }));
+  EXPECT_EQ(frame_->ActiveChild(), a);
+  modal.close();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return window_->isActiveWindow(); }));
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  EXPECT_EQ(frame_->ActiveChild(), a);
+}
+
+// ---- Children: what they hear --------------------------------------------------
+
+TEST_F(FrameTest, ShapeChangesAreToldAsSystemCommands) {
+  ShowActive();
+  MdiChild* a = Child("A", {10, 10, 300, 200});
+  log_.clear();
+  Sub(a)->showMinimized();
+  Sub(a)->showNormal();
+  Sub(a)->showMaximized();
+  Sub(a)->showNormal();
+  Sub(a)->showMaximized();
+  Sub(a)->showMinimized();
+  Sub(a)->showMaximized();
+  EXPECT_EQ(log_, (std::vector<std::string>{"A:SC_MINIMIZE", "A:SC_RESTORE", "A:SC_MAXIMIZE", "A:SC_RESTORE",
+                                            "A:SC_MAXIMIZE", "A:SC_MINIMIZE", "A:SC_RESTORE"}));
+  // Told no later than the state changes.
+  EXPECT_EQ(EventsOf(a).stateAtCommand.front(), ShowState::Minimized);
+}
+
+TEST_F(FrameTest, ChildrenMadeInAStateHearNoSystemCommand) {
+  ShowActive();
+  Child("B", {10, 10, 200, 100}, ShowState::Minimized);
+  Child("A", {}, ShowState::Maximized);
+  for (const std::string& entry : log_) EXPECT_EQ(entry.find("SC_"), std::string::npos) << entry;
+}
+
+TEST_F(FrameTest, UserCloseAsksFirstAndARefusalKeepsTheWindow) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  MdiChild* b = Child("B");
+  EventsOf(b).allowClose = false;
+  log_.clear();
+  EXPECT_FALSE(Sub(b)->close());
+  EXPECT_EQ(log_, std::vector<std::string>{"B:QueryClose"});
+  EXPECT_EQ(frame_->ChildrenInStackingOrder(), (std::vector<MdiChild*>{a, b}));
+  EXPECT_TRUE(Sub(b)->isVisible());
+
+  EventsOf(b).allowClose = true;
+  FakeChildEvents& bEvents = EventsOf(b);
+  log_.clear();
+  EXPECT_TRUE(Sub(b)->close());
+  EXPECT_EQ(log_, (std::vector<std::string>{"B:QueryClose", "B:Activated(0)", "A:Activated(1)", "B:WindowDestroyed"}));
+  EXPECT_EQ(frame_->ChildrenInStackingOrder(), std::vector<MdiChild*>{a});
+  EXPECT_EQ(frame_->ActiveChild(), a);
+  QTest::qWait(1);
+  EXPECT_EQ(bEvents.destroyed, 1);
+}
+
+TEST_F(FrameTest, ProgramDestroyClosesWithoutAskingAndTellsAtOnce) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  FakeChildEvents& events = EventsOf(a);
+  log_.clear();
+  a->Destroy();
+  EXPECT_EQ(log_, std::vector<std::string>{"A:WindowDestroyed"});
+  EXPECT_TRUE(frame_->ChildrenInStackingOrder().empty());
+  EXPECT_EQ(frame_->ActiveChild(), nullptr);
+  QTest::qWait(1);
+  EXPECT_EQ(events.destroyed, 1);
+}
+
+TEST_F(FrameTest, ChildrenThatAreGoneHearNothingMore) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  MdiChild* b = Child("B", {}, ShowState::Maximized);
+  FakeChildEvents& bEvents = EventsOf(b);
+  b->Destroy();
+  log_.clear();
+  a->Activate();
+  Sub(a)->showMinimized();
+  for (const std::string& entry : log_) EXPECT_EQ(entry.rfind("B:", 0), std::string::npos) << entry;
+  EXPECT_EQ(bEvents.destroyed, 1);
+}
+
+// ---- Arrangement ---------------------------------------------------------------
+
+TEST_F(FrameTest, ArrangeIconsLinesTheMinimizedAlongTheBottom) {
+  ShowActive();
+  MdiChild* a = Child("A", {}, ShowState::Minimized);
+  MdiChild* normal = Child("N", {5, 5, 200, 100});
+  MdiChild* b = Child("B", {}, ShowState::Minimized);
+  MdiChild* c = Child("C", {}, ShowState::Minimized);
+  for (MdiChild* icon : {a, b, c}) Sub(icon)->move(100, 100);
+  frame_->ArrangeIcons();
+  const int w = Sub(a)->width();
+  const int h = Sub(a)->height();
+  const int bottom = Viewport().height();
+  EXPECT_EQ(Sub(a)->pos(), QPoint(0, bottom - h));
+  EXPECT_EQ(Sub(b)->pos(), QPoint(w, bottom - h));
+  EXPECT_EQ(Sub(c)->pos(), QPoint(2 * w, bottom - h));
+  EXPECT_EQ(Sub(normal)->pos(), QPoint(5, 5));
+
+  // Too narrow for three in a row: the third starts the row above.
+  window_->resize(2 * w + w / 2 + (window_->width() - Viewport().width()), window_->height());
+  QTest::qWait(1);
+  ASSERT_LT(Viewport().width(), 3 * w);
+  frame_->ArrangeIcons();
+  const int bottom2 = Viewport().height();
+  EXPECT_EQ(Sub(a)->pos(), QPoint(0, bottom2 - h));
+  EXPECT_EQ(Sub(b)->pos(), QPoint(w, bottom2 - h));
+  EXPECT_EQ(Sub(c)->pos(), QPoint(0, bottom2 - 2 * h));
+}
+
+TEST_F(FrameTest, TileAndCascadeArrangeTheOpenWindows) {
+  ShowActive();
+  MdiChild* a = Child("A", {0, 0, 200, 100});
+  MdiChild* b = Child("B", {0, 0, 200, 100}, ShowState::Maximized);
+  frame_->Tile();
+  EXPECT_EQ(b->State(), ShowState::Normal);
+  EXPECT_FALSE(Sub(a)->geometry().intersects(Sub(b)->geometry()));
+  EXPECT_TRUE(Viewport().contains(Sub(a)->geometry()));
+  EXPECT_TRUE(Viewport().contains(Sub(b)->geometry()));
+  // The tiled places are the windows' new normal placements.
+  const QRect g = Sub(a)->geometry();
+  EXPECT_EQ(a->NormalPlacement(), (Placement{g.x(), g.y(), g.width(), g.height()}));
+
+  frame_->Cascade();
+  EXPECT_NE(Sub(a)->pos(), Sub(b)->pos());
+  EXPECT_TRUE(Sub(a)->geometry().intersects(Sub(b)->geometry()));
+}
+
+// ---- The frame's life ---------------------------------------------------------------
+
+TEST_F(FrameTest, RefusedFrameCloseKeepsEverything) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  events_.allowClose = false;
+  EXPECT_FALSE(window_->close());
+  EXPECT_EQ(events_.closeQueries, 1);
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(frame_->ChildrenInStackingOrder(), std::vector<MdiChild*>{a});
+  EXPECT_EQ(EventsOf(a).destroyed, 0);
+}
+
+TEST_F(FrameTest, DestroyTakesDownEveryChildThenTheFrameAndEndsTheLoop) {
+  ShowActive();
+  MdiChild* a = Child("A");
+  MdiChild* b = Child("B", {}, ShowState::Maximized);
+  FakeChildEvents& aEvents = EventsOf(a);
+  FakeChildEvents& bEvents = EventsOf(b);
+  log_.clear();
+  // The frame's close button, with the program agreeing: it calls Destroy.
+  events_.allowClose = true;
+  QTimer::singleShot(0, window_, [this] { window_->close(); });
+  QTimer watchdog;  // in case nothing ends the loop
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  watchdog.start(5000);
+  const int code = QCoreApplication::exec();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(events_.closeQueries, 1);
+  EXPECT_EQ(log_, (std::vector<std::string>{"A:WindowDestroyed", "B:WindowDestroyed"}));
+  EXPECT_EQ(aEvents.destroyed, 1);
+  EXPECT_EQ(bEvents.destroyed, 1);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(frame_->ChildrenInStackingOrder().empty());
+
+  // Nothing more comes from a destroyed frame.
+  FakeChildEvents late("late", &log_);
+  EXPECT_EQ(frame_->CreateChild(&late, "late", {}, ShowState::Normal), nullptr);
+  frame_->Destroy();
+  EXPECT_EQ(aEvents.destroyed, 1);
+}
+
+TEST_F(FrameTest, DeletingTheFrameTellsTheChildrenThatAreLeft) {
+  MdiChild* a = Child("A");
+  FakeChildEvents& events = EventsOf(a);
+  frame_.reset();
+  EXPECT_EQ(events.destroyed, 1);
+}
+
+}  // namespace
