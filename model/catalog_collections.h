@@ -14,9 +14,9 @@
 namespace model {
 
 // A sorted collection that owns its texts: freeing an item destroys its text.
-template <CompareTexts Compare>
-class OwningTextCollection : public SortedCollection<std::unique_ptr<std::string>, Compare> {
-  using Base = SortedCollection<std::unique_ptr<std::string>, Compare>;
+template <typename Ordering>
+class OwningTextCollection : public SortedCollection<std::unique_ptr<std::string>, Ordering> {
+  using Base = SortedCollection<std::unique_ptr<std::string>, Ordering>;
 
  public:
   using Base::Base;
@@ -42,9 +42,9 @@ class OwningTextCollection : public SortedCollection<std::unique_ptr<std::string
 };
 
 // A sorted collection of texts owned elsewhere.
-template <CompareTexts Compare>
-class ReferencingTextCollection : public SortedCollection<const std::string*, Compare> {
-  using Base = SortedCollection<const std::string*, Compare>;
+template <typename Ordering>
+class ReferencingTextCollection : public SortedCollection<const std::string*, Ordering> {
+  using Base = SortedCollection<const std::string*, Ordering>;
 
  public:
   using Base::Base;
@@ -57,21 +57,21 @@ class ReferencingTextCollection : public SortedCollection<const std::string*, Co
   BulkResult AssignUnique(std::vector<const std::string*> texts) { return this->AssignItems(std::move(texts)); }
 };
 
-class EntryCollection final : public OwningTextCollection<&CompareByFileName> {
+class EntryCollection final : public OwningTextCollection<FileNameOrdering> {
  public:
   static constexpr int16_t kInitialCapacity = 1000;
   static constexpr int16_t kGrowthStep = 200;
   EntryCollection() : OwningTextCollection(kInitialCapacity, kGrowthStep) {}
 };
 
-class MapOrderCollection final : public ReferencingTextCollection<&CompareByMap> {
+class MapOrderCollection final : public ReferencingTextCollection<MapOrdering> {
  public:
   static constexpr int16_t kInitialCapacity = 1000;
   static constexpr int16_t kGrowthStep = 200;
   MapOrderCollection() : ReferencingTextCollection(kInitialCapacity, kGrowthStep) {}
 };
 
-class MapList final : public OwningTextCollection<&CompareMapListLines> {
+class MapList final : public OwningTextCollection<MapListOrdering> {
  public:
   static constexpr int16_t kInitialCapacity = 25;
   static constexpr int16_t kGrowthStep = 25;

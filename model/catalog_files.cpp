@@ -14,11 +14,11 @@ namespace {
 
 const std::string kLimitNote = "\rPaths have at most " + std::to_string(kMaxPathLength) + " characters.";
 
-// Gathers the lines of a file for a collection ordered by Compare, with the
+// Gathers the lines of a file for a collection in the given ordering, with the
 // same outcome as inserting them one by one, but in bounded memory: from time
 // to time later duplicates are dropped, and once the collection would be full
 // further lines only tell whether a new key was refused.
-template <CompareTexts Compare>
+template <typename Ordering>
 class LineGatherer {
  public:
   void Add(std::string line) {
@@ -37,16 +37,16 @@ class LineGatherer {
  private:
   static constexpr std::size_t kCompactAt = 4 * static_cast<std::size_t>(kMaxCollectionItems);
 
-  static bool Less(const std::string* a, const std::string* b) { return Compare(*a, *b) < 0; }
+  static bool Less(const std::string* a, const std::string* b) { return Ordering::Compare(*a, *b) < 0; }
 
   void Compact() {
     std::vector<std::size_t> order(lines_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return Compare(lines_[a], lines_[b]) < 0; });
+                     [&](std::size_t a, std::size_t b) { return Ordering::Compare(lines_[a], lines_[b]) < 0; });
     std::vector<bool> keep(lines_.size(), false);
     for (std::size_t i = 0; i < order.size(); ++i)
-      if (i == 0 || Compare(lines_[order[i - 1]], lines_[order[i]]) != 0) keep[order[i]] = true;
+      if (i == 0 || Ordering::Compare(lines_[order[i - 1]], lines_[order[i]]) != 0) keep[order[i]] = true;
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < lines_.size(); ++i)
       if (keep[i]) kept.push_back(std::move(lines_[i]));
@@ -70,8 +70,8 @@ class LineGatherer {
 
 enum class ReadOutcome { Read, NotOpened, Failed };
 
-template <CompareTexts Compare>
-ReadOutcome GatherLines(const std::string& path, LineGatherer<Compare>& gatherer) {
+template <typename Ordering>
+ReadOutcome GatherLines(const std::string& path, LineGatherer<Ordering>& gatherer) {
   platform::FileError error = platform::FileError::None;
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, &error);
   if (file == nullptr) return ReadOutcome::NotOpened;
@@ -142,7 +142,7 @@ CatalogFileContents ReadCatalogFile(const std::string& path, platform::Window* o
     platform::ReportError(owner, "Path too long\r" + path + kLimitNote);
     return contents;
   }
-  LineGatherer<&CompareByFileName> gatherer;
+  LineGatherer<FileNameOrdering> gatherer;
   const ReadOutcome outcome = GatherLines(path, gatherer);
   if (outcome == ReadOutcome::Failed) {
     contents.ReadFailed = true;
@@ -164,7 +164,7 @@ MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window
     return contents;
   }
   const std::string path = FindMapFile(mapPath);
-  LineGatherer<&CompareMapListLines> gatherer;
+  LineGatherer<MapListOrdering> gatherer;
   const ReadOutcome outcome = GatherLines(path, gatherer);
   if (outcome == ReadOutcome::Failed) {
     contents.ReadFailed = true;

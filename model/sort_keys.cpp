@@ -35,6 +35,21 @@ int ComparePieces(const TwoPieces& a, const TwoPieces& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+// Packs up to 16 bytes of one or two pieces: copied into a zeroed block, then
+// read as two big-endian numbers.
+PackedKey Pack(std::string_view first, std::string_view second = {}) {
+  unsigned char bytes[16] = {};
+  const std::size_t a = std::min<std::size_t>(first.size(), 16);
+  const std::size_t b = std::min<std::size_t>(second.size(), 16 - a);
+  if (a != 0) std::memcpy(bytes, first.data(), a);
+  if (b != 0) std::memcpy(bytes + a, second.data(), b);
+  PackedKey key;
+  for (int i = 0; i < 8; ++i) key.High = (key.High << 8) | bytes[i];
+  for (int i = 8; i < 16; ++i) key.Low = (key.Low << 8) | bytes[i];
+  key.Length = static_cast<uint8_t>(a + b);
+  return key;
+}
+
 }  // namespace
 
 std::string_view FileNameKey(std::string_view entry) { return entry.substr(0, kFileNameFieldWidth); }
@@ -63,5 +78,9 @@ int CompareByMap(std::string_view a, std::string_view b) {
 }
 
 int CompareMapListLines(std::string_view a, std::string_view b) { return CompareBytes(MapListKey(a), MapListKey(b)); }
+
+PackedKey PackFileNameKey(std::string_view entry) { return Pack(FileNameKey(entry)); }
+PackedKey PackMapOrderKey(std::string_view entry) { return Pack(MapCodeOf(entry), FileNameKey(entry)); }
+PackedKey PackMapListKey(std::string_view text) { return Pack(MapListKey(text)); }
 
 }  // namespace model

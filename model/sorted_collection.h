@@ -9,17 +9,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "model/sort_keys.h"
+
 namespace model {
 
 inline constexpr int16_t kMaxCollectionItems = 16380;
-
-using CompareTexts = int (*)(std::string_view, std::string_view);
 
 struct Position {
   bool Found = false;
@@ -39,7 +38,8 @@ struct BulkResult {
   bool Cut = false;
 };
 
-template <typename Item, CompareTexts Compare>
+// Ordering: one of FileNameOrdering, MapOrdering, MapListOrdering.
+template <typename Item, typename Ordering>
 class SortedCollection {
  public:
   SortedCollection(int16_t initialCapacity, int16_t growthStep)
@@ -60,7 +60,7 @@ class SortedCollection {
     bool found = false;
     while (low <= high) {
       const int middle = (low + high) / 2;
-      const int c = Compare(*items_[static_cast<std::size_t>(middle)], key);
+      const int c = Ordering::Compare(*items_[static_cast<std::size_t>(middle)], key);
       if (c < 0) {
         low = middle + 1;
       } else {
@@ -112,16 +112,22 @@ class SortedCollection {
   // keys are left out. Sorting once instead of inserting keeps a load of a
   // full catalog to n log n comparisons.
   BulkResult AssignItems(std::vector<Item> items) {
-    std::vector<std::size_t> order(items.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return Compare(*items[a], *items[b]) < 0; });
+    struct Keyed {
+      PackedKey key;
+      std::size_t index;
+    };
+    std::vector<Keyed> keyed(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) keyed[i] = {Ordering::Pack(*items[i]), i};
+    // Equal keys stay in their order, so the first of each run is the earliest.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      if (a.key != b.key) return a.key < b.key;
+      return a.index < b.index;
+    });
 
-    // The first of each run of equal keys; stable sorting keeps it the earliest.
     std::vector<std::size_t> kept;
-    kept.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-      if (kept.empty() || Compare(*items[kept.back()], *items[order[i]]) != 0) kept.push_back(order[i]);
+    kept.reserve(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+      if (i == 0 || keyed[i].key != keyed[i - 1].key) kept.push_back(keyed[i].index);
 
     BulkResult result;
     const auto limit = static_cast<std::size_t>(kMaxCollectionItems);
@@ -135,8 +141,9 @@ class SortedCollection {
     }
 
     items_.clear();
-    while (capacity_ < static_cast<int>(kept.size()) && MakeRoomFor(capacity_)) {
-    }
+    // The capacity that inserting one by one would have reached.
+    while (capacity_ < static_cast<int>(kept.size()))
+      capacity_ = static_cast<int16_t>(std::min<int>(capacity_ + step_, kMaxCollectionItems));
     items_.reserve(static_cast<std::size_t>(capacity_));
     for (std::size_t index : kept) items_.push_back(std::move(items[index]));
     result.Kept = Count();
@@ -144,13 +151,11 @@ class SortedCollection {
   }
 
  private:
-  // Raises the capacity by one growth step when the collection is full.
+  // Raises the capacity by one growth step when the collection is full;
+  // false when it already holds the most it may.
   bool MakeRoom() {
     if (Count() < capacity_) return true;
-    return MakeRoomFor(Count());
-  }
-  bool MakeRoomFor(int count) {
-    if (count >= kMaxCollectionItems) return false;
+    if (Count() >= kMaxCollectionItems) return false;
     capacity_ = static_cast<int16_t>(std::min<int>(capacity_ + step_, kMaxCollectionItems));
     items_.reserve(static_cast<std::size_t>(capacity_));
     return true;

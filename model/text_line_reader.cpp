@@ -25,26 +25,31 @@ int TextLineReader::Peek() {
   return c;
 }
 
-int TextLineReader::Get() {
-  const int c = Peek();
-  if (c >= 0) ++position_;
-  return c;
-}
-
 TextLineReader::Result TextLineReader::Next(std::string& line) {
   line.clear();
   int c = Peek();
   if (c == kEnd) return Result::End;
   if (c == kError) return Result::Error;
   for (;;) {
-    c = Get();
+    c = Peek();
     if (c == kError) return Result::Error;  // a line cut short by a failed read is not taken
     if (c == kEnd) return Result::Line;
-    if (c == kCr) {
-      if (Peek() == kLf) Get();
+    // Take the run of ordinary bytes up to the next CR or Ctrl-Z at once.
+    const char* from = buffer_.data() + position_;
+    const char* to = buffer_.data() + filled_;
+    const char* stop = from;
+    while (stop != to && *stop != static_cast<char>(kCr) && *stop != static_cast<char>(kCtrlZ)) ++stop;
+    const std::size_t room = kMaxLineLength - line.size();
+    const auto run = static_cast<std::size_t>(stop - from);
+    line.append(from, run < room ? run : room);
+    position_ += run;
+    if (stop == to) continue;  // the buffer ran out in the middle of the line
+    if (*stop == static_cast<char>(kCr)) {
+      ++position_;
+      if (Peek() == kLf) ++position_;
       return Result::Line;
     }
-    if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(c));
+    // A Ctrl-Z: Peek() ends the file on the next round.
   }
 }
 

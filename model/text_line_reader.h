@@ -33,8 +33,8 @@ class TextLineReader {
   static constexpr int kError = -2;
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
+  // The next byte without taking it, or kEnd / kError.
   int Peek();
-  int Get();
 
   platform::InputFile& file_;
   std::vector<char> buffer_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "model/catalog_entry.h"
@@ -154,6 +155,27 @@ TEST(SortKeys, CompareByMapAgreesWithItsKey) {
   for (const char* a : entries)
     for (const char* b : entries)
       EXPECT_EQ(CompareByMap(a, b), CompareBytes(MapOrderKey(a), MapOrderKey(b))) << a << " | " << b;
+}
+
+// The packed keys that the bulk fill sorts by must order exactly as the
+// comparisons do, including prefixes, NUL bytes and bytes from 128 up.
+TEST(SortKeys, PackedKeysOrderAsTheComparisons) {
+  std::mt19937 random(7);
+  const char alphabet[] = {'\0', '\x01', ' ', '0', 'A', 'a', '\x7f', '\x80', '\xff'};
+  std::vector<std::string> texts = {"", "README   TXT", "README   TXT ", "README   TXT A", "README   TXT A01"};
+  for (int i = 0; i < 400; ++i) {
+    std::string t(random() % 18, ' ');
+    for (char& c : t) c = alphabet[random() % sizeof alphabet];
+    texts.push_back(t);
+  }
+  auto sign = [](const PackedKey& a, const PackedKey& b) { return a < b ? -1 : (b < a ? 1 : 0); };
+  for (const std::string& a : texts)
+    for (const std::string& b : texts) {
+      ASSERT_EQ(sign(PackFileNameKey(a), PackFileNameKey(b)), CompareByFileName(a, b));
+      ASSERT_EQ(sign(PackMapOrderKey(a), PackMapOrderKey(b)), CompareByMap(a, b));
+      ASSERT_EQ(sign(PackMapListKey(a), PackMapListKey(b)), CompareMapListLines(a, b));
+      ASSERT_EQ(PackFileNameKey(a) == PackFileNameKey(b), CompareByFileName(a, b) == 0);
+    }
 }
 
 }  // namespace
