@@ -200,12 +200,13 @@ TEST_F(QtFileServiceTest, DirectoryNames) {
 // The catalog writer and the map reader on real files.
 TEST_F(QtFileServiceTest, CatalogWriterOnRealFiles) {
   ::mkdir(At("sub").c_str(), 0755);
+  ::mkdir(At("ro").c_str(), 0555);
   Put(At("readonly.QRV"), "OLD\r\n");
   ::chmod(At("readonly.QRV").c_str(), 0444);
   model::EntryCollection entries;
   for (const char* t : {"B            1", "A            2"}) entries.InsertUnique(t);
 
-  for (const std::string& path : {At("readonly.QRV"), At("nodir/x.QRV"), At("sub")}) {
+  for (const std::string& path : {At("readonly.QRV"), At("nodir/x.QRV"), At("sub"), At("ro/x.QRV")}) {
     testing_support::MessageBoxScript boxes;
     bool modified = true;
     EXPECT_FALSE(model::WriteCatalogFile(path, entries, nullptr, [&] { modified = false; })) << path;
