@@ -1,0 +1,189 @@
+// One paint of a window of a list view: does its cost depend on the length of
+// the list? A paint asks for the lines it draws only, so a list of 16380 lines
+// should paint about as fast as one of 10. Reports each paint's time, the
+// GetLine calls per paint, and the ratio of the long list's time to the short
+// one's, for each drawing surface.
+//
+//   bench_paint [benchmark options]
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "listview/collection_list_view.h"
+#include "platform/qt/painter_device_context.h"
+#include "platform/window.h"
+
+namespace {
+
+class Entries : public listview::LineCollection {
+ public:
+  explicit Entries(int count) {
+    for (int i = 0; i < count; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "FILE%04d TXT %03d  description of map %d", i % 10000, i % 1000, i);
+      lines_.emplace_back(line);
+    }
+  }
+  std::int16_t Count() const override { return static_cast<std::int16_t>(lines_.size()); }
+  std::optional<std::string_view> ItemAt(std::int16_t i) const override {
+    return std::string_view(lines_[static_cast<std::size_t>(i)]);
+  }
+  void Write(app::ObjectStream&) const override {}
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+class CountingView : public listview::CollectionListView {
+ public:
+  explicit CountingView(int lines)
+      : CollectionListView(listview::ParentKind::MdiClient, "bench", std::make_unique<Entries>(lines)) {
+    GetFont().LogFont.lfHeight = 15;
+  }
+  std::string GetLine(std::int16_t row) override {
+    ++calls;
+    return CollectionListView::GetLine(row);
+  }
+  long long calls = 0;
+};
+
+// A window of a fixed client size that ignores the rest.
+class Window : public platform::Window {
+ public:
+  Window(int w, int h) : w_(w), h_(h) {}
+  void SetCaption(const std::string&) override {}
+  std::string Caption() const override { return {}; }
+  void Invalidate(bool) override {}
+  int ClientWidth() const override { return w_; }
+  int ClientHeight() const override { return h_; }
+  int GetScrollPos(platform::ScrollBar bar) const override { return pos_[bar]; }
+  void SetScrollPos(platform::ScrollBar bar, int p) override { pos_[bar] = p; }
+  platform::ScrollRange GetScrollRange(platform::ScrollBar bar) const override { return range_[bar]; }
+  void SetScrollRange(platform::ScrollBar bar, int min, int max) override { range_[bar] = {min, max}; }
+  void SetCapture() override {}
+  void ReleaseCapture() override {}
+  bool CtrlHeld() const override { return false; }
+
+ private:
+  int w_;
+  int h_;
+  int pos_[2] = {};
+  platform::ScrollRange range_[2] = {};
+};
+
+// Draws nothing; cells of 9 x 17 pixels.
+class CountingContext : public platform::DeviceContext {
+ public:
+  platform::FontHandle CreateFontIndirect(const platform::LogFont&) override { return platform::FontHandle{2}; }
+  platform::FontHandle SelectObject(platform::FontHandle f) override { return std::exchange(font_, f); }
+  void DeleteObject(platform::FontHandle) override {}
+  platform::COLORREF GetTextColor() const override { return text_; }
+  platform::COLORREF SetTextColor(platform::COLORREF c) override { return std::exchange(text_, c); }
+  platform::COLORREF GetBkColor() const override { return back_; }
+  platform::COLORREF SetBkColor(platform::COLORREF c) override { return std::exchange(back_, c); }
+  void TextOut(int, int, std::string_view text) override { characters += static_cast<long long>(text.size()); }
+  platform::TextExtent GetTextExtent(std::string_view text) override {
+    return {9 * static_cast<int>(text.size()), 17};
+  }
+  long long characters = 0;
+
+ private:
+  platform::FontHandle font_{1};
+  platform::COLORREF text_ = 0;
+  platform::COLORREF back_ = 0xFFFFFF;
+};
+
+// Cells of Liberation Mono at 15 pixels are 9 x 17: a window of rows whole rows.
+constexpr int kWidth = 800;
+int HeightFor(int rows) { return rows * 17 - 1; }
+
+// The current row in the middle of the list, so the window shows rows around it.
+void PlaceCurrentRow(CountingView& view, int lines) {
+  view.SetCurrentRow(static_cast<std::int16_t>(lines / 2));
+}
+
+void BM_PaintCountingContext(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  Window window(kWidth, HeightFor(static_cast<int>(state.range(1))));
+  CountingView view(lines);
+  view.SetHost(&window);
+  PlaceCurrentRow(view, lines);
+  CountingContext dc;
+  long long paints = 0;
+  for (auto _ : state) {
+    view.Paint(dc);
+    ++paints;
+  }
+  state.counters["GetLine/paint"] = static_cast<double>(view.calls) / static_cast<double>(paints);
+  state.counters["rows"] = view.GetVisibleRows() + 1;
+  view.SetHost(nullptr);
+}
+
+void BM_PaintQtPainter(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  Window window(kWidth, HeightFor(static_cast<int>(state.range(1))));
+  CountingView view(lines);
+  view.SetHost(&window);
+  PlaceCurrentRow(view, lines);
+  QImage image(kWidth, window.ClientHeight(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  platform::qt::FontCache fonts;
+  long long paints = 0;
+  for (auto _ : state) {
+    QPainter painter(&image);
+    platform::qt::PainterDeviceContext dc(painter, 0x000000, 0xFFFFFF, &fonts);
+    view.Paint(dc);
+    ++paints;
+  }
+  state.counters["GetLine/paint"] = static_cast<double>(view.calls) / static_cast<double>(paints);
+  state.counters["rows"] = view.GetVisibleRows() + 1;
+  view.SetHost(nullptr);
+}
+
+// {lines, rows of the window}: a window of 10 rows shows the whole short list,
+// so both lists draw the same rows of text; in a window of 35 rows the short
+// list draws 25 rows of blanks, which cost less than rows of text.
+BENCHMARK(BM_PaintCountingContext)->ArgsProduct({{10, 16380}, {10, 35}});
+BENCHMARK(BM_PaintQtPainter)->ArgsProduct({{10, 16380}, {10, 35}})->Unit(benchmark::kMicrosecond);
+
+// Keeps the time per iteration of every run, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* name : {"BM_PaintCountingContext", "BM_PaintQtPainter"}) {
+    for (const char* rows : {"10", "35"}) {
+      const auto shortList = reporter.times.find(std::string(name) + "/10/" + rows);
+      const auto longList = reporter.times.find(std::string(name) + "/16380/" + rows);
+      if (shortList != reporter.times.end() && longList != reporter.times.end() && shortList->second > 0)
+        std::printf("%s, window of %s rows: 16380 lines / 10 lines = %.3f\n", name, rows,
+                    longList->second / shortList->second);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
