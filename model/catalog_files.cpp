@@ -157,7 +157,8 @@ CatalogFileContents ReadCatalogFile(const std::string& path, platform::Window* o
 
 MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window* owner) {
   MapListContents contents;
-  if (catalogPath.size() > kMaxPathLength) return contents;
+  // A catalog without a name has no map file (not ".MAP" in the current directory).
+  if (catalogPath.empty() || catalogPath.size() > kMaxPathLength) return contents;
   const std::string mapPath = MapListPath(catalogPath);
   if (mapPath.size() > kMaxPathLength) {
     platform::ReportError(owner, "Map file path too long\r" + mapPath + kLimitNote);

@@ -43,7 +43,8 @@ CatalogFileContents ReadCatalogFile(const std::string& path, platform::Window* o
 
 // Reads the map file of a catalog: MapListPath(catalogPath), or when no entry
 // has that exact name, a file in the same directory whose name differs only in
-// letter case. Of lines with the same map code the first stays. A catalog path
+// letter case. Of lines with the same map code the first stays. An empty
+// catalog path (a catalog without a name) gives an empty map list. A catalog path
 // that is too long gives an empty map list silently (reading the catalog has
 // said so already); a map path that is too long is refused with a message.
 MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window* owner);

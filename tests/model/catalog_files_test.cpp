@@ -140,6 +140,8 @@ TEST(CatalogFiles, UnopenableFilesGiveEmptyCollectionsSilently) {
     EXPECT_EQ(ReadCatalogFile(path, nullptr).Entries.Count(), 0) << path;
     EXPECT_EQ(ReadMapListFile(path, nullptr).Maps.Count(), 0) << path;
   }
+  files.files[".MAP"] = "A01 not for a catalog without a name";
+  EXPECT_EQ(ReadMapListFile("", nullptr).Maps.Count(), 0);
 }
 
 TEST(CatalogFiles, ReadErrorsKeepWhatWasRead) {
