@@ -149,7 +149,8 @@ void FrameWindowQt::RebuildWindowList() {
   for (MdiChildQt* child : children) {
     QAction* action = window_menu_->addAction(WindowListText(number, child->Caption()));
     action->setData(kFirstWindowListId + number - 1);
-    action->setCheckable(true);
+    // Only the active window carries a mark; the others show no empty box.
+    action->setCheckable(child == current);
     action->setChecked(child == current);
     QPointer<MdiChildQt> target(child);
     connect(action, &QAction::triggered, this, [this, target] {
@@ -288,6 +289,7 @@ void FrameWindowQt::OnSubWindowActivated(QMdiSubWindow* window) {
 // ---- The frame's life ------------------------------------------------------------
 
 void FrameWindowQt::Show() {
+  if (destroyed_) return;
   show();
   activateWindow();
 }
@@ -303,6 +305,9 @@ void FrameWindowQt::Destroy() {
   qApp->removeEventFilter(this);
   hide();
   QCoreApplication::exit(0);
+  // When the loop is not running yet (the program gave up while it was being
+  // set up), exit() finds nothing to end; this ends the loop once it runs.
+  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void FrameWindowQt::closeEvent(QCloseEvent* event) {

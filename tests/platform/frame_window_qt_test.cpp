@@ -84,7 +84,7 @@ class FakeChildEvents : public platform::MdiChildEvents {
                        : code == platform::SC_RESTORE  ? "SC_RESTORE"
                                                        : "SC_?";
     Log(name);
-    stateAtCommand.push_back(child != nullptr ? child->State() : ShowState::Normal);
+    if (child != nullptr) sizeAtCommand.push_back(dynamic_cast<QWidget*>(child)->size());
   }
   void WindowDestroyed() override {
     Log("WindowDestroyed");
@@ -94,7 +94,7 @@ class FakeChildEvents : public platform::MdiChildEvents {
   bool allowClose = true;
   int destroyed = 0;
   MdiChild* child = nullptr;
-  std::vector<ShowState> stateAtCommand;
+  std::vector<QSize> sizeAtCommand;
 
  private:
   void Log(const std::string& what) { log_->push_back(name_ + ":" + what); }
@@ -592,6 +592,7 @@ TEST_F(FrameTest, NextChildStepsThroughEveryWindow) {
     frame_->ActivateNextChild();
     visited.push_back(frame_->ActiveChild());
     EXPECT_EQ(frame_->ChildrenInStackingOrder().back(), visited.back());
+    EXPECT_EQ(QApplication::focusWidget(), Inner(visited.back()));
   }
   EXPECT_EQ(visited, (std::vector<MdiChild*>{b, a, c, b}));
 }
@@ -642,8 +643,9 @@ TEST_F(FrameTest, ShapeChangesAreToldAsSystemCommands) {
   Sub(a)->showMaximized();
   EXPECT_EQ(log_, (std::vector<std::string>{"A:SC_MINIMIZE", "A:SC_RESTORE", "A:SC_MAXIMIZE", "A:SC_RESTORE",
                                             "A:SC_MAXIMIZE", "A:SC_MINIMIZE", "A:SC_RESTORE"}));
-  // Told no later than the state changes.
-  EXPECT_EQ(EventsOf(a).stateAtCommand.front(), ShowState::Minimized);
+  // Told before the window takes its new shape.
+  ASSERT_FALSE(EventsOf(a).sizeAtCommand.empty());
+  EXPECT_EQ(EventsOf(a).sizeAtCommand.front(), QSize(300, 200));
 }
 
 TEST_F(FrameTest, ChildrenMadeInAStateHearNoSystemCommand) {
@@ -671,6 +673,7 @@ TEST_F(FrameTest, UserCloseAsksFirstAndARefusalKeepsTheWindow) {
   EXPECT_EQ(log_, (std::vector<std::string>{"B:QueryClose", "B:Activated(0)", "A:Activated(1)", "B:WindowDestroyed"}));
   EXPECT_EQ(frame_->ChildrenInStackingOrder(), std::vector<MdiChild*>{a});
   EXPECT_EQ(frame_->ActiveChild(), a);
+  EXPECT_EQ(QApplication::focusWidget(), Inner(a));  // the keys go on to the window left
   QTest::qWait(1);
   EXPECT_EQ(bEvents.destroyed, 1);
 }
@@ -789,6 +792,20 @@ TEST_F(FrameTest, DestroyTakesDownEveryChildThenTheFrameAndEndsTheLoop) {
   EXPECT_EQ(frame_->CreateChild(&late, "late", {}, ShowState::Normal), nullptr);
   frame_->Destroy();
   EXPECT_EQ(aEvents.destroyed, 1);
+}
+
+TEST_F(FrameTest, DestroyedBeforeTheLoopRunsTheLoopEndsAtOnce) {
+  MdiChild* a = Child("A");
+  FakeChildEvents& events = EventsOf(a);
+  frame_->Destroy();  // the program gives up while it is being set up
+  EXPECT_EQ(events.destroyed, 1);
+  frame_->Show();
+  EXPECT_FALSE(window_->isVisible());
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  watchdog.start(5000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 TEST_F(FrameTest, DeletingTheFrameTellsTheChildrenThatAreLeft) {
