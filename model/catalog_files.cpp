@@ -130,6 +130,18 @@ std::string FindMapFile(const std::string& mapPath) {
   return best == nullptr ? mapPath : prefix + *best;
 }
 
+// On this host dotted directories are everyday (~/.local, /tmp/tmp.x8Qz), and
+// the path up to the first dot then names no file beside the catalog. When
+// nothing is found there, the map file beside the catalog is taken: the
+// catalog's own name up to its first dot, with ".MAP". Empty when the first
+// dot is not in a directory name, or that path is too long.
+std::string SiblingMapPath(const std::string& catalogPath) {
+  const std::size_t slash = catalogPath.rfind('/');
+  if (slash == std::string::npos || catalogPath.find('.') > slash) return {};
+  std::string sibling = catalogPath.substr(0, slash + 1) + MapListPath(std::string_view(catalogPath).substr(slash + 1));
+  return sibling.size() > kMaxPathLength ? std::string() : sibling;
+}
+
 }  // namespace
 
 std::string MapListPath(std::string_view catalogPath) {
@@ -164,7 +176,12 @@ MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window
     platform::ReportError(owner, "Map file path too long\r" + mapPath + kLimitNote);
     return contents;
   }
-  const std::string path = FindMapFile(mapPath);
+  std::string path = FindMapFile(mapPath);
+  if (!platform::Files().EntryExists(path))
+    if (const std::string sibling = SiblingMapPath(catalogPath); !sibling.empty()) {
+      const std::string found = FindMapFile(sibling);
+      if (platform::Files().EntryExists(found)) path = found;
+    }
   LineGatherer<MapListOrdering> gatherer;
   const ReadOutcome outcome = GatherLines(path, gatherer);
   if (outcome == ReadOutcome::Failed) {

@@ -207,6 +207,29 @@ TEST(CatalogFiles, MapFileIsFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(files.listed, Lines{"."});
 }
 
+TEST(CatalogFiles, DottedDirectoryFallsBackToTheMapFileBesideTheCatalog) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> present;
+    const char* read;
+  } cases[] = {
+      {"the path up to the first dot wins", {"/home/my.MAP", "/home/my.dir/books.MAP"}, "/home/my.MAP"},
+      {"else the one beside the catalog", {"/home/my.dir/books.MAP"}, "/home/my.dir/books.MAP"},
+      {"beside it, whatever its case", {"/home/my.dir/books.map"}, "/home/my.dir/books.map"},
+      {"nothing anywhere", {"/home/my.dir/other.MAP"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    MemoryFiles files;
+    for (const std::string& path : c.present) files.files[path] = "A01 " + path;
+    const MapListContents maps = ReadMapListFile("/home/my.dir/books.QRV", nullptr);
+    if (c.read == nullptr) {
+      EXPECT_EQ(maps.Maps.Count(), 0) << c.name;
+    } else {
+      EXPECT_EQ(Texts(maps.Maps), Lines{std::string("A01 ") + c.read}) << c.name;
+    }
+  }
+}
+
 TEST(CatalogFiles, MapListKeepsFirstLineOfEachCode) {
   MemoryFiles files;
   files.files["/d/x.MAP"] = "B02 second\r\nA01 first\r\nA01 again\r\na01 lower\r\n";
