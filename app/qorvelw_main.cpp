@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   app::MainFrame frame;
   std::unique_ptr<platform::FrameWindow> window = application.CreateMainWindow(&frame, app::Menu100(), "Quorvel");
   frame.Attach(window.get());
+  application.SetSessionEndQuery([&frame] { return frame.AskAllToClose(); });
   frame.SetUpFrame();
   window->Show();
   application.Run();

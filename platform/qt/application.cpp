@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSessionManager>
 
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/list_widget.h"
@@ -36,6 +37,15 @@ std::unique_ptr<FrameWindow> Application::CreateMainWindow(FrameEvents* events, 
     auto* widget = new ListWidget(childEvents);
     return InnerWidget{widget, widget};
   });
+}
+
+void Application::SetSessionEndQuery(std::function<bool()> query) {
+  QObject::connect(&state_->app, &QGuiApplication::commitDataRequest, &state_->app,
+                   [query = std::move(query)](QSessionManager& manager) {
+                     if (!manager.allowsInteraction()) return;  // no one to ask
+                     if (!query()) manager.cancel();
+                     manager.release();
+                   });
 }
 
 int Application::Run() { return QApplication::exec(); }

@@ -3,6 +3,7 @@
 // installs, and the message loop. No Qt type shows here, so the entry point
 // stays free of the window system.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ class Application {
   // The main window, with the list-view widget inside every MDI child.
   std::unique_ptr<FrameWindow> CreateMainWindow(FrameEvents* events, const MenuDefinition& menu,
                                                 const std::string& title);
+
+  // Asked when the windowing system is about to end; false refuses. Nothing
+  // is destroyed on that path.
+  void SetSessionEndQuery(std::function<bool()> query);
 
   // Runs the message loop until the main window is destroyed; its exit code.
   int Run();
