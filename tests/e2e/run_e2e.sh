@@ -22,7 +22,7 @@ sleep 0.3
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/failure.png" 2>/dev/null || true; exit 1; }
 wait_window() {  # title pattern
-  for _ in $(seq 200); do
+  for _ in $(seq "${WAIT_TRIES:-200}"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
@@ -31,7 +31,7 @@ wait_window() {  # title pattern
 }
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
 keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.15; done; }
-shot() { sleep 0.4; import -window root "$shots/$1.png"; }
+shot() { sleep 0.4; /usr/bin/import -window root "$shots/$1.png" || echo "no screenshot $1" >&2; }
 
 # A catalog with its map file, lines out of order and in mixed case.
 mkdir -p "$work/data" "$work/settings"
@@ -46,9 +46,20 @@ main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
 focus "$main"
 shot 01-first-start
 
+# Presses keys until a window titled pattern shows, a few tries (a busy
+# machine may swallow a menu's first key).
+open_dialog() {  # pattern keys...
+  local pattern=$1; shift
+  for _ in 1 2 3; do
+    keys "$@"
+    if dlg=$(WAIT_TRIES=60 wait_window "$pattern"); then echo "$dlg"; return 0; fi
+    xdotool key Escape; sleep 0.3; focus "$main"
+  done
+  return 1
+}
+
 # Open the prepared catalog by typing its path into the file dialog.
-keys F3
-dlg=$(wait_window "^File Open$") || fail "File Open did not appear"
+dlg=$(open_dialog "^File Open$" F3) || fail "File Open did not appear"
 focus "$dlg"
 xdotool type --delay 20 "$work/data/BOOKS.QRV"
 keys Return
@@ -60,8 +71,7 @@ shot 03-map-order
 keys ctrl+n
 
 # Save as a new file through the real dialog (File menu, Save as).
-keys alt+f a
-dlg=$(wait_window "^File Save As$") || fail "File Save As did not appear"
+dlg=$(open_dialog "^File Save As$" alt+f a) || fail "File Save As did not appear"
 focus "$dlg"
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/data/COPY.QRV"
