@@ -4,21 +4,11 @@
 #include <string_view>
 
 #include "app/object_stream.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 
 namespace listview {
 namespace {
-
-// Keys the view acts on (Windows virtual-key codes).
-constexpr int kReturn = 0x0D;
-constexpr int kPrior = 0x21;
-constexpr int kNext = 0x22;
-constexpr int kEnd = 0x23;
-constexpr int kHome = 0x24;
-constexpr int kLeft = 0x25;
-constexpr int kUp = 0x26;
-constexpr int kRight = 0x27;
-constexpr int kDown = 0x28;
 
 // Row and column arithmetic is done in int and saturated, so that a step past
 // the end of a long list clamps to the end instead of wrapping around.
@@ -198,25 +188,25 @@ bool ListView::KeyDown(int virtualKey) {
   const bool ctrl = Host() != nullptr && Host()->CtrlHeld();
   if (ctrl) {
     switch (virtualKey) {
-      case kPrior: SetCurrentRow(0); return true;
-      case kNext: SetCurrentRow(LastRow); return true;
-      case kEnd: SetCurrentRow(Sat(TopRow + VisibleRows)); return true;
-      case kHome: SetCurrentRow(TopRow); return true;
-      case kLeft: SetLeftColumn(Sat(LeftColumn - VisibleColumns)); return true;
-      case kRight: SetLeftColumn(Sat(LeftColumn + VisibleColumns)); return true;
+      case platform::VK_PRIOR: SetCurrentRow(0); return true;
+      case platform::VK_NEXT: SetCurrentRow(LastRow); return true;
+      case platform::VK_END: SetCurrentRow(Sat(TopRow + VisibleRows)); return true;
+      case platform::VK_HOME: SetCurrentRow(TopRow); return true;
+      case platform::VK_LEFT: SetLeftColumn(Sat(LeftColumn - VisibleColumns)); return true;
+      case platform::VK_RIGHT: SetLeftColumn(Sat(LeftColumn + VisibleColumns)); return true;
       default: return false;
     }
   }
   switch (virtualKey) {
-    case kReturn: RowChosen(CurrentRow); return true;
-    case kPrior: SetCurrentRow(Sat(CurrentRow - VisibleRows)); return true;
-    case kNext: SetCurrentRow(Sat(CurrentRow + VisibleRows)); return true;
-    case kEnd: SetLeftColumn(Sat(Extent - VisibleColumns)); return true;
-    case kHome: SetLeftColumn(0); return true;
-    case kLeft: SetLeftColumn(Sat(LeftColumn - 1)); return true;
-    case kUp: SetCurrentRow(Sat(CurrentRow - 1)); return true;
-    case kRight: SetLeftColumn(Sat(LeftColumn + 1)); return true;
-    case kDown: SetCurrentRow(Sat(CurrentRow + 1)); return true;
+    case platform::VK_RETURN: RowChosen(CurrentRow); return true;
+    case platform::VK_PRIOR: SetCurrentRow(Sat(CurrentRow - VisibleRows)); return true;
+    case platform::VK_NEXT: SetCurrentRow(Sat(CurrentRow + VisibleRows)); return true;
+    case platform::VK_END: SetLeftColumn(Sat(Extent - VisibleColumns)); return true;
+    case platform::VK_HOME: SetLeftColumn(0); return true;
+    case platform::VK_LEFT: SetLeftColumn(Sat(LeftColumn - 1)); return true;
+    case platform::VK_UP: SetCurrentRow(Sat(CurrentRow - 1)); return true;
+    case platform::VK_RIGHT: SetLeftColumn(Sat(LeftColumn + 1)); return true;
+    case platform::VK_DOWN: SetCurrentRow(Sat(CurrentRow + 1)); return true;
     default: return false;
   }
 }

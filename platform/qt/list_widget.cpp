@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/qt/cp1252.h"
+#include "platform/qt/key_translation.h"
 #include "platform/qt/painter_device_context.h"
 #include "platform/window_events.h"
 
@@ -139,43 +140,8 @@ void ListWidget::paintEvent(QPaintEvent*) {
                     palette().color(QPalette::Window));
 }
 
-int ListWidget::VirtualKeyFor(int qtKey) {
-  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // same codes as the virtual keys
-  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
-  switch (qtKey) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Clear: return 0x0C;
-    case Qt::Key_Return: return 0x0D;
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Print: return 0x2C;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_NumLock: return 0x90;
-    case Qt::Key_ScrollLock: return 0x91;
-    default: return 0;
-  }
-}
-
 void ListWidget::keyPressEvent(QKeyEvent* event) {
-  const int key = VirtualKeyFor(event->key());
+  const int key = VirtualKeyFor(event->key(), event->modifiers());
   if (key == 0 || events_ == nullptr) {
     event->ignore();
     return;

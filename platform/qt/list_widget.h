@@ -53,9 +53,6 @@ class ListWidget : public QWidget, public Window {
   QRect ClientRect() const;
   QScrollBar* ScrollBarWidget(ScrollBar bar) const { return bars_[bar]; }
 
-  // Virtual-key code for a Qt key, 0 for a key the program has no code for.
-  static int VirtualKeyFor(int qtKey);
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
