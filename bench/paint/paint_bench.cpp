@@ -20,6 +20,7 @@
 #include "listview/collection_list_view.h"
 #include "platform/qt/painter_device_context.h"
 #include "platform/window.h"
+#include "tests/support/inert_window.h"
 
 namespace {
 
@@ -56,28 +57,7 @@ class CountingView : public listview::CollectionListView {
 };
 
 // A window of a fixed client size that ignores the rest.
-class Window : public platform::Window {
- public:
-  Window(int w, int h) : w_(w), h_(h) {}
-  void SetCaption(const std::string&) override {}
-  std::string Caption() const override { return {}; }
-  void Invalidate(bool) override {}
-  int ClientWidth() const override { return w_; }
-  int ClientHeight() const override { return h_; }
-  int GetScrollPos(platform::ScrollBar bar) const override { return pos_[bar]; }
-  void SetScrollPos(platform::ScrollBar bar, int p) override { pos_[bar] = p; }
-  platform::ScrollRange GetScrollRange(platform::ScrollBar bar) const override { return range_[bar]; }
-  void SetScrollRange(platform::ScrollBar bar, int min, int max) override { range_[bar] = {min, max}; }
-  void SetCapture() override {}
-  void ReleaseCapture() override {}
-  bool CtrlHeld() const override { return false; }
-
- private:
-  int w_;
-  int h_;
-  int pos_[2] = {};
-  platform::ScrollRange range_[2] = {};
-};
+using Window = testing_support::InertWindow;
 
 // Draws nothing; cells of 9 x 17 pixels.
 class CountingContext : public platform::DeviceContext {

@@ -16,6 +16,7 @@
 #include "listview/collection_list_view.h"
 #include "listview/stream_types.h"
 #include "platform/window.h"
+#include "tests/support/inert_window.h"
 
 namespace {
 
@@ -38,24 +39,9 @@ class Words : public listview::LineCollection {
   std::vector<std::string> words_;
 };
 
-class Window : public platform::Window {
+class Window : public testing_support::InertWindow {
  public:
-  void SetCaption(const std::string&) override {}
-  std::string Caption() const override { return {}; }
-  void Invalidate(bool) override {}
-  int ClientWidth() const override { return 640; }
-  int ClientHeight() const override { return 480; }
-  int GetScrollPos(platform::ScrollBar bar) const override { return pos_[bar]; }
-  void SetScrollPos(platform::ScrollBar bar, int p) override { pos_[bar] = p; }
-  platform::ScrollRange GetScrollRange(platform::ScrollBar bar) const override { return range_[bar]; }
-  void SetScrollRange(platform::ScrollBar bar, int min, int max) override { range_[bar] = {min, max}; }
-  void SetCapture() override {}
-  void ReleaseCapture() override {}
-  bool CtrlHeld() const override { return false; }
-
- private:
-  int pos_[2] = {};
-  platform::ScrollRange range_[2] = {};
+  Window() : InertWindow(640, 480) {}
 };
 
 class Context : public platform::DeviceContext {

@@ -10,6 +10,7 @@
 #include "model/text_line_reader.h"
 #include "platform/window.h"
 #include "tests/model/memory_files.h"
+#include "tests/support/inert_window.h"
 #include "tests/support/message_box_script.h"
 
 namespace {
@@ -18,21 +19,7 @@ using namespace model;
 using model_test::MemoryFiles;
 using testing_support::MessageBoxScript;
 
-class SomeWindow final : public platform::Window {
- public:
-  void SetCaption(const std::string&) override {}
-  std::string Caption() const override { return {}; }
-  void Invalidate(bool) override {}
-  int ClientWidth() const override { return 0; }
-  int ClientHeight() const override { return 0; }
-  int GetScrollPos(platform::ScrollBar) const override { return 0; }
-  void SetScrollPos(platform::ScrollBar, int) override {}
-  platform::ScrollRange GetScrollRange(platform::ScrollBar) const override { return {}; }
-  void SetScrollRange(platform::ScrollBar, int, int) override {}
-  void SetCapture() override {}
-  void ReleaseCapture() override {}
-  bool CtrlHeld() const override { return false; }
-};
+class SomeWindow final : public testing_support::InertWindow {};
 
 template <typename Collection>
 std::vector<std::string> Texts(const Collection& c) {

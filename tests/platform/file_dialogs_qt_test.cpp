@@ -25,6 +25,7 @@
 #include "platform/qt/file_dialogs_qt.h"
 #include "platform/qt/qt_services.h"
 #include "platform/window.h"
+#include "tests/support/inert_window.h"
 #include "tests/support/message_box_script.h"
 
 namespace {
@@ -33,20 +34,10 @@ using platform::FileDialogKind;
 using platform::qt::FileDialog;
 
 // The catalog window that runs the command.
-class Owner : public QWidget, public platform::Window {
+class Owner : public QWidget, public testing_support::InertWindow {
  public:
-  void SetCaption(const std::string&) override {}
-  std::string Caption() const override { return {}; }
-  void Invalidate(bool) override {}
   int ClientWidth() const override { return width(); }
   int ClientHeight() const override { return height(); }
-  int GetScrollPos(platform::ScrollBar) const override { return 0; }
-  void SetScrollPos(platform::ScrollBar, int) override {}
-  platform::ScrollRange GetScrollRange(platform::ScrollBar) const override { return {}; }
-  void SetScrollRange(platform::ScrollBar, int, int) override {}
-  void SetCapture() override {}
-  void ReleaseCapture() override {}
-  bool CtrlHeld() const override { return false; }
 };
 
 std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }

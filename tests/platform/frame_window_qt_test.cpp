@@ -22,6 +22,7 @@
 #include "platform/qt/key_translation.h"
 #include "platform/qt/mdi_child_qt.h"
 #include "platform/virtual_keys.h"
+#include "tests/support/inert_window.h"
 
 namespace {
 
@@ -32,21 +33,12 @@ using platform::ShowState;
 using platform::qt::FrameWindowQt;
 
 // The widget inside a child: takes keys when told to and records them.
-class FakeInner : public QWidget, public platform::Window {
+class FakeInner : public QWidget, public testing_support::InertWindow {
  public:
   FakeInner() { setFocusPolicy(Qt::StrongFocus); }
-  void SetCaption(const std::string&) override {}
-  std::string Caption() const override { return {}; }
   void Invalidate(bool erase) override { ++(erase ? erased : invalidated); }
   int ClientWidth() const override { return width(); }
   int ClientHeight() const override { return height(); }
-  int GetScrollPos(platform::ScrollBar) const override { return 0; }
-  void SetScrollPos(platform::ScrollBar, int) override {}
-  platform::ScrollRange GetScrollRange(platform::ScrollBar) const override { return {}; }
-  void SetScrollRange(platform::ScrollBar, int, int) override {}
-  void SetCapture() override {}
-  void ReleaseCapture() override {}
-  bool CtrlHeld() const override { return false; }
 
   std::vector<int> keys;  // Qt keys that reached the widget
   int invalidated = 0;
