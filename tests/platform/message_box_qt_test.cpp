@@ -1,0 +1,78 @@
+// The Qt message box: the style's icon and buttons, "\r" shown as line breaks,
+// the caption as given, the identifier of the button chosen.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "platform/message_box.h"
+#include "platform/qt/qt_services.h"
+
+namespace {
+
+struct Seen {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString text;
+  QString caption;
+  QMessageBox::StandardButtons buttons;
+};
+
+// Shows a box through the installed operation; when it is up, notes what it
+// shows and presses the button `press`.
+int ShowAndPress(unsigned style, QMessageBox::StandardButton press, Seen& seen, const std::string& text = "a\rb\r\rc") {
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = {box->icon(), box->text(), box->windowTitle(), box->standardButtons()};
+    box->button(press)->click();
+  });
+  return platform::MessageBox(nullptr, text, "QORVELW", style);
+}
+
+class QtMessageBox : public ::testing::Test {
+ protected:
+  QtMessageBox() : previous_(platform::SetMessageBoxOperation({})) { platform::qt::InstallMessageBox(); }
+  ~QtMessageBox() override { platform::SetMessageBoxOperation(std::move(previous_)); }
+
+ private:
+  platform::MessageBoxOperation previous_;
+};
+
+TEST_F(QtMessageBox, StylesGiveTheirIconsButtonsAndAnswers) {
+  struct Case {
+    unsigned style;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton press;
+    int answer;
+  } cases[] = {
+      {0x10, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, platform::IDOK},
+      {0x40, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, platform::IDOK},
+      {0x23, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+       platform::IDYES},
+      {0x23, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+       platform::IDNO},
+      {0x23, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+       platform::IDCANCEL},
+      {0x14, QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, platform::IDNO},
+  };
+  for (const Case& c : cases) {
+    Seen seen;
+    EXPECT_EQ(ShowAndPress(c.style, c.press, seen), c.answer) << c.style;
+    EXPECT_EQ(seen.icon, c.icon) << c.style;
+    EXPECT_EQ(seen.buttons, c.buttons) << c.style;
+    EXPECT_EQ(seen.text, "a\nb\n\nc");
+    EXPECT_EQ(seen.caption, "QORVELW");
+  }
+}
+
+TEST_F(QtMessageBox, TextBytesAreShownThroughTheWindowsCodePage) {
+  Seen seen;
+  ShowAndPress(0x40, QMessageBox::Ok, seen, "caf\xE9 \x80");
+  EXPECT_EQ(seen.text, QString::fromUtf8("caf\u00E9 \u20AC"));
+}
+
+}  // namespace
