@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/qt/cp1252.h"
@@ -241,7 +242,37 @@ void FrameWindowQt::ActivateNextChild() {
 
 void FrameWindowQt::Tile() { area_->tileSubWindows(); }
 
-void FrameWindowQt::Cascade() { area_->cascadeSubWindows(); }
+void FrameWindowQt::Cascade() {
+  // Qt's own cascade sizes every window by its size hint, which leaves a window
+  // that was never restored (the first one is made maximized) a bare title bar.
+  // Here every window gets its size from the area, as MDI has always done: one
+  // title bar's step down and right per window, the top of the stack last.
+  std::vector<MdiChildQt*> windows;
+  int iconRow = 0;
+  for (MdiChildQt* child : LiveChildren(QMdiArea::StackingOrder)) {
+    if (child->isHidden()) continue;
+    if (child->State() == ShowState::Minimized)
+      iconRow = std::max(iconRow, child->height());
+    else
+      windows.push_back(child);
+  }
+  if (windows.empty()) return;
+  const QRect domain = area_->viewport()->rect().adjusted(0, 0, 0, -iconRow);
+  const int step = std::max(8, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                                     windows.front()));
+  // Past half the area's height the cascade starts again at the top left.
+  const int perRun = std::max(1, domain.height() / 2 / step + 1);
+  const int run = std::min(static_cast<int>(windows.size()), perRun);
+  const QSize least = windows.front()->minimumSizeHint();
+  const int width = std::max(least.width(), domain.width() - (run - 1) * step);
+  const int height = std::max(least.height(), domain.height() - (run - 1) * step);
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    MdiChildQt* child = windows[i];
+    if (child->State() != ShowState::Normal) child->showNormal();
+    const int k = static_cast<int>(i) % perRun;
+    child->setGeometry(domain.x() + k * step, domain.y() + k * step, width, height);
+  }
+}
 
 void FrameWindowQt::ArrangeIcons() {
   // Left to right along the bottom, a new row above when one is full.

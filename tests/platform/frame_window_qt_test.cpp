@@ -743,6 +743,30 @@ TEST_F(FrameTest, TileAndCascadeArrangeTheOpenWindows) {
   EXPECT_TRUE(Sub(a)->geometry().intersects(Sub(b)->geometry()));
 }
 
+TEST_F(FrameTest, CascadeGivesEveryWindowItsSizeFromTheArea) {
+  ShowActive();
+  // The first start's window: made maximized, so it never had a size of its own.
+  MdiChild* a = Child("A", {}, ShowState::Maximized);
+  MdiChild* b = Child("B", {}, ShowState::Maximized);
+  MdiChild* icon = Child("C", {0, 0, 200, 100});
+  Sub(icon)->showMinimized();
+  frame_->Cascade();
+  EXPECT_EQ(a->State(), ShowState::Normal);
+  EXPECT_EQ(b->State(), ShowState::Normal);
+  EXPECT_EQ(icon->State(), ShowState::Minimized);
+  const QRect ga = Sub(a)->geometry();
+  const QRect gb = Sub(b)->geometry();
+  // Bottom of the stack at the top left, each next one a step down and right.
+  EXPECT_EQ(ga.topLeft(), QPoint(0, 0));
+  EXPECT_GT(gb.x(), ga.x());
+  EXPECT_EQ(gb.x() - ga.x(), gb.y() - ga.y());
+  EXPECT_EQ(ga.size(), gb.size());
+  EXPECT_GT(ga.height(), Viewport().height() / 2);
+  // The row of icons stays uncovered.
+  EXPECT_LE(gb.bottom(), Sub(icon)->geometry().top());
+  EXPECT_EQ(frame_->ActiveChild(), icon);
+}
+
 // ---- The frame's life ---------------------------------------------------------------
 
 TEST_F(FrameTest, RefusedFrameCloseKeepsEverything) {
