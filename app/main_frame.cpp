@@ -177,9 +177,9 @@ void MainFrame::Destroy(bool saveSettings) {
 void MainFrame::ShowAbout() {
   const std::string text = platform::Identity().VersionTitle +
                            "\rQuorvel"
-                           "\rA catalog of your files and the maps they are kept in."
-                           "\rWritten by the Quorvel developers."
-                           "\rQuestions and reports: see the README that came with the program.";
+                           "\rMade by the Quorvel developers"
+                           "\rQuestions and bug reports: the project's issue tracker"
+                           "\r(its address is in the README that comes with the program)";
   platform::MessageBox(window_, text, "About this program", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
