@@ -137,7 +137,9 @@ class QtFileService final : public FileService {
       Tell(error, MissingError(info));
       return nullptr;
     }
-    if (info.isDir()) {
+    // Only a regular file (or a link to one) is read: a pipe would block the
+    // program until someone writes to it, and a device may never end.
+    if (info.isDir() || !info.isFile()) {
       Tell(error, FileError::AccessDenied);
       return nullptr;
     }

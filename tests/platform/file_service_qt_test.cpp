@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,18 +88,32 @@ TEST_F(QtFileServiceTest, ReadsEveryByte) {
 TEST_F(QtFileServiceTest, OpenForReadingFailures) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "x");
+  // A pipe blocks its reader until data comes, a device may never end: either
+  // would hang the program. Holding the pipe open here keeps a failing open
+  // from blocking the test.
+  ASSERT_EQ(::mkfifo(At("pipe.QRV").c_str(), 0644), 0);
+  const int pipeHeld = ::open(At("pipe.QRV").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(pipeHeld, 0);
+  ASSERT_EQ(::symlink("/dev/zero", At("zero.QRV").c_str()), 0);
   struct Case {
     std::string path;
     FileError error;
   } cases[] = {{At("missing"), FileError::FileNotFound},
                {At("nodir/missing"), FileError::PathNotFound},
                {At("plain/under"), FileError::PathNotFound},
-               {At("sub"), FileError::AccessDenied}};
+               {At("sub"), FileError::AccessDenied},
+               {At("pipe.QRV"), FileError::AccessDenied},
+               {At("zero.QRV"), FileError::AccessDenied},
+               {"/dev/zero", FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
     EXPECT_EQ(platform::Files().OpenForReading(c.path, &error), nullptr) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
   }
+  ::close(pipeHeld);
+  // A link to an ordinary file is read as that file.
+  ASSERT_EQ(::symlink("plain", At("link.QRV").c_str()), 0);
+  EXPECT_NE(platform::Files().OpenForReading(At("link.QRV"), nullptr), nullptr);
 }
 
 TEST_F(QtFileServiceTest, EntryExists) {
