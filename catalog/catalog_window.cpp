@@ -160,9 +160,9 @@ std::string CatalogWindow::GetLine(std::int16_t row) {
   return text;
 }
 
-void CatalogWindow::RowChosen(std::int16_t /*row*/) {
-  // Changing an entry comes with the editing commands.
-}
+// Enter and a double-click change the entry of the row, which the view has
+// already made current.
+void CatalogWindow::RowChosen(std::int16_t /*row*/) { ChangeCommand(); }
 
 // ---- Commands ----------------------------------------------------------------
 
@@ -176,13 +176,12 @@ bool CatalogWindow::HandleCommand(int id) {
     case cmd::LastRow: EndCommand(); return true;
     case cmd::FileNameOrder: FileNameOrderCommand(); return true;
     case cmd::MapOrder: MapOrderCommand(); return true;
-    // The editing and search commands are the window's, and come with their dialogs.
-    case cmd::Add:
-    case cmd::Change:
-    case cmd::Delete:
-    case cmd::Find:
-    case cmd::FindAgain:
-    case cmd::MapList: return true;
+    case cmd::Add: AddCommand(); return true;
+    case cmd::Change: ChangeCommand(); return true;
+    case cmd::Delete: DeleteCommand(); return true;
+    case cmd::Find: FindCommand(); return true;
+    case cmd::FindAgain: FindAgainCommand(); return true;
+    case cmd::MapList: MapListCommand(); return true;
     default: return false;
   }
 }

@@ -61,8 +61,14 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void OpenCommand();
   void SaveCommand();
   void SaveAsCommand();
+  void AddCommand();
+  void ChangeCommand();
+  void DeleteCommand();
+  void FindCommand();
+  void FindAgainCommand();
   void FileNameOrderCommand();
   void MapOrderCommand();
+  void MapListCommand();
 
   // MdiChildEvents
   bool QueryClose() override;
@@ -103,6 +109,11 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
     CatalogWindow& w_;
   };
 
+  // Find and Find again in the order shown.
+  void FindFile();
+  void FindMap();
+  void FindFileAgain();
+  void FindMapAgain();
   // keepModified: Save as keeps the mark the write left.
   void Reset(bool keepModified);
   // Loads the catalog at FileName with its map list in place of the one held.

@@ -21,6 +21,7 @@ Application::Application(int& argc, char** argv) : state_(std::make_unique<State
   InstallFileService();
   InstallMessageBox();
   InstallFileDialogs();
+  InstallDialogs();
 }
 
 Application::~Application() = default;

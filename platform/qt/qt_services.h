@@ -9,5 +9,7 @@ void InstallFileService();
 void InstallMessageBox();
 // The "File Open" and "File Save As" dialogs (QFileDialog). Needs a QApplication.
 void InstallFileDialogs();
+// The dialogs built from templates (Add, Change, Delete, Find, Map list). Needs a QApplication.
+void InstallDialogs();
 
 }  // namespace platform::qt

@@ -1,0 +1,55 @@
+// Add, Change and Delete: each asks through its dialog and changes nothing
+// unless the user confirms with OK.
+
+#include "catalog/catalog_window.h"
+#include "catalog/dialog_resources.h"
+#include "model/catalog_entry.h"
+#include "platform/message_box.h"
+
+namespace catalog {
+
+void CatalogWindow::AddCommand() {
+  if (Entries() == nullptr) return;
+  EntryDialogData data{"", Maps.get(), ""};
+  if (RunEntryDialog(Host(), kAddDialog, data) != platform::IDOK) return;
+  const std::string entry = model::MakeEntry({data.FileName, data.MapCode});
+  if (model::AddEntry(Store(), entry)) SetModified(true);
+  UpdateMenus();
+  Refresh();
+}
+
+void CatalogWindow::ChangeCommand() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr || entries->Count() == 0) return;
+  const std::string* current = model::CurrentEntry(Store());
+  if (current == nullptr) return;
+  const std::string old = *current;
+  const model::EntryParts parts = model::SplitEntry(old);
+  EntryDialogData data{parts.FileName, Maps.get(), parts.MapCode};
+  if (RunEntryDialog(Host(), kChangeDialog, data) != platform::IDOK) return;
+  const std::string changed = model::MakeEntry({data.FileName, data.MapCode});
+  if (changed == old) return;
+  model::DeleteCurrentEntry(Store());
+  if (model::AddEntry(Store(), changed)) {
+    SetModified(true);
+  } else {
+    // Refused: the old entry goes back where it was. Its file name has just
+    // left the catalog, so it cannot be refused as a duplicate.
+    model::AddEntry(Store(), old);
+  }
+  Refresh();
+}
+
+void CatalogWindow::DeleteCommand() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr || entries->Count() == 0) return;
+  const std::string* current = model::CurrentEntry(Store());
+  if (current == nullptr) return;
+  model::EntryParts parts = model::SplitEntry(*current);
+  if (RunDeleteDialog(Host(), parts) != platform::IDOK) return;
+  if (model::DeleteCurrentEntry(Store())) SetModified(true);
+  UpdateMenus();
+  Refresh();
+}
+
+}  // namespace catalog

@@ -1,0 +1,101 @@
+#pragma once
+// A modal dialog built from a dialog template: labels, edit fields, simple
+// combo boxes, list boxes, separators and the OK and Cancel buttons, placed in
+// dialog units of the template's font. The controls are filled from the
+// dialog's data when it is made and write it back only on OK.
+//
+// An edit field with a check refuses, keystroke by keystroke, what the check
+// refuses; Tab, moving to another control (other than OK and Cancel) and OK
+// all need the whole text to pass, else the check's message is shown and the
+// focus goes back into the field.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <map>
+
+#include "platform/dialogs.h"
+
+class QListWidget;
+
+namespace platform {
+class Window;
+}
+
+namespace platform::qt {
+
+class TemplateDialog;
+
+// An edit field, alone or as the edit part of a simple combo box.
+class DialogEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  DialogEdit(TemplateDialog* dialog, const ControlTemplate& control, const FieldCheck* check, QWidget* parent);
+
+  const FieldCheck* Check() const { return check_; }
+  // Bytes, in the program's code page.
+  std::string Bytes() const;
+  void SetBytes(const std::string& text);
+
+ signals:
+  // A key the field does not take for itself: Up or Down in a combo box's edit part.
+  void StepRequested(int delta);
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  TemplateDialog* dialog_;
+  const FieldCheck* check_;
+  bool upperCase_;
+  int typedLimit_;  // for a combo box's edit part: most characters typed; 0 when the field's own limit rules
+};
+
+class TemplateDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  TemplateDialog(Window* owner, const DialogTemplate& dialog, const DialogData& data);
+
+  // The widget of control id (for a combo box, its edit part); null when none.
+  QWidget* ControlWidget(int id) const;
+  QListWidget* ListOf(int id) const;
+  // Every control's value, as OK writes them back.
+  void TakeValues(DialogData& data) const;
+
+  // OK: every enabled field with a check must pass it.
+  void accept() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ public:
+  // Shows the field's message with the focus in the field.
+  void ReportInvalid(DialogEdit* field);
+  bool Reporting() const { return reporting_; }
+
+ private:
+  struct Control {
+    const ControlTemplate* Template = nullptr;
+    DialogEdit* Edit = nullptr;
+    QListWidget* List = nullptr;
+    QWidget* Widget = nullptr;
+  };
+
+  void Build(const DialogTemplate& dialog, const DialogData& data);
+  QRect Place(const ControlTemplate& control) const;
+  // Focus left a field for another control of this dialog.
+  void FocusMoved(QWidget* from, QWidget* to);
+
+  Window* owner_;
+  int unitX_ = 1;  // pixels per four horizontal dialog units
+  int unitY_ = 1;  // pixels per eight vertical dialog units
+  std::map<int, Control> controls_;
+  bool reporting_ = false;
+};
+
+// Runs the dialog modally; IDOK with data written back, or IDCANCEL.
+int RunQtDialog(Window* owner, const DialogTemplate& dialog, DialogData& data);
+
+}  // namespace platform::qt
