@@ -79,6 +79,12 @@ void DialogEdit::keyPressEvent(QKeyEvent* event) {
     emit StepRequested(event->key() == Qt::Key_Up ? -1 : 1);
     return;
   }
+  const QString before = text();
+  Edited(event);
+  if (text() != before) emit Changed(text());
+}
+
+void DialogEdit::Edited(QKeyEvent* event) {
   const bool typed = !isReadOnly() && (Printable(event->text()) || event->matches(QKeySequence::Paste));
   if (!typed) {
     QLineEdit::keyPressEvent(event);
@@ -202,7 +208,7 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
         connect(list, &QListWidget::currentRowChanged, edit, [edit, list](int row) {
           if (row >= 0 && list->hasFocus()) edit->setText(list->item(row)->text());
         });
-        connect(edit, &QLineEdit::textEdited, list, [list](const QString& text) {
+        connect(edit, &DialogEdit::Changed, list, [list](const QString& text) {
           const int row = FirstLineStartingWith(list, text);
           const QSignalBlocker quiet(list);
           list->setCurrentRow(row);

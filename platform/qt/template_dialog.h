@@ -40,12 +40,17 @@ class DialogEdit : public QLineEdit {
  signals:
   // A key the field does not take for itself: Up or Down in a combo box's edit part.
   void StepRequested(int delta);
+  // The user's typing has changed the text (after the checks).
+  void Changed(const QString& text);
 
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // A key press with the checks: refused text is put back as it was.
+  void Edited(QKeyEvent* event);
+
   TemplateDialog* dialog_;
   const FieldCheck* check_;
   bool upperCase_;
