@@ -80,9 +80,48 @@ sleep 0.5
 focus "$main"
 shot 04-saved-as
 
-# Close the catalog window, then leave the program.
-keys ctrl+F4
+cp "$work/data/COPY.QRV" "$work/saved-as.QRV" 2>/dev/null || fail "Save as wrote no COPY.QRV"
+
+# Edit through the dialogs: add an entry, find one, change it, delete the first.
+dlg=$(open_dialog "^Add$" Insert) || fail "Add did not appear"
+focus "$dlg"
+xdotool type --delay 30 "new.txt"
+keys Tab
+xdotool type --delay 30 "b12"
+keys Return
 sleep 0.3
+focus "$main"
+dlg=$(open_dialog "^Find file$" ctrl+f) || fail "Find file did not appear"
+focus "$dlg"
+xdotool type --delay 30 "read"
+keys Return
+sleep 0.3
+focus "$main"
+dlg=$(open_dialog "^Change$" Return) || fail "Change did not appear"
+focus "$dlg"
+keys ctrl+a
+xdotool type --delay 30 "readme.doc"
+keys Return
+sleep 0.3
+focus "$main"
+shot 05-edited
+keys Home
+dlg=$(open_dialog "^Delete$" Delete) || fail "Delete did not appear"
+focus "$dlg"
+keys Return
+sleep 0.3
+focus "$main"
+
+# Closing the changed catalog asks first; Yes saves it.
+keys ctrl+F4
+box=$(wait_window "^QORVELW$") || fail "the close query did not appear"
+focus "$box"
+shot 06-close-query
+keys Return
+sleep 0.5
+focus "$main"
+
+# Leave the program.
 keys alt+x
 for _ in $(seq 100); do kill -0 $app_pid 2>/dev/null || break; sleep 0.05; done
 kill -0 $app_pid 2>/dev/null && fail "program did not end on Alt+X"
@@ -90,8 +129,10 @@ wait $app_pid || fail "program ended with code $?"
 app_pid=""
 
 expected=$(printf 'AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nconfig   sys A01\r\n' | od -An -c)
-[ -f "$work/data/COPY.QRV" ] || fail "COPY.QRV was not written"
+actual=$(od -An -c "$work/saved-as.QRV")
+[ "$actual" = "$expected" ] || fail "Save as wrote: $actual"
+expected=$(printf 'NEW      TXT B12\r\nREADME   DOC A01\r\nconfig   sys A01\r\n' | od -An -c)
 actual=$(od -An -c "$work/data/COPY.QRV")
-[ "$actual" = "$expected" ] || fail "COPY.QRV differs: $actual"
+[ "$actual" = "$expected" ] || fail "the edited COPY.QRV differs: $actual"
 cmp -s <(printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n') "$work/data/BOOKS.QRV" || fail "BOOKS.QRV changed"
 echo "e2e: 1 passed, 0 failed"
