@@ -65,6 +65,15 @@ catalog::CatalogWindow* MainFrame::MakeCatalogWindow(bool maximized) {
 
 void MainFrame::Adopt(std::unique_ptr<catalog::CatalogWindow> window) { children_.push_back(std::move(window)); }
 
+bool MainFrame::MakeWindowFor(catalog::CatalogWindow* window, const platform::Placement& placement,
+                              platform::ShowState state) {
+  if (window_ == nullptr || window == nullptr) return false;
+  platform::MdiChild* child = window_->CreateChild(window, window->Title(), placement, state);
+  if (child == nullptr) return false;
+  window->SetHost(child);
+  return true;
+}
+
 std::vector<catalog::CatalogWindow*> MainFrame::Children() const {
   std::vector<catalog::CatalogWindow*> out;
   out.reserve(children_.size());

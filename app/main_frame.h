@@ -40,6 +40,10 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   catalog::CatalogWindow* MakeCatalogWindow(bool maximized = false);
   // Takes a catalog window read from the settings file into the child list.
   void Adopt(std::unique_ptr<catalog::CatalogWindow> window);
+  // Makes the screen window of an adopted catalog window, as its record
+  // says; false when it cannot be made.
+  bool MakeWindowFor(catalog::CatalogWindow* window, const platform::Placement& placement,
+                     platform::ShowState state);
 
   // The catalog windows in the order in which they were added.
   std::vector<catalog::CatalogWindow*> Children() const;

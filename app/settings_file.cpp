@@ -1,11 +1,108 @@
 #include "app/settings_file.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
 #include "app/main_frame.h"
+#include "app/object_stream.h"
+#include "app/stream_types.h"
+#include "catalog/catalog_window.h"
+#include "platform/program_identity.h"
 
 namespace app {
 
-// Until the settings file is written, every start is a first start.
-bool LoadSettings(MainFrame&) { return false; }
-void SaveSettings(MainFrame&) {}
+namespace {
+
+void Report(MainFrame& frame, const char* what, const ObjectStream& stream) {
+  platform::ReportError(frame.Window(), std::string(what) + "\r" + platform::Identity().SettingsPath + "\r" +
+                                            StatusText(stream));
+}
+
+platform::ShowState StateOf(const catalog::CatalogWindow& w) {
+  if ((w.Style() & catalog::WS_MINIMIZE) != 0) return platform::ShowState::Minimized;
+  if ((w.Style() & catalog::WS_MAXIMIZE) != 0) return platform::ShowState::Maximized;
+  return platform::ShowState::Normal;
+}
+
+// Makes the screen windows of the windows read: first by creation order from
+// 1 up, so that the last one made (the one that was on top) ends active, then
+// those without an order. A window whose record does not ask for its window
+// to be made is not kept: nothing could ever show or close it.
+void MakeWindows(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& read) {
+  bool failed = false;
+  for (std::uint16_t k = 1; !failed && k != 0; ++k) {
+    const auto it = std::find_if(read.begin(), read.end(), [k](auto* w) { return w->CreationOrder() == k; });
+    if (it == read.end()) break;
+    catalog::CatalogWindow* w = *it;
+    if ((w->Flags() & listview::FrameworkWindow::kFlagAutoCreate) == 0 || w->Child() != nullptr) continue;
+    const platform::ShowState state = StateOf(*w);
+    if (!frame.MakeWindowFor(w, platform::Placement{w->X(), w->Y(), w->Width(), w->Height()}, state)) {
+      failed = true;
+      break;
+    }
+    // A minimized window shows its caption under its icon.
+    if (state == platform::ShowState::Minimized) w->UpdateCaption();
+  }
+  if (!failed)
+    for (catalog::CatalogWindow* w : read)
+      if (w->CreationOrder() == 0 && (w->Flags() & listview::FrameworkWindow::kFlagAutoCreate) != 0 &&
+          w->Child() == nullptr &&
+          !frame.MakeWindowFor(w, platform::Placement{w->X(), w->Y(), w->Width(), w->Height()}, StateOf(*w)))
+        break;
+  for (catalog::CatalogWindow* w : read)
+    if (w->Child() == nullptr) frame.ChildDestroyed(w);
+}
+
+}  // namespace
+
+bool LoadSettings(MainFrame& frame) {
+  const platform::ProgramIdentity& id = platform::Identity();
+  ObjectStream in(StreamTypes(), id.SettingsPath, ObjectStream::Mode::OpenForReading);
+  std::string signature;
+  if (in.Status() == kStreamOk) signature = in.ReadString();
+  if (in.Status() == kStreamOk && signature == id.SettingsSignature) {
+    frame.CloseAll();
+    const catalog::StreamFrameScope reading(frame);
+    const std::int16_t count = in.ReadInt16();
+    std::vector<catalog::CatalogWindow*> read;
+    for (int i = 0; i < count && in.Status() == kStreamOk; ++i) {
+      std::unique_ptr<catalog::CatalogWindow> w = in.ReadObjectAs<catalog::CatalogWindow>();
+      // A record cut off by an error is no window: only those read whole stay.
+      if (w == nullptr || in.Status() != kStreamOk) continue;
+      read.push_back(w.get());
+      frame.Adopt(std::move(w));
+    }
+    MakeWindows(frame, read);
+  }
+  const std::int16_t status = in.Status();
+  in.Close();
+  if (status == kStreamOk) return true;
+  if (status != kStreamInitError) Report(frame, "Unable to load setup file", in);
+  return false;
+}
+
+void SaveSettings(MainFrame& frame) {
+  ObjectStream out(StreamTypes(), platform::Identity().SettingsPath, ObjectStream::Mode::Create);
+  out.WriteString(platform::Identity().SettingsSignature);
+
+  const std::vector<catalog::CatalogWindow*> children = frame.Children();
+  // Creation order: the place in the stacking order, 1 for the bottom-most.
+  for (catalog::CatalogWindow* w : children) w->SetCreationOrder(0);
+  if (platform::FrameWindow* window = frame.Window(); window != nullptr) {
+    std::uint16_t next = 1;
+    for (platform::MdiChild* child : window->ChildrenInStackingOrder())
+      for (catalog::CatalogWindow* w : children)
+        if (w->Child() == child) w->SetCreationOrder(next++);
+  }
+  out.WriteInt16(static_cast<std::int16_t>(std::min<std::size_t>(children.size(), 0x7FFF)));
+  for (catalog::CatalogWindow* w : children) {
+    w->PrepareToStore();
+    out.WriteObject(w);
+  }
+  out.Close();
+  if (out.Status() != kStreamOk) Report(frame, "Unable to save setup file", out);
+}
 
 }  // namespace app

@@ -13,13 +13,7 @@ namespace catalog {
 namespace cmd = app::cmd;
 
 namespace {
-
-std::unique_ptr<listview::LineCollection> Wrap(std::unique_ptr<model::EntryCollection> entries) {
-  return std::make_unique<EntryLines>(std::move(entries));
-}
-
 constexpr std::int16_t kCatalogFontHeight = 15;
-
 }  // namespace
 
 CatalogWindow::CatalogWindow(FrameLink& frame)

@@ -15,6 +15,10 @@
 #include "model/row_cursor.h"
 #include "platform/frame_window.h"
 
+namespace app {
+class ObjectStream;
+}
+
 namespace catalog {
 
 using listview::WS_MAXIMIZE;
@@ -28,7 +32,17 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
  public:
   // A window with a new, empty catalog without a name.
   explicit CatalogWindow(FrameLink& frame);
+  // A window read from the settings file, with the catalog its record names
+  // read again (an empty one when it names none).
+  CatalogWindow(app::ObjectStream& in, FrameLink& frame);
   ~CatalogWindow() override;
+
+  // Just before the record is written, at the end of the run: gives up the
+  // catalog and takes the screen window's state into the record (the window
+  // exists, minimized or maximized, its normal placement).
+  void PrepareToStore();
+  // The collection view's record, then Iconic and the 80-byte file name field.
+  void Write(app::ObjectStream& out) const override;
 
   std::string ClassName() const override;  // "QORVELWFILE"
   void GetWindowClass(listview::WindowClass& settings) const override;
@@ -128,5 +142,19 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   Rows rows_{*this};
   bool destroying_ = false;
 };
+
+// The frame that windows read from a settings file belong to, while it is read.
+class StreamFrameScope {
+ public:
+  explicit StreamFrameScope(FrameLink& frame);
+  ~StreamFrameScope();
+  StreamFrameScope(const StreamFrameScope&) = delete;
+  StreamFrameScope& operator=(const StreamFrameScope&) = delete;
+
+ private:
+  FrameLink* previous_;
+};
+// Null outside a StreamFrameScope.
+FrameLink* StreamFrame();
 
 }  // namespace catalog

@@ -30,4 +30,9 @@ class EntryLines final : public listview::LineCollection {
   std::unique_ptr<model::EntryCollection> entries_;
 };
 
+// The view's collection of entries.
+inline std::unique_ptr<listview::LineCollection> Wrap(std::unique_ptr<model::EntryCollection> entries) {
+  return std::make_unique<EntryLines>(std::move(entries));
+}
+
 }  // namespace catalog

@@ -184,9 +184,18 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
   // the state it asked for.
   child->SetQuiet(true);
   child->SetNormalPlacement(placement);
+  // A window without a place of its own still needs a real one, also when it
+  // starts maximized or minimized: that is where restoring it takes it.
+  const QRect fallback = DefaultChildGeometry();
   area_->addSubWindow(child);
-  if (placement.X != Placement::kDefault) child->move(placement.X, placement.Y);
-  if (placement.Width != Placement::kDefault) child->resize(placement.Width, placement.Height);
+  if (placement.X != Placement::kDefault)
+    child->move(placement.X, placement.Y);
+  else
+    child->move(fallback.topLeft());
+  if (placement.Width != Placement::kDefault)
+    child->resize(placement.Width, placement.Height);
+  else
+    child->resize(fallback.size());
   switch (state) {
     case ShowState::Maximized: child->showMaximized(); break;
     case ShowState::Minimized: child->showMinimized(); break;
@@ -202,6 +211,16 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
   inner.widget->setFocus();
   RebuildWindowList();
   return child;
+}
+
+QRect FrameWindowQt::DefaultChildGeometry() const {
+  QSize area = area_->viewport()->size();
+  // Before the frame is first shown the area has no real size yet.
+  if (area.width() < 320 || area.height() < 200) area = area.expandedTo(QSize(640, 400));
+  const int step = std::max(8, area_->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const int perRun = std::max(1, area.height() / 2 / step + 1);
+  const int k = static_cast<int>(LiveChildren(QMdiArea::CreationOrder).size()) % perRun;
+  return QRect(k * step, k * step, area.width() * 3 / 4, area.height() * 3 / 4);
 }
 
 std::vector<MdiChildQt*> FrameWindowQt::LiveChildren(QMdiArea::WindowOrder order) const {

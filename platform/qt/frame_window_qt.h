@@ -95,6 +95,9 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   void OnSubWindowActivated(QMdiSubWindow* window);
   bool KeyIsOurs(QObject* receiver) const;
   std::vector<MdiChildQt*> LiveChildren(QMdiArea::WindowOrder order) const;
+  // Where a window goes that asks for the default place and size: one title
+  // bar's step further than the last, three quarters of the area in size.
+  QRect DefaultChildGeometry() const;
 
   FrameEvents* events_;
   InnerWidgetFactory inner_;

@@ -9,3 +9,7 @@ qorvel_test(app_menu_tables_test
 qorvel_test(app_main_frame_test
   SOURCES main_frame_test.cpp
   LIBS qorvel_app)
+
+qorvel_test(app_settings_file_test
+  SOURCES settings_file_test.cpp
+  LIBS qorvel_app)

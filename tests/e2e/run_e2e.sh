@@ -135,4 +135,39 @@ expected=$(printf 'NEW      TXT B12\r\nREADME   DOC A01\r\nconfig   sys A01\r\n'
 actual=$(od -An -c "$work/data/COPY.QRV")
 [ "$actual" = "$expected" ] || fail "the edited COPY.QRV differs: $actual"
 cmp -s <(printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n') "$work/data/BOOKS.QRV" || fail "BOOKS.QRV changed"
+
+# The settings carry the open windows to the next start. This run ended with
+# none open; the next opens one and leaves it open.
+[ -f "$work/settings/QORVELW.SET" ] || fail "no settings file was written"
+start_program() {
+  SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" &
+  app_pid=$!
+  main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
+  focus "$main"
+}
+end_program() {
+  keys alt+x
+  for _ in $(seq 100); do kill -0 $app_pid 2>/dev/null || break; sleep 0.05; done
+  kill -0 $app_pid 2>/dev/null && fail "program did not end on Alt+X"
+  wait $app_pid || fail "program ended with code $?"
+  app_pid=""
+}
+start_program
+dlg=$(open_dialog "^File Open$" F3) || fail "File Open did not appear"
+focus "$dlg"
+xdotool type --delay 20 "$work/data/BOOKS.QRV"
+keys Return
+sleep 0.5
+focus "$main"
+end_program
+cp "$work/settings/QORVELW.SET" "$work/first.SET"
+grep -q "$work/data/BOOKS.QRV" "$work/first.SET" || fail "the settings do not name BOOKS.QRV"
+
+# Started again, the window comes back as it was, and is written back the same.
+start_program
+sleep 0.5
+shot 07-restored
+end_program
+cmp -s "$work/first.SET" "$work/settings/QORVELW.SET" || fail "the settings changed from one run to the next"
+
 echo "e2e: 1 passed, 0 failed"

@@ -1,0 +1,76 @@
+// The catalog window in the settings file: its record (the collection view's,
+// then Iconic and the 80-byte file name field) and its reading constructor,
+// which reads the catalog named there again.
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "app/object_stream.h"
+#include "catalog/catalog_window.h"
+
+namespace catalog {
+
+namespace {
+
+constexpr std::size_t kFileNameField = kMaxFileName + 1;  // 79 characters and the terminating zero
+
+FrameLink*& ReadingFrame() {
+  static FrameLink* frame = nullptr;
+  return frame;
+}
+
+}  // namespace
+
+StreamFrameScope::StreamFrameScope(FrameLink& frame) : previous_(ReadingFrame()) { ReadingFrame() = &frame; }
+StreamFrameScope::~StreamFrameScope() { ReadingFrame() = previous_; }
+FrameLink* StreamFrame() { return ReadingFrame(); }
+
+CatalogWindow::CatalogWindow(app::ObjectStream& in, FrameLink& frame) : CollectionListView(in), frame_(frame) {
+  Iconic = in.ReadUint8() != 0;
+  std::array<char, kFileNameField> name{};
+  in.ReadBytes(name.data(), name.size());
+  FileName.assign(name.data(), std::find(name.begin(), name.begin() + kMaxFileName, '\0'));
+  // A record that could not be read whole names nothing to read.
+  if (FileName.empty() || in.Status() != app::kStreamOk) {
+    ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
+    Maps = std::make_unique<model::MapList>();
+  } else {
+    LoadCatalog();
+  }
+  MapOrder = std::make_unique<model::MapOrderCollection>();
+  ++frame_.ChildCount();
+  Reset();
+}
+
+void CatalogWindow::PrepareToStore() {
+  // The catalog is not part of the record: the file it came from is.
+  ReplaceCollection(nullptr);
+  SetMaps(nullptr);
+  std::uint32_t style = Style() & ~(WS_MAXIMIZE | WS_MINIMIZE);
+  std::uint8_t flags = Flags();
+  if (child_ != nullptr) {
+    flags |= kFlagAutoCreate;
+    switch (child_->State()) {
+      case platform::ShowState::Minimized: style |= WS_MINIMIZE; break;
+      case platform::ShowState::Maximized: style |= WS_MAXIMIZE; break;
+      case platform::ShowState::Normal: break;
+    }
+    Iconic = child_->State() == platform::ShowState::Minimized;
+    const platform::Placement p = child_->NormalPlacement();
+    auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
+    SetPlacement(clamp16(p.X), clamp16(p.Y), clamp16(p.Width), clamp16(p.Height));
+  }
+  SetFlags(flags);
+  SetStyle(style);
+}
+
+void CatalogWindow::Write(app::ObjectStream& out) const {
+  CollectionListView::Write(out);
+  out.WriteUint8(Iconic ? 1 : 0);
+  std::array<char, kFileNameField> name{};
+  std::memcpy(name.data(), FileName.data(), std::min(FileName.size(), kMaxFileName));
+  out.WriteBytes(name.data(), name.size());
+}
+
+}  // namespace catalog

@@ -1,0 +1,263 @@
+// The settings file: its exact bytes, reading it back into windows, and what
+// happens with missing, foreign, damaged and unwritable files.
+
+#include "app/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/stream_types.h"
+#include "catalog/catalog_window.h"
+#include "platform/program_identity.h"
+#include "tests/support/fake_frame.h"
+#include "tests/support/file_dialog_script.h"
+#include "tests/support/message_box_script.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using catalog::CatalogWindow;
+using platform::ShowState;
+using testing_support::FakeFrame;
+using testing_support::FileDialogScript;
+using testing_support::MessageBoxScript;
+using testing_support::TempDir;
+
+const std::string kSignature = std::string("QORVELW v1.6 settings") + '\x1A';
+
+// Little-endian bytes, as the file holds them.
+struct Bytes {
+  std::string s;
+  Bytes& U8(int v) { return s.push_back(static_cast<char>(v & 0xFF)), *this; }
+  Bytes& I16(int v) { return U8(v).U8(v >> 8); }
+  Bytes& U32(std::uint32_t v) { return I16(static_cast<int>(v & 0xFFFF)).I16(static_cast<int>(v >> 16)); }
+  Bytes& Str(const std::string& t) { return I16(static_cast<int>(t.size())), s += t, *this; }
+  // A zero-terminated text in a field of n bytes.
+  Bytes& Field(const std::string& t, std::size_t n) {
+    s += t;
+    s.append(n - t.size(), '\0');
+    return *this;
+  }
+};
+
+struct Record {
+  std::string title;
+  std::uint32_t style = 0x04300000;
+  int order = 1;
+  int x = -32768, y = 0, width = -32768, height = 0;
+  int iconic = 0;
+  std::string fileName;
+  int flags = 0x0C;
+};
+
+// A catalog window's record as the program writes it: 183 bytes and the title.
+std::string CatalogRecord(const Record& r) {
+  Bytes b;
+  b.I16(10055).I16(0).U8(r.flags).I16(r.order).I16(0).Str(r.title).U32(r.style).U32(0);
+  b.I16(r.x).I16(r.y).I16(r.width).I16(r.height).U32(0).I16(0).I16(0);
+  b.I16(1050).I16(15).I16(0).I16(0).I16(0).I16(0);  // LOGFONT: height 15, the rest 0
+  b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).Field("Courier", 32);
+  b.I16(1).I16(1).U8(0);                      // cell never measured, not selected
+  b.I16(0).I16(0).I16(-1).I16(0).I16(0);      // rows and columns reset, no collection
+  b.U8(r.iconic).Field(r.fileName, 80);
+  return b.s;
+}
+
+std::string File(const std::vector<Record>& records, const std::string& signature = kSignature) {
+  Bytes b;
+  b.Str(signature).I16(static_cast<int>(records.size()));
+  for (const Record& r : records) b.s += CatalogRecord(r);
+  return b.s;
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static const bool registered = (app::RegisterStreamTypes(), true);
+    (void)registered;
+  }
+  SettingsFileTest() {
+    platform::ProgramIdentity id;
+    id.SettingsPath = dir / "QORVELW.SET";
+    platform::SetIdentity(id);
+    dir.Write("BOOKS.QRV", "README   TXT A01\r\nAUTOEXEC BAT B12\r\n");
+    dir.Write("BOOKS.MAP", "A01 Tax papers\r\n");
+  }
+  ~SettingsFileTest() override { platform::SetIdentity({}); }
+
+  // A frame on a screen of its own.
+  struct Run {
+    Run() { frame.Attach(&screen); }
+    FakeFrame screen;
+    app::MainFrame frame;
+  };
+
+  CatalogWindow* OpenBooks(app::MainFrame& frame) {
+    CatalogWindow* w = frame.MakeCatalogWindow();
+    dialogs.Choose(dir / "BOOKS.QRV");
+    w->OpenCommand();
+    return w;
+  }
+
+  TempDir dir;
+  FileDialogScript dialogs;
+};
+
+TEST_F(SettingsFileTest, WritesTheSignatureAndOneRecordPerWindowInChildOrder) {
+  const std::string books = dir / "BOOKS.QRV";
+  for (const bool firstOnTop : {false, true}) {
+    Run run;
+    CatalogWindow* a = OpenBooks(run.frame);
+    run.frame.MakeCatalogWindow(/*maximized=*/true);
+    if (firstOnTop) a->Child()->Activate();
+    app::SaveSettings(run.frame);
+    EXPECT_EQ(dir.Read("QORVELW.SET"),
+              File({{books, 0x04300000, firstOnTop ? 2 : 1, -32768, 0, -32768, 0, 0, books},
+                    {"no name", 0x05300000, firstOnTop ? 1 : 2, -32768, 0, -32768, 0, 0, ""}}))
+        << "first on top: " << firstOnTop;
+  }
+}
+
+TEST_F(SettingsFileTest, MinimizedAndPlacedWindowsKeepTheirStateAndNormalPlace) {
+  Run run;
+  CatalogWindow* w = OpenBooks(run.frame);
+  w->SetModified(true);
+  platform::MdiChild* child = w->Child();
+  static_cast<testing_support::FakeChild*>(child)->Minimize();
+  // The record keeps the normal place the window had.
+  run.frame.Children()[0]->SetPlacement(0, 0, 0, 0);
+  app::SaveSettings(run.frame);
+  const std::string books = dir / "BOOKS.QRV";
+  EXPECT_EQ(dir.Read("QORVELW.SET"),
+            File({{"<" + books + ">", 0x24300000, 1, -32768, 0, -32768, 0, 1, books}}));
+}
+
+TEST_F(SettingsFileTest, ReadBackTheWindowsComeBackInOrderWithTheirCatalogs) {
+  const std::string books = dir / "BOOKS.QRV";
+  dir.Write("QORVELW.SET", File({{"old caption", 0x04300000, 2, 10, 20, 300, 200, 0, books},
+                                 {"no name", 0x24300000, 1, -32768, 0, -32768, 0, 1, ""}}));
+  Run run;
+  ASSERT_TRUE(app::LoadSettings(run.frame));
+  ASSERT_EQ(run.frame.Children().size(), 2u);
+  EXPECT_EQ(run.frame.ChildCount(), 2);
+  CatalogWindow* first = run.frame.Children()[0];
+  CatalogWindow* second = run.frame.Children()[1];
+  // Made by creation order: the second record first, so the first ends on top.
+  EXPECT_EQ(run.screen.ChildAt(0), second->Child());
+  EXPECT_EQ(run.screen.ActiveChild(), first->Child());
+  EXPECT_EQ(first->Child()->State(), ShowState::Normal);
+  EXPECT_EQ(first->Child()->NormalPlacement(), (platform::Placement{10, 20, 300, 200}));
+  EXPECT_EQ(first->Child()->Caption(), books);
+  EXPECT_EQ(first->GetLine(0), "AUTOEXEC BAT B12 ");
+  EXPECT_EQ(first->GetLine(1), "README   TXT A01 Tax papers");
+  EXPECT_FALSE(first->IsModified());
+  EXPECT_EQ(first->GetFont().LogFont.lfHeight, 15);
+
+  EXPECT_EQ(second->Child()->State(), ShowState::Minimized);
+  EXPECT_TRUE(second->IsIconic());
+  EXPECT_EQ(second->Child()->Caption(), "no name");
+  EXPECT_EQ(second->Entries()->Count(), 0);
+}
+
+TEST_F(SettingsFileTest, WhatIsWrittenReadsBackTheSame) {
+  {
+    Run run;
+    OpenBooks(run.frame);
+    run.frame.MakeCatalogWindow(true);
+    app::SaveSettings(run.frame);
+  }
+  const std::string written = dir.Read("QORVELW.SET");
+  Run run;
+  ASSERT_TRUE(app::LoadSettings(run.frame));
+  ASSERT_EQ(run.frame.Children().size(), 2u);
+  EXPECT_EQ(run.frame.Children()[1]->Child()->State(), ShowState::Maximized);
+  EXPECT_EQ(run.screen.ActiveChild(), run.frame.Children()[1]->Child());
+  app::SaveSettings(run.frame);
+  EXPECT_EQ(dir.Read("QORVELW.SET"), written);
+}
+
+TEST_F(SettingsFileTest, LoadOutcomes) {
+  const std::string path = dir / "QORVELW.SET";
+  const std::string good = CatalogRecord({"a", 0x04300000, 1, -32768, 0, -32768, 0, 0, ""});
+  struct Case {
+    const char* what;
+    bool write;
+    std::string bytes;
+    bool loaded;
+    std::size_t windows;
+    std::string message;  // empty: none
+  } cases[] = {
+      {"no file", false, "", false, 0, ""},
+      {"another program's file", true, File({{}}, std::string("ARCHIV2 v1.6 settings") + '\x1A'), true, 0, ""},
+      {"an empty signature", true, Bytes().I16(0).s + "junk", true, 0, ""},
+      {"no windows", true, File({}), true, 0, ""},
+      {"zero bytes", true, "", false, 0, "Unable to load setup file\r" + path + "\r-3(0) Read beyond end of stream"},
+      {"an unregistered type after a good record", true, Bytes().Str(kSignature).I16(2).s + good + Bytes().I16(4242).s,
+       false, 1, "Unable to load setup file\r" + path + "\r-5(4242) Get of unregistered object type"},
+      {"a font where a window must stand", true, Bytes().Str(kSignature).I16(1).I16(1050).s + std::string(55, '\0'), false, 0,
+       "Unable to load setup file\r" + path + "\r-5(1050) Get of unregistered object type"},
+      {"cut off in the second record", true, Bytes().Str(kSignature).I16(2).s + good + good.substr(0, 100), false, 1,
+       "Unable to load setup file\r" + path + "\r-3(0) Read beyond end of stream"},
+      {"a window that is not to be made", true,
+       File({{"a", 0x04300000, 1, -32768, 0, -32768, 0, 0, "", 0x08}}), true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::remove(path.c_str());
+    if (c.write) dir.Write("QORVELW.SET", c.bytes);
+    MessageBoxScript boxes;
+    Run run;
+    EXPECT_EQ(app::LoadSettings(run.frame), c.loaded) << c.what;
+    EXPECT_EQ(run.frame.Children().size(), c.windows) << c.what;
+    EXPECT_EQ(run.screen.ChildCountOnScreen(), c.windows) << c.what;
+    EXPECT_EQ(run.frame.ChildCount(), static_cast<std::int16_t>(c.windows)) << c.what;
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes.Shown().empty()) << c.what;
+    } else {
+      ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+      EXPECT_EQ(boxes.Shown()[0].text, c.message) << c.what;
+      EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+    }
+  }
+}
+
+TEST_F(SettingsFileTest, StartUpWithAndWithoutSettings) {
+  {
+    Run run;  // no file: one empty maximized window
+    run.frame.SetUpFrame();
+    ASSERT_EQ(run.screen.ChildCountOnScreen(), 1u);
+    EXPECT_EQ(run.screen.ChildAt(0)->State(), ShowState::Maximized);
+  }
+  dir.Write("QORVELW.SET", File({}));
+  Run run;  // a file without windows: none, and the commands that need one grayed
+  run.frame.SetUpFrame();
+  EXPECT_EQ(run.screen.ChildCountOnScreen(), 0u);
+  EXPECT_TRUE(run.screen.IsMenuItemGrayed(24333));
+}
+
+TEST_F(SettingsFileTest, ACatalogThatIsGoneComesBackEmptyUnderItsName) {
+  const std::string gone = dir / "GONE.QRV";
+  dir.Write("QORVELW.SET", File({{gone, 0x04300000, 1, -32768, 0, -32768, 0, 0, gone}}));
+  Run run;
+  ASSERT_TRUE(app::LoadSettings(run.frame));
+  ASSERT_EQ(run.frame.Children().size(), 1u);
+  EXPECT_EQ(run.frame.Children()[0]->Entries()->Count(), 0);
+  EXPECT_EQ(run.frame.Children()[0]->Child()->Caption(), gone);
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
+  platform::ProgramIdentity id;
+  id.SettingsPath = dir / "missing/QORVELW.SET";
+  platform::SetIdentity(id);
+  MessageBoxScript boxes;
+  Run run;
+  run.frame.MakeCatalogWindow();
+  app::SaveSettings(run.frame);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Unable to save setup file\r" + id.SettingsPath + "\r-2(3) Cannot initialize stream");
+  EXPECT_EQ(boxes.Shown()[0].owner, &run.screen);
+}
+
+}  // namespace
