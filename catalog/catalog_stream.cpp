@@ -27,6 +27,9 @@ StreamFrameScope::~StreamFrameScope() { ReadingFrame() = previous_; }
 FrameLink* StreamFrame() { return ReadingFrame(); }
 
 CatalogWindow::CatalogWindow(app::ObjectStream& in, FrameLink& frame) : CollectionListView(in), frame_(frame) {
+  // A catalog window has no windows inside it; any that a damaged file holds
+  // would count as catalog windows that nothing shows or closes.
+  InnerWindows().clear();
   Iconic = in.ReadUint8() != 0;
   std::array<char, kFileNameField> name{};
   in.ReadBytes(name.data(), name.size());

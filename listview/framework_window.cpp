@@ -36,7 +36,13 @@ FrameworkWindow::FrameworkWindow(app::ObjectStream& in) {
     param_ = in.ReadUint32();
   }
   id_ = in.ReadUint16();
-  scroller_ = in.ReadObject();
+  // No class of the program is a scroller: an object there (a window, say)
+  // is a damaged record, and is not kept.
+  std::uint16_t scrollerId = 0;
+  if (std::unique_ptr<app::Streamable> scroller = in.ReadObject(&scrollerId); scroller != nullptr) {
+    scroller.reset();
+    in.Fail(app::kStreamGetUnregistered, static_cast<std::int16_t>(scrollerId));
+  }
 }
 
 FrameworkWindow::~FrameworkWindow() = default;

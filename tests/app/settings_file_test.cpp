@@ -54,10 +54,18 @@ struct Record {
 };
 
 // A catalog window's record as the program writes it: 183 bytes and the title.
-std::string CatalogRecord(const Record& r) {
+// inner: the record of one inner window, or none; scroller: the bytes of the
+// scroller reference in place of none.
+std::string CatalogRecord(const Record& r, const std::string& inner = "", const std::string& scroller = "") {
   Bytes b;
-  b.I16(10055).I16(0).U8(r.flags).I16(r.order).I16(0).Str(r.title).U32(r.style).U32(0);
-  b.I16(r.x).I16(r.y).I16(r.width).I16(r.height).U32(0).I16(0).I16(0);
+  b.I16(10055).I16(0).U8(r.flags).I16(r.order).I16(inner.empty() ? 0 : 1);
+  b.s += inner;
+  b.Str(r.title).U32(r.style).U32(0);
+  b.I16(r.x).I16(r.y).I16(r.width).I16(r.height).U32(0).I16(0);
+  if (scroller.empty())
+    b.I16(0);
+  else
+    b.s += scroller;
   b.I16(1050).I16(15).I16(0).I16(0).I16(0).I16(0);  // LOGFONT: height 15, the rest 0
   b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).Field("Courier", 32);
   b.I16(1).I16(1).U8(0);                      // cell never measured, not selected
@@ -201,6 +209,15 @@ TEST_F(SettingsFileTest, LoadOutcomes) {
        "Unable to load setup file\r" + path + "\r-5(1050) Get of unregistered object type"},
       {"cut off in the second record", true, Bytes().Str(kSignature).I16(2).s + good + good.substr(0, 100), false, 1,
        "Unable to load setup file\r" + path + "\r-3(0) Read beyond end of stream"},
+      {"a window inside a window", true,
+       Bytes().Str(kSignature).I16(1).s +
+           CatalogRecord({"outer", 0x04300000, 1, -32768, 0, -32768, 0, 0, "", 0x0C},
+                         CatalogRecord({"inner", 0x04300000, 2, -32768, 0, -32768, 0, 0, "", 0x0C})),
+       true, 1, ""},
+      {"a window where the scroller stands", true,
+       Bytes().Str(kSignature).I16(1).s + CatalogRecord({"outer", 0x04300000, 1, -32768, 0, -32768, 0, 0, "", 0x0C}, "",
+                                                        good),
+       false, 0, "Unable to load setup file\r" + path + "\r-5(10055) Get of unregistered object type"},
       {"a window that is not to be made", true,
        File({{"a", 0x04300000, 1, -32768, 0, -32768, 0, 0, "", 0x08}}), true, 0, ""},
   };
