@@ -159,6 +159,11 @@ TemplateDialog::TemplateDialog(Window* owner, const DialogTemplate& dialog, cons
   connect(qApp, &QApplication::focusChanged, this, &TemplateDialog::FocusMoved);
 }
 
+TemplateDialog::~TemplateDialog() {
+  // The focus moves while the widgets go; this object must not hear of it.
+  disconnect(qApp, &QApplication::focusChanged, this, &TemplateDialog::FocusMoved);
+}
+
 QRect TemplateDialog::Place(const ControlTemplate& c) const {
   return QRect(c.X * unitX_ / 4, c.Y * unitY_ / 8, std::max(1, c.Width * unitX_ / 4), std::max(1, c.Height * unitY_ / 8));
 }

@@ -62,6 +62,7 @@ class TemplateDialog : public QDialog {
 
  public:
   TemplateDialog(Window* owner, const DialogTemplate& dialog, const DialogData& data);
+  ~TemplateDialog() override;
 
   // The widget of control id (for a combo box, its edit part); null when none.
   QWidget* ControlWidget(int id) const;
