@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "model/file_name_validator.h"
 #include "platform/message_box.h"
 
 namespace catalog {
@@ -40,17 +39,6 @@ const std::vector<DialogTemplate>& Templates() {
   }();
   return templates;
 }
-
-// The file-name check of the Add, Change and Find file fields.
-class FileNameCheck final : public platform::FieldCheck {
- public:
-  bool CheckKeystroke(std::string& text) const override { return validator_.CheckKeystroke(text); }
-  bool CheckWhole(std::string_view text) const override { return validator_.CheckWhole(text); }
-  void ReportInvalid() const override { validator_.ReportInvalid(); }
-
- private:
-  model::FileNameValidator validator_;
-};
 
 std::vector<std::string> LinesOf(const model::MapList* maps) {
   std::vector<std::string> lines;

@@ -8,6 +8,7 @@
 
 #include "model/catalog_collections.h"
 #include "model/catalog_entry.h"
+#include "model/file_name_validator.h"
 #include "platform/dialogs.h"
 
 namespace catalog {
@@ -33,6 +34,17 @@ inline constexpr int kMapListBox = 190;
 
 inline constexpr std::size_t kFileNameFieldLength = 12;
 inline constexpr std::size_t kMapCodeFieldLength = 3;
+
+// The file-name check of the Add, Change and Find file fields.
+class FileNameCheck final : public platform::FieldCheck {
+ public:
+  bool CheckKeystroke(std::string& text) const override { return validator_.CheckKeystroke(text); }
+  bool CheckWhole(std::string_view text) const override { return validator_.CheckWhole(text); }
+  void ReportInvalid() const override { validator_.ReportInvalid(); }
+
+ private:
+  model::FileNameValidator validator_;
+};
 
 // The template of dialog id; null for an id that has none.
 const platform::DialogTemplate* DialogResource(int id);

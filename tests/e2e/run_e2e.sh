@@ -39,11 +39,21 @@ printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n' >"$work/da
 printf 'B12 Boot disks\r\nA01 Tax papers\r\n' >"$work/data/BOOKS.MAP"
 cd "$work/data"
 
-SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" &
-app_pid=$!
+start_program() {
+  SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" &
+  app_pid=$!
+  main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
+  focus "$main"
+}
+end_program() {
+  keys alt+x
+  for _ in $(seq 100); do kill -0 $app_pid 2>/dev/null || break; sleep 0.05; done
+  kill -0 $app_pid 2>/dev/null && fail "program did not end on Alt+X"
+  wait $app_pid || fail "program ended with code $?"
+  app_pid=""
+}
 
-main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
-focus "$main"
+start_program
 shot 01-first-start
 
 # Presses keys until a window titled pattern shows, a few tries (a busy
@@ -58,13 +68,17 @@ open_dialog() {  # pattern keys...
   return 1
 }
 
-# Open the prepared catalog by typing its path into the file dialog.
-dlg=$(open_dialog "^File Open$" F3) || fail "File Open did not appear"
-focus "$dlg"
-xdotool type --delay 20 "$work/data/BOOKS.QRV"
-keys Return
-sleep 0.5
-focus "$main"
+# Opens a catalog by typing its path into the file dialog.
+open_catalog() {  # path
+  dlg=$(open_dialog "^File Open$" F3) || fail "File Open did not appear"
+  focus "$dlg"
+  xdotool type --delay 20 "$1"
+  keys Return
+  sleep 0.5
+  focus "$main"
+}
+
+open_catalog "$work/data/BOOKS.QRV"
 shot 02-opened
 keys ctrl+m
 shot 03-map-order
@@ -121,12 +135,7 @@ keys Return
 sleep 0.5
 focus "$main"
 
-# Leave the program.
-keys alt+x
-for _ in $(seq 100); do kill -0 $app_pid 2>/dev/null || break; sleep 0.05; done
-kill -0 $app_pid 2>/dev/null && fail "program did not end on Alt+X"
-wait $app_pid || fail "program ended with code $?"
-app_pid=""
+end_program
 
 expected=$(printf 'AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nconfig   sys A01\r\n' | od -An -c)
 actual=$(od -An -c "$work/saved-as.QRV")
@@ -139,26 +148,8 @@ cmp -s <(printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n') 
 # The settings carry the open windows to the next start. This run ended with
 # none open; the next opens one and leaves it open.
 [ -f "$work/settings/QORVELW.SET" ] || fail "no settings file was written"
-start_program() {
-  SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" &
-  app_pid=$!
-  main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
-  focus "$main"
-}
-end_program() {
-  keys alt+x
-  for _ in $(seq 100); do kill -0 $app_pid 2>/dev/null || break; sleep 0.05; done
-  kill -0 $app_pid 2>/dev/null && fail "program did not end on Alt+X"
-  wait $app_pid || fail "program ended with code $?"
-  app_pid=""
-}
 start_program
-dlg=$(open_dialog "^File Open$" F3) || fail "File Open did not appear"
-focus "$dlg"
-xdotool type --delay 20 "$work/data/BOOKS.QRV"
-keys Return
-sleep 0.5
-focus "$main"
+open_catalog "$work/data/BOOKS.QRV"
 end_program
 cp "$work/settings/QORVELW.SET" "$work/first.SET"
 grep -q "$work/data/BOOKS.QRV" "$work/first.SET" || fail "the settings do not name BOOKS.QRV"

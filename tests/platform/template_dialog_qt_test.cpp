@@ -13,7 +13,6 @@
 #include <string>
 
 #include "catalog/dialog_resources.h"
-#include "model/file_name_validator.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/template_dialog.h"
@@ -27,16 +26,6 @@ using platform::qt::TemplateDialog;
 using testing_support::MessageBoxScript;
 
 const char kInvalid[] = "Invalid filename\rNeed \"filename[.ext]\"";
-
-class NameCheck final : public platform::FieldCheck {
- public:
-  bool CheckKeystroke(std::string& text) const override { return v_.CheckKeystroke(text); }
-  bool CheckWhole(std::string_view text) const override { return v_.CheckWhole(text); }
-  void ReportInvalid() const override { v_.ReportInvalid(); }
-
- private:
-  model::FileNameValidator v_;
-};
 
 class TemplateDialogTest : public ::testing::Test {
  protected:
@@ -72,7 +61,7 @@ class TemplateDialogTest : public ::testing::Test {
     return out;
   }
 
-  NameCheck check;
+  catalog::FileNameCheck check;
   MessageBoxScript boxes;
 };
 
