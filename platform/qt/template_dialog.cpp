@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QStyle>
 #include <QTimer>
@@ -90,6 +92,44 @@ void DialogEdit::Edited(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
+  Checked([&] {
+    QString characters = event->text();
+    if (upperCase_) {
+      // Only the ASCII letters change case.
+      for (QChar& c : characters)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    }
+    if (characters != event->text()) {
+      QKeyEvent upper(event->type(), event->key(), event->modifiers(), characters, event->isAutoRepeat(),
+                      static_cast<ushort>(event->count()));
+      QLineEdit::keyPressEvent(&upper);
+    } else {
+      QLineEdit::keyPressEvent(event);
+    }
+  });
+}
+
+void DialogEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (isReadOnly() || (event->commitString().isEmpty() && event->replacementLength() == 0)) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  const QString before = text();
+  Checked([&] { QLineEdit::inputMethodEvent(event); });
+  if (text() != before) emit Changed(text());
+}
+
+void DialogEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (isReadOnly() || event->button() != Qt::MiddleButton) {
+    QLineEdit::mouseReleaseEvent(event);
+    return;
+  }
+  const QString before = text();
+  Checked([&] { QLineEdit::mouseReleaseEvent(event); });
+  if (text() != before) emit Changed(text());
+}
+
+void DialogEdit::Checked(const std::function<void()>& edit) {
   const QString before = text();
   const int cursor = cursorPosition();
   const int selectionFrom = QLineEdit::selectionStart();
@@ -102,19 +142,7 @@ void DialogEdit::Edited(QKeyEvent* event) {
       setCursorPosition(cursor);
   };
 
-  QString characters = event->text();
-  if (upperCase_) {
-    // Only the ASCII letters change case.
-    for (QChar& c : characters)
-      if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-  }
-  if (characters != event->text()) {
-    QKeyEvent upper(event->type(), event->key(), event->modifiers(), characters, event->isAutoRepeat(),
-                    static_cast<ushort>(event->count()));
-    QLineEdit::keyPressEvent(&upper);
-  } else {
-    QLineEdit::keyPressEvent(event);
-  }
+  edit();
   if (text() == before) return;
 
   // The field holds bytes of the code page; a character without one stays out.

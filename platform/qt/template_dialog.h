@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <functional>
 #include <map>
 
 #include "platform/dialogs.h"
@@ -46,10 +47,17 @@ class DialogEdit : public QLineEdit {
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Text from an input method (dead keys, compose sequences) and the
+  // selection pasted with the middle button are checked like typing.
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   // A key press with the checks: refused text is put back as it was.
   void Edited(QKeyEvent* event);
+  // Runs one edit of the user's and keeps its text only when the checks take
+  // it; else the text and selection go back to what they were.
+  void Checked(const std::function<void()>& edit);
 
   TemplateDialog* dialog_;
   const FieldCheck* check_;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +88,56 @@ TEST_F(TemplateDialogTest, FileNameFieldTakesOnlyAllowedCharactersInUpperCase) {
   field->clear();
   Type(field, "ABCDEFGH.TXTX");
   EXPECT_EQ(field->text(), "ABCDEFGH.TXT");
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// Text that comes in other than by a plain key press, from an input method
+// (a dead key or compose sequence, for one) or pasted with the middle button,
+// gets the same check as a typed character.
+TEST_F(TemplateDialogTest, InputMethodTextIsCheckedLikeTyping) {
+  auto d = Open(110, WithCheck(AddData(), 110));
+  DialogEdit* field = Edit(*d, 110);
+  DialogEdit* code = Edit(*d, 111);
+  auto commit = [](QWidget* w, const QString& text) {
+    QInputMethodEvent event(QString(), {});
+    event.setCommitString(text);
+    QApplication::sendEvent(w, &event);
+  };
+  commit(field, "readme");
+  EXPECT_EQ(field->text(), "README");
+  for (const QString& refused : {QString(QChar(0x00E9)), QString("*"), QString(" "), QString(QChar(0x30A2))}) {
+    commit(field, refused);
+    EXPECT_EQ(field->text(), "README") << refused.toStdString();
+  }
+  // The map code: characters of the code page only, at most three.
+  code->setFocus();
+  commit(code, "b0");
+  EXPECT_EQ(code->text(), "b0");
+  EXPECT_EQ(d->ListOf(111)->currentRow(), 1);
+  commit(code, QString(QChar(0x30A2)));
+  EXPECT_EQ(code->text(), "b0");
+  commit(code, "3");
+  commit(code, "x");
+  EXPECT_EQ(code->text(), "b03");
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(TemplateDialogTest, MiddleButtonPasteIsCheckedLikeTyping) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection()) GTEST_SKIP() << "this platform has no selection to paste";
+  auto d = Open(110, WithCheck(AddData(), 110));
+  DialogEdit* field = Edit(*d, 110);
+  DialogEdit* code = Edit(*d, 111);
+  Type(field, "ok");
+  clipboard->setText("a b*", QClipboard::Selection);
+  QTest::mouseClick(field, Qt::MiddleButton, {}, QPoint(field->width() - 4, field->height() / 2));
+  EXPECT_EQ(field->text(), "OK");
+  clipboard->setText(".txt", QClipboard::Selection);
+  QTest::mouseClick(field, Qt::MiddleButton, {}, QPoint(field->width() - 4, field->height() / 2));
+  EXPECT_EQ(field->text(), "OK.TXT");
+  clipboard->setText("A01 Tax papers", QClipboard::Selection);
+  QTest::mouseClick(code, Qt::MiddleButton, {}, QPoint(code->width() - 4, code->height() / 2));
+  EXPECT_EQ(code->text(), "");
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
