@@ -61,7 +61,15 @@ DialogEdit::DialogEdit(TemplateDialog* dialog, const ControlTemplate& control, c
 
 std::string DialogEdit::Bytes() const { return ToCp1252(text()); }
 
-void DialogEdit::SetBytes(const std::string& text) { setText(FromCp1252(text)); }
+void DialogEdit::SetBytes(const std::string& text) {
+  // An upper-case field shows whatever it is given in upper case, not only
+  // what is typed; only the ASCII letters change.
+  std::string shown = text;
+  if (upperCase_)
+    for (char& c : shown)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  setText(FromCp1252(shown));
+}
 
 bool DialogEdit::event(QEvent* event) {
   if (event->type() == QEvent::KeyPress && check_ != nullptr && !dialog_->Reporting()) {

@@ -36,6 +36,7 @@ class DialogEdit : public QLineEdit {
   const FieldCheck* Check() const { return check_; }
   // Bytes, in the program's code page.
   std::string Bytes() const;
+  // In upper case for an upper-case field.
   void SetBytes(const std::string& text);
 
  signals:

@@ -225,6 +225,28 @@ TEST_F(TemplateDialogTest, MapComboBoxShowsTheListAndTakesAChosenLine) {
   EXPECT_EQ(out.Values.at(110).Text, "README.TXT");
 }
 
+// An upper-case field shows its text in upper case, also the text it opens
+// with (an entry read from a file in lower case); a field without the style
+// shows it as it is.
+TEST_F(TemplateDialogTest, UpperCaseFieldsShowTheTextTheyOpenWithInUpperCase) {
+  DialogData del;
+  del.Values[130].Text = "config.sys";
+  del.Values[131].Text = "a01";
+  auto d = Open(130, del);
+  EXPECT_EQ(Edit(*d, 130)->text(), "CONFIG.SYS");
+  EXPECT_EQ(Edit(*d, 131)->text(), "A01");
+  d.reset();
+  DialogData change;
+  change.Values[120].Text = "config.sys";
+  change.Values[121].Lines = {"A01 Tax papers"};
+  change.Values[121].Text = "a01";
+  auto c = Open(120, WithCheck(change, 120));
+  DialogEdit* field = Edit(*c, 120);
+  EXPECT_EQ(field->text(), "CONFIG.SYS");
+  EXPECT_EQ(Edit(*c, 121)->text(), "a01");
+  EXPECT_EQ(Taken(*c).Values.at(120).Text, "CONFIG.SYS");
+}
+
 TEST_F(TemplateDialogTest, DeleteDialogFieldsCannotBeEdited) {
   DialogData data;
   data.Values[130].Text = "README.TXT";
