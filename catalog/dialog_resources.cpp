@@ -78,9 +78,15 @@ std::string Field(const platform::DialogData& data, int id, std::size_t length) 
   return it == data.Values.end() ? std::string() : it->second.Text.substr(0, length);
 }
 
+// Runs the dialog, with the file-name check on every field whose template
+// asks for it.
 int Run(platform::Window* owner, int dialogId, platform::DialogData& data) {
+  static const FileNameCheck check;
   const DialogTemplate* dialog = DialogResource(dialogId);
-  return dialog == nullptr ? platform::IDCANCEL : platform::RunDialog(owner, *dialog, data);
+  if (dialog == nullptr) return platform::IDCANCEL;
+  for (const ControlTemplate& c : dialog->Controls)
+    if ((c.Style & platform::CS_FILENAME) != 0) data.Checks[c.Id] = &check;
+  return platform::RunDialog(owner, *dialog, data);
 }
 
 }  // namespace
@@ -94,11 +100,9 @@ const platform::DialogTemplate* DialogResource(int id) {
 int RunEntryDialog(platform::Window* owner, int dialogId, EntryDialogData& record) {
   const int fileField = dialogId;  // 110 or 120, with the map combo box one above
   const int mapCombo = dialogId + 1;
-  static const FileNameCheck check;
   platform::DialogData data;
   data.Values[fileField].Text = record.FileName;
   data.Values[mapCombo] = MapCombo(record.Maps, record.MapCode);
-  data.Checks[fileField] = &check;
   const int result = Run(owner, dialogId, data);
   if (result != platform::IDOK) return result;
   record.FileName = Field(data, fileField, kFileNameFieldLength);
@@ -118,10 +122,8 @@ int RunDeleteDialog(platform::Window* owner, model::EntryParts& record) {
 }
 
 int RunFindFileDialog(platform::Window* owner, FindFileData& record) {
-  static const FileNameCheck check;
   platform::DialogData data;
   data.Values[kFindFileField].Text = record.FileName;
-  data.Checks[kFindFileField] = &check;
   const int result = Run(owner, kFindFileDialog, data);
   if (result == platform::IDOK) record.FileName = Field(data, kFindFileField, kFileNameFieldLength);
   return result;

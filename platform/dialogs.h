@@ -30,7 +30,7 @@ inline constexpr unsigned CS_READONLY = 0x02;
 inline constexpr unsigned CS_AUTOHSCROLL = 0x04;  // the text scrolls sideways when it is longer than the field
 inline constexpr unsigned CS_DEFAULT = 0x08;     // the default button (Enter)
 inline constexpr unsigned CS_HIDDEN = 0x10;
-inline constexpr unsigned CS_FILENAME = 0x20;    // the field carries the file-name check
+inline constexpr unsigned CS_FILENAME = 0x20;    // the field carries the file-name check (attached by the dialog's owner)
 
 // Control ids with a fixed meaning.
 inline constexpr int ID_OK = 1;
