@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QStyle>
@@ -190,7 +191,14 @@ TemplateDialog::TemplateDialog(Window* owner, const DialogTemplate& dialog, cons
   Build(dialog, data);
   setFixedSize(dialog.Width * unitX_ / 4, dialog.Height * unitY_ / 8);
   if (auto* ownerWidget = dynamic_cast<QWidget*>(owner)) {
-    move(ownerWidget->mapToGlobal(QPoint(dialog.X * unitX_ / 4, dialog.Y * unitY_ / 8)));
+    // At its place relative to the window that runs it, but never off the screen.
+    QPoint at = ownerWidget->mapToGlobal(QPoint(dialog.X * unitX_ / 4, dialog.Y * unitY_ / 8));
+    if (const QScreen* screen = ownerWidget->screen(); screen != nullptr) {
+      const QRect room = screen->availableGeometry();
+      at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - frameGeometry().width())));
+      at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frameGeometry().height())));
+    }
+    move(at);
   }
   connect(qApp, &QApplication::focusChanged, this, &TemplateDialog::FocusMoved);
 }

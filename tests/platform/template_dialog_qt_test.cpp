@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/template_dialog.h"
+#include "tests/support/inert_window.h"
 #include "tests/support/message_box_script.h"
 
 namespace {
@@ -273,6 +275,30 @@ TEST_F(TemplateDialogTest, MapListSelectsTheLineGivenAndReturnsTheOneChosen) {
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_EQ(Taken(*d).Values.at(190).Selected, 1);
+}
+
+// The window that runs the dialog.
+class Owner : public QWidget, public testing_support::InertWindow {
+ public:
+  int ClientWidth() const override { return width(); }
+  int ClientHeight() const override { return height(); }
+};
+
+TEST_F(TemplateDialogTest, OpensAtItsPlaceBesideItsOwnerButNeverOffTheScreen) {
+  Owner owner;
+  owner.setGeometry(100, 100, 300, 200);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  {
+    TemplateDialog d(&owner, *catalog::DialogResource(110), AddData());
+    const QPoint expected = owner.mapToGlobal(QPoint(36 * d.width() / 176, 36 * d.height() / 123));
+    EXPECT_NEAR(d.pos().x(), expected.x(), 2);
+    EXPECT_NEAR(d.pos().y(), expected.y(), 2);
+  }
+  const QRect room = owner.screen()->availableGeometry();
+  owner.move(room.right() - 60, room.bottom() - 60);
+  TemplateDialog d(&owner, *catalog::DialogResource(110), AddData());
+  EXPECT_TRUE(room.contains(d.frameGeometry())) << d.frameGeometry().x() << "," << d.frameGeometry().y();
 }
 
 // The runner: modal, the values written back on OK only.
