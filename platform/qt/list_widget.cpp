@@ -1,11 +1,13 @@
 #include "platform/qt/list_widget.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,7 @@ ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
     sb->setSingleStep(1);
     sb->setPageStep(1);
     sb->hide();
+    sb->installEventFilter(this);  // the wheel over a bar scrolls as over the list
     connect(sb, &QScrollBar::actionTriggered, this, [this, bar](int action) { BarAction(bar, action); });
     connect(sb, &QScrollBar::sliderReleased, this, [this, bar] { BarReleased(bar); });
     connect(sb, &QScrollBar::sliderMoved, this, [this, bar](int position) { Scroll(bar, SB_THUMBTRACK, position); });
@@ -188,6 +191,38 @@ void ListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   event->setAccepted(events_->LeftButtonDoubleClick(MouseY(event)));
+}
+
+void ListWidget::wheelEvent(QWheelEvent* event) {
+  if (events_ == nullptr) {
+    event->ignore();
+    return;
+  }
+  QPoint delta = event->angleDelta();
+  // Shift turns the wheel sideways, where the system has not done so itself.
+  if ((event->modifiers() & Qt::ShiftModifier) != 0 && delta.x() == 0) delta = QPoint(delta.y(), 0);
+  wheelRest_ += delta;
+  constexpr int kNotch = 120;  // eighths of a degree: one notch of a common wheel
+  const int lines = std::max(1, QApplication::wheelScrollLines());
+  bool processed = false;
+  for (const ScrollBar bar : {SB_VERT, SB_HORZ}) {
+    int& rest = bar == SB_VERT ? wheelRest_.ry() : wheelRest_.rx();
+    const int notches = rest / kNotch;
+    if (notches == 0) continue;
+    rest -= notches * kNotch;
+    const int code = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < std::abs(notches) * lines; ++i) processed = Scroll(bar, code, GetScrollPos(bar)) || processed;
+    Scroll(bar, SB_ENDSCROLL, GetScrollPos(bar));
+  }
+  event->setAccepted(processed || wheelRest_ != QPoint());
+}
+
+bool ListWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && (watched == bars_[SB_HORZ] || watched == bars_[SB_VERT])) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool ListWidget::Scroll(ScrollBar bar, int code, int position) {

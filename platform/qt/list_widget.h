@@ -61,6 +61,9 @@ class ListWidget : public QWidget, public Window {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The wheel steps like the scroll bars' arrows, a few lines per notch.
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct BarState {
@@ -78,6 +81,7 @@ class ListWidget : public QWidget, public Window {
   std::string caption_;
   std::array<QScrollBar*, 2> bars_{};
   std::array<BarState, 2> barState_{};
+  QPoint wheelRest_;  // eighths of a degree not yet turned into steps
   QImage backing_;
   bool erasePending_ = true;
   bool captured_ = false;

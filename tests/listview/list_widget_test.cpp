@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "listview/collection_list_view.h"
 #include "platform/qt/font_matching.h"
@@ -226,6 +227,29 @@ TEST_F(ListWidgetTest, ScrollBarStepsMoveTheRowAndTheThumbFollowsAtThePaint) {
   Screen();
   EXPECT_EQ(bar->value(), 6);
   EXPECT_EQ(view.GetCurrentRow(), 6);  // setting the thumb does not come back as an action
+}
+
+TEST_F(ListWidgetTest, TheWheelStepsTheRowAFewLinesPerNotch) {
+  Show(40, "line");
+  Screen();
+  const int lines = QApplication::wheelScrollLines();
+  auto turn = [](QWidget* target, int eighths, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, eighths), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  };
+  turn(list, -120);  // one notch towards the user: down
+  EXPECT_EQ(view.GetCurrentRow(), lines);
+  turn(list, 60);  // half a notch does nothing yet
+  EXPECT_EQ(view.GetCurrentRow(), lines);
+  turn(list, 60);
+  EXPECT_EQ(view.GetCurrentRow(), 0);
+  // Over the scroll bar the wheel works the same, through the view.
+  turn(list->ScrollBarWidget(platform::SB_VERT), -240);
+  EXPECT_EQ(view.GetCurrentRow(), 2 * lines);
+  // With Shift it turns sideways: the row stays.
+  turn(list, 120, Qt::ShiftModifier);
+  EXPECT_EQ(view.GetCurrentRow(), 2 * lines);
 }
 
 TEST(ListWidgetInMdi, WorksAsTheInnerWidgetOfASubWindow) {
