@@ -384,8 +384,10 @@ bool FrameWindowQt::KeyIsOurs(QObject* receiver) const {
   QWidget* focus = QApplication::focusWidget();
   if (focus != nullptr ? widget != focus : widget != this) return false;
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
-  // The menu bar in keyboard mode takes its own keys.
-  if (qobject_cast<QMenuBar*>(widget) != nullptr) return false;
+  // The menu bar in keyboard mode (a title highlighted) takes its own keys.
+  // Left with Escape it may keep the focus, when there was no child to give
+  // it back to; the keys are the frame's again then.
+  if (auto* bar = qobject_cast<QMenuBar*>(widget); bar != nullptr && bar->activeAction() != nullptr) return false;
   return true;
 }
 

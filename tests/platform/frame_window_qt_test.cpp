@@ -411,6 +411,26 @@ TEST_F(FrameTest, KeysGoToTheFrameAlsoWithoutChildren) {
   EXPECT_EQ(events_.keys.front().VirtualKey, 0x72);
 }
 
+// Without a child to give it back to, the menu bar keeps the focus when the
+// user leaves it with Escape; the keys are the frame's again all the same.
+TEST_F(FrameTest, KeysGoToTheFrameAfterTheMenuBarWasLeftWithoutChildren) {
+  ShowActive();
+  Press(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000));
+  Press(Qt::Key_Escape);  // the highlighted title: the menu bar's own key
+  EXPECT_TRUE(events_.keys.empty());
+  ASSERT_EQ(window_->menuBar()->activeAction(), nullptr);
+  for (Qt::Key key : {Qt::Key_F3, Qt::Key_F1}) Press(key);
+  Press(Qt::Key_X, Qt::AltModifier);
+  ASSERT_EQ(events_.keys.size(), 3u);
+  EXPECT_EQ(events_.keys[0].VirtualKey, 0x72);
+  EXPECT_EQ(events_.keys[1].VirtualKey, 0x70);
+  EXPECT_EQ(events_.keys[2].VirtualKey, 'X');
+  EXPECT_TRUE(events_.keys[2].Alt);
+}
+
 TEST_F(FrameTest, QtsOwnMdiKeysDoNothingByThemselves) {
   ShowActive();
   MdiChild* a = Child("A");
