@@ -259,7 +259,44 @@ void FrameWindowQt::ActivateNextChild() {
   current->lower();
 }
 
-void FrameWindowQt::Tile() { area_->tileSubWindows(); }
+void FrameWindowQt::Tile() {
+  // Qt's own tiling covers the whole area, icons included. Here the windows
+  // share the area above the row of icons, in Qt's grid: as many columns as
+  // the square root asks, the first columns taking one window fewer when the
+  // count does not come out even. The active window takes the top left.
+  std::vector<MdiChildQt*> windows;
+  int iconRow = 0;
+  const std::vector<MdiChildQt*> stack = LiveChildren(QMdiArea::StackingOrder);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    MdiChildQt* child = *it;
+    if (child->isHidden()) continue;
+    if (child->State() == ShowState::Minimized)
+      iconRow = std::max(iconRow, child->height());
+    else
+      windows.push_back(child);
+  }
+  if (windows.empty()) return;
+  const QRect domain = area_->viewport()->rect().adjusted(0, 0, 0, -iconRow);
+  const int n = static_cast<int>(windows.size());
+  int cols = 1;
+  while (cols * cols < n) ++cols;
+  const int rows = (n + cols - 1) / cols;
+  const int shortCols = cols * rows - n;  // these columns hold rows - 1 windows
+  const int width = domain.width() / cols;
+  int i = 0;
+  for (int col = 0; col < cols; ++col) {
+    const int inColumn = col < shortCols ? rows - 1 : rows;
+    const int left = domain.left() + col * width;
+    const int right = col == cols - 1 ? domain.right() : left + width - 1;
+    for (int row = 0; row < inColumn && i < n; ++row) {
+      const int top = domain.top() + domain.height() * row / inColumn;
+      const int bottom = domain.top() + domain.height() * (row + 1) / inColumn - 1;
+      MdiChildQt* child = windows[static_cast<std::size_t>(i++)];
+      if (child->State() != ShowState::Normal) child->showNormal();
+      child->setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+  }
+}
 
 void FrameWindowQt::Cascade() {
   // Qt's own cascade sizes every window by its size hint, which leaves a window

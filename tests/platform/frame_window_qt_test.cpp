@@ -763,6 +763,37 @@ TEST_F(FrameTest, TileAndCascadeArrangeTheOpenWindows) {
   EXPECT_TRUE(Sub(a)->geometry().intersects(Sub(b)->geometry()));
 }
 
+TEST_F(FrameTest, TileLeavesTheRowOfIconsUncovered) {
+  ShowActive();
+  MdiChild* a = Child("A", {0, 0, 200, 100});
+  MdiChild* b = Child("B", {}, ShowState::Maximized);
+  MdiChild* c = Child("C", {0, 0, 200, 100});
+  MdiChild* icon1 = Child("I", {}, ShowState::Minimized);
+  MdiChild* icon2 = Child("J", {}, ShowState::Minimized);
+  frame_->ArrangeIcons();
+  c->Activate();
+  frame_->Tile();
+  EXPECT_EQ(b->State(), ShowState::Normal);
+  EXPECT_EQ(icon1->State(), ShowState::Minimized);
+  EXPECT_EQ(icon2->State(), ShowState::Minimized);
+  const int iconTop = Sub(icon1)->geometry().top();
+  const std::vector<MdiChild*> open = {a, b, c};
+  int covered = 0;
+  for (MdiChild* w : open) {
+    const QRect g = Sub(w)->geometry();
+    EXPECT_TRUE(Viewport().contains(g)) << Sub(w)->windowTitle().toStdString();
+    EXPECT_LT(g.bottom(), iconTop) << Sub(w)->windowTitle().toStdString();
+    for (MdiChild* other : open)
+      if (other != w) EXPECT_FALSE(g.intersects(Sub(other)->geometry()));
+    covered += g.width() * g.height();
+  }
+  // Together they fill the area above the icons, but for the seams.
+  EXPECT_GT(covered, Viewport().width() * iconTop * 95 / 100);
+  // The active window takes the first place.
+  EXPECT_EQ(Sub(c)->geometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(frame_->ActiveChild(), c);
+}
+
 TEST_F(FrameTest, CascadeGivesEveryWindowItsSizeFromTheArea) {
   ShowActive();
   // The first start's window: made maximized, so it never had a size of its own.
