@@ -11,9 +11,37 @@
 
 namespace platform::qt {
 
+class SessionEnd::Filter : public QObject {
+ public:
+  explicit Filter(std::function<bool()> query) : query_(std::move(query)) { qApp->installEventFilter(this); }
+  ~Filter() override {
+    if (qApp != nullptr) qApp->removeEventFilter(this);
+  }
+  bool Ask() {
+    agreed_ = query_();
+    return agreed_;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Quit || watched != qApp || !agreed_) return false;
+    QCoreApplication::exit(0);
+    return true;
+  }
+
+ private:
+  std::function<bool()> query_;
+  bool agreed_ = false;
+};
+
+SessionEnd::SessionEnd(std::function<bool()> query) : filter_(std::make_unique<Filter>(std::move(query))) {}
+SessionEnd::~SessionEnd() = default;
+bool SessionEnd::Ask() { return filter_->Ask(); }
+
 struct Application::State {
   State(int& argc, char** argv) : app(argc, argv) {}
   QApplication app;
+  std::unique_ptr<SessionEnd> sessionEnd;
 };
 
 Application::Application(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
@@ -41,10 +69,12 @@ std::unique_ptr<FrameWindow> Application::CreateMainWindow(FrameEvents* events, 
 }
 
 void Application::SetSessionEndQuery(std::function<bool()> query) {
+  state_->sessionEnd = std::make_unique<SessionEnd>(std::move(query));
+  SessionEnd* sessionEnd = state_->sessionEnd.get();
   QObject::connect(&state_->app, &QGuiApplication::commitDataRequest, &state_->app,
-                   [query = std::move(query)](QSessionManager& manager) {
+                   [sessionEnd](QSessionManager& manager) {
                      if (!manager.allowsInteraction()) return;  // no one to ask
-                     if (!query()) manager.cancel();
+                     if (!sessionEnd->Ask()) manager.cancel();
                      manager.release();
                    });
 }

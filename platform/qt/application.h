@@ -11,6 +11,28 @@
 
 namespace platform::qt {
 
+// The end of the session. The windowing system first asks whether it may end
+// (Ask, from Qt's commitDataRequest); when everyone agreed it ends the program
+// with Qt's Quit event, which Qt would turn into closing every window: the
+// close queries a second time and the settings written as on Exit. After an
+// agreement that Quit ends the message loop at once instead, and nothing is
+// written. Any other Quit takes Qt's own way.
+class SessionEnd {
+ public:
+  // query: asks every window whether it may close; false refuses.
+  explicit SessionEnd(std::function<bool()> query);
+  ~SessionEnd();
+  SessionEnd(const SessionEnd&) = delete;
+  SessionEnd& operator=(const SessionEnd&) = delete;
+
+  // The windowing system asks; true when the session may end.
+  bool Ask();
+
+ private:
+  class Filter;
+  std::unique_ptr<Filter> filter_;
+};
+
 class Application {
  public:
   // Makes the application object and installs the Qt message box, file

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/frame_window.h"
+#include "platform/qt/application.h"
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/key_translation.h"
 #include "platform/qt/mdi_child_qt.h"
@@ -783,8 +784,10 @@ TEST_F(FrameTest, TileLeavesTheRowOfIconsUncovered) {
     const QRect g = Sub(w)->geometry();
     EXPECT_TRUE(Viewport().contains(g)) << Sub(w)->windowTitle().toStdString();
     EXPECT_LT(g.bottom(), iconTop) << Sub(w)->windowTitle().toStdString();
-    for (MdiChild* other : open)
-      if (other != w) EXPECT_FALSE(g.intersects(Sub(other)->geometry()));
+    for (MdiChild* other : open) {
+      if (other == w) continue;
+      EXPECT_FALSE(g.intersects(Sub(other)->geometry()));
+    }
     covered += g.width() * g.height();
   }
   // Together they fill the area above the icons, but for the seams.
@@ -873,6 +876,46 @@ TEST_F(FrameTest, DestroyedBeforeTheLoopRunsTheLoopEndsAtOnce) {
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
   watchdog.start(5000);
   EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// At the end of the session the windowing system asks first, then ends the
+// program with a Quit event. Once the windows agreed, that Quit ends the loop
+// without closing the frame: no second round of questions, no settings file.
+TEST_F(FrameTest, QuitAfterAnAgreedSessionEndEndsTheLoopWithoutClosing) {
+  ShowActive();
+  Child("A");
+  int asked = 0;
+  platform::qt::SessionEnd sessionEnd([&asked] {
+    ++asked;
+    return true;
+  });
+  events_.allowClose = true;
+  ASSERT_TRUE(sessionEnd.Ask());
+  log_.clear();
+  QTimer::singleShot(0, [] {
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+  });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  watchdog.start(5000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(events_.closeQueries, 0);
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(log_.empty());  // the child heard nothing either
+}
+
+TEST_F(FrameTest, QuitWithoutAnAgreedSessionEndClosesThroughTheQuery) {
+  ShowActive();
+  platform::qt::SessionEnd sessionEnd([] { return false; });
+  EXPECT_FALSE(sessionEnd.Ask());
+  events_.allowClose = false;
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(qApp, &quit);
+  EXPECT_EQ(events_.closeQueries, 1);
+  EXPECT_TRUE(window_->isVisible());
 }
 
 TEST_F(FrameTest, DeletingTheFrameTellsTheChildrenThatAreLeft) {
