@@ -55,6 +55,9 @@ catalog::CatalogWindow* MainFrame::MakeCatalogWindow(bool maximized) {
   if (child == nullptr) {
     window.reset();  // takes its count back
     UpdateFrameMenu();
+    // The new window's rule ran when it was constructed; the menu belongs to
+    // the window that is still active.
+    if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr) active->UpdateMenus();
     if (!ApplicationError(-1)) Destroy(/*saveSettings=*/false);
     return nullptr;
   }

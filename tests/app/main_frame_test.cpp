@@ -240,4 +240,17 @@ TEST_F(MainFrameTest, AWindowThatCannotBeMadeIsReportedAndTheUserChooses) {
   EXPECT_TRUE(screen.destroyed);
 }
 
+TEST_F(MainFrameTest, AWindowThatCannotBeMadeLeavesTheMenuToTheActiveWindow) {
+  Start();
+  dialogs.Choose(dir / "BOOKS.QRV");
+  frame.Command(cmd::Open);
+  frame.Command(cmd::MapOrder);
+  screen.refuse_children = true;
+  MessageBoxScript boxes({IDYES});
+  frame.Command(cmd::NewWindow);
+  // Still the rule of the window that holds BOOKS in map order.
+  for (int id : {cmd::Add, cmd::Change, cmd::Delete, cmd::Find, cmd::FileNameOrder}) EXPECT_FALSE(Grayed(id)) << id;
+  EXPECT_TRUE(Grayed(cmd::MapOrder));
+}
+
 }  // namespace
