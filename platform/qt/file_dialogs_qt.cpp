@@ -113,14 +113,14 @@ void FileDialog::accept() {
     }
     pattern_ = name;
     setNameFilter(pattern_);
-    field->setText(pattern_);
+    ShowPattern();
     return;
   }
 
   const QFileInfo typed(QDir::cleanPath(directory().absoluteFilePath(text)));
   if (typed.isDir()) {
     setDirectory(typed.absoluteFilePath());
-    field->setText(pattern_);
+    ShowPattern();
     return;
   }
 
@@ -132,6 +132,13 @@ void FileDialog::accept() {
   }
   chosen_ = bytes;
   QDialog::accept();
+}
+
+void FileDialog::ShowPattern() {
+  // Selected, so that the name typed next takes its place.
+  QLineEdit* field = NameField();
+  field->setText(pattern_);
+  field->selectAll();
 }
 
 int RunQtFileDialog(Window* owner, FileDialogKind kind, std::string& path) {

@@ -46,6 +46,8 @@ class FileDialog : public QFileDialog {
   // The path for name (relative to the directory shown) with the default
   // extension added when it has none.
   QString Resolve(const QString& name) const;
+  // Puts the pattern back into the name field after the lists changed.
+  void ShowPattern();
 
   Window* owner_;
   FileDialogKind kind_;

@@ -255,6 +255,21 @@ TEST_F(FileDialogTest, TypedDirectoryChangesTheDirectoryShown) {
   EXPECT_EQ(dialog.ChosenPath(), At("sub/x.QRV"));
 }
 
+// After a directory or a pattern the field shows the pattern, selected: the
+// name typed next takes its place instead of being appended to it.
+TEST_F(FileDialogTest, NameTypedAfterADirectoryOrPatternReplacesThePattern) {
+  for (const QString& first : {QStringLiteral("sub"), QStringLiteral("sub/*.QRV")}) {
+    FileDialog dialog(&owner_, FileDialogKind::Open, "*.QRV");
+    dialog.show();
+    Enter(dialog, first);
+    ASSERT_TRUE(dialog.isVisible()) << first.toStdString();
+    EXPECT_EQ(dialog.NameField()->selectedText(), "*.QRV") << first.toStdString();
+    QTest::keyClicks(dialog.NameField(), "inner");
+    QTest::keyClick(dialog.NameField(), Qt::Key_Return);
+    EXPECT_EQ(dialog.ChosenPath(), At("sub/inner.QRV")) << first.toStdString();
+  }
+}
+
 TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
   const int room = 79 - static_cast<int>(At("").size());  // bytes left for the name
   struct Case {
