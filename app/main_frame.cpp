@@ -57,7 +57,7 @@ catalog::CatalogWindow* MainFrame::MakeCatalogWindow(bool maximized) {
     UpdateFrameMenu();
     // The new window's rule ran when it was constructed; the menu belongs to
     // the window that is still active.
-    if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr) active->UpdateMenus();
+    UpdateActiveMenus();
     if (!ApplicationError(-1)) Destroy(/*saveSettings=*/false);
     return nullptr;
   }
@@ -120,6 +120,7 @@ void MainFrame::FrameCommand(int id) {
       break;
     case cmd::SaveAll:
       for (catalog::CatalogWindow* w : Children()) w->SaveCommand();
+      UpdateActiveMenus();  // a window saved under a new name applied its own rule
       break;
     case cmd::About: ShowAbout(); break;
     case cmd::Info: ShowInfo(); break;
@@ -161,8 +162,14 @@ void MainFrame::MenuCommand(int id) { Command(id); }
 bool MainFrame::QueryClose() { return Close(); }
 
 bool MainFrame::AskAllToClose() {
-  for (catalog::CatalogWindow* w : Children())
-    if (!w->ConfirmClose()) return false;
+  for (catalog::CatalogWindow* w : Children()) {
+    if (!w->ConfirmClose()) {
+      // Everything stays; a window that agreed and was saved under a new
+      // name has applied its own menu rule meanwhile.
+      UpdateActiveMenus();
+      return false;
+    }
+  }
   return true;
 }
 
@@ -184,6 +191,10 @@ void MainFrame::Destroy(bool saveSettings) {
   window_ = nullptr;  // from here on the menu rules find no menu
   if (window != nullptr) window->Destroy();
   children_.clear();
+}
+
+void MainFrame::UpdateActiveMenus() {
+  if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr) active->UpdateMenus();
 }
 
 void MainFrame::ShowAbout() {

@@ -70,6 +70,9 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
 
  private:
   void FrameCommand(int id);
+  // The menu describes the active catalog window again, after another one
+  // applied its own rule (Save as starts that window afresh).
+  void UpdateActiveMenus();
   void ShowAbout();
   void ShowInfo();
   // The application-error box; false when the user chose to end the program.

@@ -7,7 +7,9 @@
 
 #include "app/command_ids.h"
 #include "catalog/catalog_window.h"
+#include "catalog/dialog_resources.h"
 #include "platform/virtual_keys.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
@@ -17,6 +19,7 @@ namespace {
 
 namespace cmd = app::cmd;
 using namespace platform;
+using testing_support::DialogScript;
 using testing_support::FakeFrame;
 using testing_support::FileDialogScript;
 using testing_support::MessageBoxScript;
@@ -199,6 +202,35 @@ TEST_F(MainFrameTest, SaveAllSavesEveryWindowInChildOrder) {
   frame.Command(cmd::SaveAll);  // the empty first window saves nothing
   EXPECT_FALSE(frame.Children()[1]->IsModified());
   EXPECT_EQ(dialogs.Opened().size(), 1u);
+}
+
+// A window that is not active gets a name through Save as (in Save all, or
+// answering Yes in Close all or Exit) and starts afresh, which applies its own
+// menu rule; the menu then goes back to the window that is active.
+TEST_F(MainFrameTest, SavingAnotherWindowUnderANewNameLeavesTheMenuToTheActiveOne) {
+  for (int command : {cmd::SaveAll, cmd::CloseAll, cmd::Exit}) {
+    SCOPED_TRACE(command);
+    FakeFrame screen;
+    app::MainFrame frame;
+    frame.Attach(&screen);
+    frame.SetUpFrame();
+    DialogScript script;
+    script.Type({{catalog::kAddFileField, "ONE.TXT"}, {catalog::kAddMapCombo, "A01"}});
+    frame.Command(cmd::Add);  // the first window: one entry, no name
+    frame.Command(cmd::NewWindow);
+    dialogs.Choose(dir / "BOOKS.QRV");
+    frame.Command(cmd::Open);
+    frame.Command(cmd::MapOrder);  // the active one: BOOKS in map order
+    frame.Children()[1]->SetModified(true);
+    dialogs.Choose(dir / "ONE.QRV");
+    MessageBoxScript boxes({IDYES, IDCANCEL});  // the first saves, the second refuses
+    frame.Command(command);
+    ASSERT_EQ(screen.ChildCountOnScreen(), 2u);
+    EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "ONE.QRV");
+    EXPECT_EQ(frame.ActiveCatalogWindow(), frame.Children()[1]);
+    EXPECT_TRUE(screen.IsMenuItemGrayed(cmd::MapOrder));
+    EXPECT_FALSE(screen.IsMenuItemGrayed(cmd::FileNameOrder));
+  }
 }
 
 TEST_F(MainFrameTest, WindowArrangementGoesToTheScreen) {
