@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
@@ -42,6 +43,7 @@ ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
     connect(sb, &QScrollBar::actionTriggered, this, [this, bar](int action) { BarAction(bar, action); });
     connect(sb, &QScrollBar::sliderReleased, this, [this, bar] { BarReleased(bar); });
     connect(sb, &QScrollBar::sliderMoved, this, [this, bar](int position) { Scroll(bar, SB_THUMBTRACK, position); });
+    connect(sb, &QScrollBar::valueChanged, this, [this, bar](int position) { BarSet(bar, position); });
     bars_[bar] = sb;
   }
 }
@@ -76,6 +78,7 @@ int ListWidget::GetScrollPos(ScrollBar bar) const {
 
 void ListWidget::SetScrollPos(ScrollBar bar, int position) {
   barState_[bar].position = position;
+  const QSignalBlocker quiet(bars_[bar]);
   bars_[bar]->setValue(GetScrollPos(bar));
 }
 
@@ -86,8 +89,11 @@ void ListWidget::SetScrollRange(ScrollBar bar, int min, int max) {
   s.min = min;
   s.max = max;
   s.position = GetScrollPos(bar);
-  bars_[bar]->setRange(min, std::max(min, max));
-  bars_[bar]->setValue(s.position);
+  {
+    const QSignalBlocker quiet(bars_[bar]);
+    bars_[bar]->setRange(min, std::max(min, max));
+    bars_[bar]->setValue(s.position);
+  }
   ShowBar(bar);
 }
 
@@ -256,7 +262,19 @@ void ListWidget::BarReleased(ScrollBar bar) {
   const int position = sb->sliderPosition();
   // Taking the position now keeps Qt from moving the thumb back and forth.
   barState_[bar].position = position;
-  sb->setValue(position);
+  {
+    const QSignalBlocker quiet(sb);
+    sb->setValue(position);
+  }
+  Scroll(bar, SB_THUMBPOSITION, position);
+  Scroll(bar, SB_ENDSCROLL, position);
+}
+
+// The thumb moved by itself, not by the view nor by a drag or a step: the
+// bar's "Scroll here" sets it directly. The view hears it as a released thumb.
+void ListWidget::BarSet(ScrollBar bar, int position) {
+  if (bars_[bar]->isSliderDown() || position == GetScrollPos(bar)) return;
+  barState_[bar].position = position;
   Scroll(bar, SB_THUMBPOSITION, position);
   Scroll(bar, SB_ENDSCROLL, position);
 }

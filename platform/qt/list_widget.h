@@ -75,6 +75,7 @@ class ListWidget : public QWidget, public Window {
   void ShowBar(ScrollBar bar);
   void BarAction(ScrollBar bar, int action);
   void BarReleased(ScrollBar bar);
+  void BarSet(ScrollBar bar, int position);
   bool Scroll(ScrollBar bar, int code, int position);
 
   WindowEvents* events_;

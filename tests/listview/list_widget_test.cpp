@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -227,6 +230,39 @@ TEST_F(ListWidgetTest, ScrollBarStepsMoveTheRowAndTheThumbFollowsAtThePaint) {
   Screen();
   EXPECT_EQ(bar->value(), 6);
   EXPECT_EQ(view.GetCurrentRow(), 6);  // setting the thumb does not come back as an action
+}
+
+// The bar's own context menu: "Scroll here" sets the thumb without an action
+// of its own; the view hears it as a released thumb, and the menu's other
+// entries as the scroll codes they stand for.
+TEST_F(ListWidgetTest, TheBarsContextMenuScrollsThroughTheView) {
+  Show(100, "line");
+  Screen();
+  QScrollBar* bar = list->ScrollBarWidget(platform::SB_VERT);
+  ASSERT_TRUE(bar->isVisible());
+  auto choose = [bar](int entry, QPoint at) {
+    QTimer::singleShot(0, [entry] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      QList<QAction*> items;
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items.push_back(a);
+      menu->setActiveAction(items.at(entry));
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &event);
+    QApplication::processEvents();
+  };
+  choose(0, QPoint(bar->width() / 2, bar->height() * 3 / 4));  // Scroll here
+  const int here = view.GetCurrentRow();
+  EXPECT_GT(here, 50);
+  Screen();
+  EXPECT_EQ(bar->value(), here);
+  choose(1, QPoint(bar->width() / 2, bar->height() / 2));  // Top
+  EXPECT_EQ(view.GetCurrentRow(), 0);
+  Screen();
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(ListWidgetTest, TheWheelStepsTheRowAFewLinesPerNotch) {
