@@ -17,4 +17,10 @@ QString FromCp1252(std::string_view bytes);
 // Characters without a byte in the code page become '?'.
 std::string ToCp1252(const QString& text);
 
+// A caption or message that may hold paths. Paths are the file system's own
+// bytes (UTF-8 here), everything else the code page's: each line ("\r"
+// separated) that is valid UTF-8 with bytes from 128 up is shown as UTF-8,
+// every other line through the code page.
+QString FromTextWithPaths(std::string_view bytes);
+
 }  // namespace platform::qt

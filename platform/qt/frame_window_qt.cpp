@@ -34,7 +34,7 @@ class MdiAreaQt : public QMdiArea {
 };
 
 QString WindowListText(int number, const std::string& caption) {
-  QString text = FromCp1252(caption);
+  QString text = FromTextWithPaths(caption);
   text.replace(QLatin1Char('&'), QStringLiteral("&&"));
   const QString prefix = number <= 9 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
   return prefix + text;

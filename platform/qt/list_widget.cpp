@@ -52,7 +52,7 @@ ListWidget::~ListWidget() = default;
 
 void ListWidget::SetCaption(const std::string& text) {
   caption_ = text;
-  setWindowTitle(FromCp1252(text));
+  setWindowTitle(FromTextWithPaths(text));
 }
 
 void ListWidget::Invalidate(bool erase) {

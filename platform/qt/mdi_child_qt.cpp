@@ -17,7 +17,7 @@ MdiChildQt::MdiChildQt(FrameWindowQt* frame, MdiChildEvents* events, const std::
   setObjectName(QStringLiteral("QORVELWFILE"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(CatalogIcon());
-  setWindowTitle(FromCp1252(caption));
+  setWindowTitle(FromTextWithPaths(caption));
   setWidget(innerWidget);
   // Every key goes through the program's own table; the system menu's
   // built-in shortcuts (Close on Ctrl+W) must not act behind its back.
@@ -31,7 +31,7 @@ MdiChildQt::~MdiChildQt() {
 
 void MdiChildQt::SetCaption(const std::string& text) {
   caption_ = text;
-  setWindowTitle(FromCp1252(text));
+  setWindowTitle(FromTextWithPaths(text));
   if (Alive()) frame_->ChildCaptionChanged(this);
 }
 

@@ -25,7 +25,7 @@ int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& 
   if (parent != nullptr) parent = parent->window();
   if (parent == nullptr) parent = QApplication::activeWindow();
 
-  QString body = FromCp1252(text);
+  QString body = FromTextWithPaths(text);
   body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QMessageBox box(IconFor(style), FromCp1252(caption), body, QMessageBox::NoButton, parent);
   box.setTextFormat(Qt::PlainText);

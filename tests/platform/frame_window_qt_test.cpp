@@ -284,9 +284,13 @@ TEST_F(FrameTest, WindowListNamesTheChildrenInCreationOrder) {
   b->SetCaption("<B>");
   a->Activate();
   EXPECT_EQ(WindowList(), (std::vector<std::string>{"-", "3841 &1 A *", "3842 &2 <B>", "3843 &3 C"}));
+  // A caption that is a path shows the name as the file system has it.
+  c->SetCaption("/tmp/d\xC3\xA4/X.QRV");
+  EXPECT_EQ(WindowList().back(), "3843 &3 /tmp/d\xC3\xA4/X.QRV");
+  EXPECT_EQ(Sub(c)->windowTitle(), QString::fromUtf8("/tmp/d\u00E4/X.QRV"));
 
   b->Destroy();
-  EXPECT_EQ(WindowList(), (std::vector<std::string>{"-", "3841 &1 A *", "3842 &2 C"}));
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"-", "3841 &1 A *", "3842 &2 /tmp/d\xC3\xA4/X.QRV"}));
   c->Destroy();
   a->Destroy();
   EXPECT_EQ(window_->WindowMenu()->actions().size(), ownItems);  // the separator went too

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/message_box.h"
+#include "platform/qt/cp1252.h"
 #include "platform/qt/qt_services.h"
 
 namespace {
@@ -73,6 +74,31 @@ TEST_F(QtMessageBox, TextBytesAreShownThroughTheWindowsCodePage) {
   Seen seen;
   ShowAndPress(0x40, QMessageBox::Ok, seen, "caf\xE9 \x80");
   EXPECT_EQ(seen.text, QString::fromUtf8("caf\u00E9 \u20AC"));
+}
+
+// Paths are the file system's bytes (UTF-8 here); the rest of a message is
+// the code page's. Each line is taken the way it reads.
+TEST(TextWithPaths, EachLineIsReadAsUtf8OrThroughTheCodePage) {
+  struct Case {
+    std::string bytes;
+    QString shown;
+  } cases[] = {
+      {"plain /tmp/a.QRV", QStringLiteral("plain /tmp/a.QRV")},
+      {"/tmp/d\xC3\xA4t\xC3\xA4/X.QRV", QString::fromUtf8("/tmp/d\u00E4t\u00E4/X.QRV")},    // a UTF-8 path
+      {"M\xC4RZ    TXT A01", QString::fromUtf8("M\u00C4RZ    TXT A01")},                      // code page
+      {"Open error\r/tmp/d\xC3\xA4/X.QRV", QString::fromUtf8("Open error\r/tmp/d\u00E4/X.QRV")},
+      {"Cannot add\r\"caf\xE9\"\r/h/\xE2\x82\xAC", QString::fromUtf8("Cannot add\r\"caf\u00E9\"\r/h/\u20AC")},
+      {"\xC0\x80 overlong", QString::fromUtf8("\u00C0\u20AC overlong")},                     // not UTF-8
+      {"\xED\xA0\x80", QString::fromUtf8("\u00ED\u00A0\u20AC")},                              // a surrogate is not either
+      {"cut \xC3", QString::fromUtf8("cut \u00C3")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::qt::FromTextWithPaths(c.bytes), c.shown) << c.bytes;
+}
+
+TEST_F(QtMessageBox, APathLineIsShownAsTheFileSystemNamesIt) {
+  Seen seen;
+  ShowAndPress(0x10, QMessageBox::Ok, seen, "Open error\r/tmp/d\xC3\xA4/X.QRV");
+  EXPECT_EQ(seen.text, QString::fromUtf8("Open error\n/tmp/d\u00E4/X.QRV"));
 }
 
 }  // namespace
