@@ -123,6 +123,8 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
     CatalogWindow& w_;
   };
 
+  // The entry that Change and Delete work on; null when there is none.
+  const std::string* EntryOfCurrentRow();
   // Find and Find again in the order shown.
   void FindFile();
   void FindMap();

@@ -18,10 +18,14 @@ void CatalogWindow::AddCommand() {
   Refresh();
 }
 
-void CatalogWindow::ChangeCommand() {
+const std::string* CatalogWindow::EntryOfCurrentRow() {
   const model::EntryCollection* entries = Entries();
-  if (entries == nullptr || entries->Count() == 0) return;
-  const std::string* current = model::CurrentEntry(Store());
+  if (entries == nullptr || entries->Count() == 0) return nullptr;
+  return model::CurrentEntry(Store());
+}
+
+void CatalogWindow::ChangeCommand() {
+  const std::string* current = EntryOfCurrentRow();
   if (current == nullptr) return;
   const std::string old = *current;
   const model::EntryParts parts = model::SplitEntry(old);
@@ -41,9 +45,7 @@ void CatalogWindow::ChangeCommand() {
 }
 
 void CatalogWindow::DeleteCommand() {
-  const model::EntryCollection* entries = Entries();
-  if (entries == nullptr || entries->Count() == 0) return;
-  const std::string* current = model::CurrentEntry(Store());
+  const std::string* current = EntryOfCurrentRow();
   if (current == nullptr) return;
   model::EntryParts parts = model::SplitEntry(*current);
   if (RunDeleteDialog(Host(), parts) != platform::IDOK) return;

@@ -259,24 +259,30 @@ void FrameWindowQt::ActivateNextChild() {
   current->lower();
 }
 
-void FrameWindowQt::Tile() {
-  // Qt's own tiling covers the whole area, icons included. Here the windows
-  // share the area above the row of icons, in Qt's grid: as many columns as
-  // the square root asks, the first columns taking one window fewer when the
-  // count does not come out even. The active window takes the top left.
+std::vector<MdiChildQt*> FrameWindowQt::WindowsToArrange(bool topFirst, QRect& domain) const {
   std::vector<MdiChildQt*> windows;
   int iconRow = 0;
-  const std::vector<MdiChildQt*> stack = LiveChildren(QMdiArea::StackingOrder);
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-    MdiChildQt* child = *it;
+  std::vector<MdiChildQt*> stack = LiveChildren(QMdiArea::StackingOrder);
+  if (topFirst) std::reverse(stack.begin(), stack.end());
+  for (MdiChildQt* child : stack) {
     if (child->isHidden()) continue;
     if (child->State() == ShowState::Minimized)
       iconRow = std::max(iconRow, child->height());
     else
       windows.push_back(child);
   }
+  domain = area_->viewport()->rect().adjusted(0, 0, 0, -iconRow);
+  return windows;
+}
+
+void FrameWindowQt::Tile() {
+  // Qt's own tiling covers the whole area, icons included. Here the windows
+  // share the area above the row of icons, in Qt's grid: as many columns as
+  // the square root asks, the first columns taking one window fewer when the
+  // count does not come out even. The active window takes the top left.
+  QRect domain;
+  const std::vector<MdiChildQt*> windows = WindowsToArrange(/*topFirst=*/true, domain);
   if (windows.empty()) return;
-  const QRect domain = area_->viewport()->rect().adjusted(0, 0, 0, -iconRow);
   const int n = static_cast<int>(windows.size());
   int cols = 1;
   while (cols * cols < n) ++cols;
@@ -303,17 +309,9 @@ void FrameWindowQt::Cascade() {
   // that was never restored (the first one is made maximized) a bare title bar.
   // Here every window gets its size from the area, as MDI has always done: one
   // title bar's step down and right per window, the top of the stack last.
-  std::vector<MdiChildQt*> windows;
-  int iconRow = 0;
-  for (MdiChildQt* child : LiveChildren(QMdiArea::StackingOrder)) {
-    if (child->isHidden()) continue;
-    if (child->State() == ShowState::Minimized)
-      iconRow = std::max(iconRow, child->height());
-    else
-      windows.push_back(child);
-  }
+  QRect domain;
+  const std::vector<MdiChildQt*> windows = WindowsToArrange(/*topFirst=*/false, domain);
   if (windows.empty()) return;
-  const QRect domain = area_->viewport()->rect().adjusted(0, 0, 0, -iconRow);
   const int step = std::max(8, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
                                                                      windows.front()));
   // Past half the area's height the cascade starts again at the top left.

@@ -98,6 +98,9 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   // Where a window goes that asks for the default place and size: one title
   // bar's step further than the last, three quarters of the area in size.
   QRect DefaultChildGeometry() const;
+  // The windows that Tile and Cascade place, in stacking order (the top one
+  // first or last), and the area above the row of minimized windows.
+  std::vector<MdiChildQt*> WindowsToArrange(bool topFirst, QRect& domain) const;
 
   FrameEvents* events_;
   InnerWidgetFactory inner_;
