@@ -26,6 +26,11 @@ platform::ShowState StateOf(const catalog::CatalogWindow& w) {
   return platform::ShowState::Normal;
 }
 
+// Makes the screen window of a window read, in the state and place of its record.
+bool MakeAsRecorded(MainFrame& frame, catalog::CatalogWindow* w) {
+  return frame.MakeWindowFor(w, platform::Placement{w->X(), w->Y(), w->Width(), w->Height()}, StateOf(*w));
+}
+
 // Makes the screen windows of the windows read: first by creation order from
 // 1 up, so that the last one made (the one that was on top) ends active, then
 // those without an order. A window whose record does not ask for its window
@@ -37,19 +42,17 @@ void MakeWindows(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& r
     if (it == read.end()) break;
     catalog::CatalogWindow* w = *it;
     if ((w->Flags() & listview::FrameworkWindow::kFlagAutoCreate) == 0 || w->Child() != nullptr) continue;
-    const platform::ShowState state = StateOf(*w);
-    if (!frame.MakeWindowFor(w, platform::Placement{w->X(), w->Y(), w->Width(), w->Height()}, state)) {
+    if (!MakeAsRecorded(frame, w)) {
       failed = true;
       break;
     }
     // A minimized window shows its caption under its icon.
-    if (state == platform::ShowState::Minimized) w->UpdateCaption();
+    if (StateOf(*w) == platform::ShowState::Minimized) w->UpdateCaption();
   }
   if (!failed)
     for (catalog::CatalogWindow* w : read)
       if (w->CreationOrder() == 0 && (w->Flags() & listview::FrameworkWindow::kFlagAutoCreate) != 0 &&
-          w->Child() == nullptr &&
-          !frame.MakeWindowFor(w, platform::Placement{w->X(), w->Y(), w->Width(), w->Height()}, StateOf(*w)))
+          w->Child() == nullptr && !MakeAsRecorded(frame, w))
         break;
   for (catalog::CatalogWindow* w : read)
     if (w->Child() == nullptr) frame.ChildDestroyed(w);

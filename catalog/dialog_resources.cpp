@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/text_ops.h"
 #include "platform/message_box.h"
 
 namespace catalog {
@@ -50,11 +51,7 @@ std::vector<std::string> LinesOf(const model::MapList* maps) {
 }
 
 bool StartsWithIgnoringAsciiCase(const std::string& line, const std::string& prefix) {
-  if (prefix.size() > line.size()) return false;
-  auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (upper(static_cast<unsigned char>(line[i])) != upper(static_cast<unsigned char>(prefix[i]))) return false;
-  return true;
+  return prefix.size() <= line.size() && model::UpperAscii(line.substr(0, prefix.size())) == model::UpperAscii(prefix);
 }
 
 // A map combo box: every map-list line, the first that begins with the code

@@ -27,6 +27,13 @@ bool Printable(const QString& text) {
   return c.unicode() >= 0x20 && c.unicode() != 0x7F;
 }
 
+// Only the ASCII letters change case.
+QString UpperAsciiLetters(QString text) {
+  for (QChar& c : text)
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+  return text;
+}
+
 bool AllInCodePage(const QString& text) {
   for (QChar c : text)
     if (CharToCp1252(c) < 0) return false;
@@ -64,12 +71,8 @@ std::string DialogEdit::Bytes() const { return ToCp1252(text()); }
 
 void DialogEdit::SetBytes(const std::string& text) {
   // An upper-case field shows whatever it is given in upper case, not only
-  // what is typed; only the ASCII letters change.
-  std::string shown = text;
-  if (upperCase_)
-    for (char& c : shown)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  setText(FromCp1252(shown));
+  // what is typed.
+  setText(upperCase_ ? UpperAsciiLetters(FromCp1252(text)) : FromCp1252(text));
 }
 
 bool DialogEdit::event(QEvent* event) {
@@ -102,12 +105,7 @@ void DialogEdit::Edited(QKeyEvent* event) {
     return;
   }
   Checked([&] {
-    QString characters = event->text();
-    if (upperCase_) {
-      // Only the ASCII letters change case.
-      for (QChar& c : characters)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-    }
+    const QString characters = upperCase_ ? UpperAsciiLetters(event->text()) : event->text();
     if (characters != event->text()) {
       QKeyEvent upper(event->type(), event->key(), event->modifiers(), characters, event->isAutoRepeat(),
                       static_cast<ushort>(event->count()));
