@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/command_ids.h"
+#include "catalog/command_ids.h"
 #include "app/menu_tables.h"
 #include "app/settings_file.h"
 #include "catalog/catalog_window.h"

@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 #include "app/stream_types.h"
 #include "catalog/catalog_window.h"
 #include "platform/program_identity.h"
 
 namespace app {
 
+using stream::ObjectStream;
+
 namespace {
 
 void Report(MainFrame& frame, const char* what, const ObjectStream& stream) {
   platform::ReportError(frame.Window(), std::string(what) + "\r" + platform::Identity().SettingsPath + "\r" +
-                                            StatusText(stream));
+                                            stream::StatusText(stream));
 }
 
 platform::ShowState StateOf(const catalog::CatalogWindow& w) {
@@ -64,16 +66,16 @@ bool LoadSettings(MainFrame& frame) {
   const platform::ProgramIdentity& id = platform::Identity();
   ObjectStream in(StreamTypes(), id.SettingsPath, ObjectStream::Mode::OpenForReading);
   std::string signature;
-  if (in.Status() == kStreamOk) signature = in.ReadString();
-  if (in.Status() == kStreamOk && signature == id.SettingsSignature) {
+  if (in.Status() == stream::kStreamOk) signature = in.ReadString();
+  if (in.Status() == stream::kStreamOk && signature == id.SettingsSignature) {
     frame.CloseAll();
     const catalog::StreamFrameScope reading(frame);
     const std::int16_t count = in.ReadInt16();
     std::vector<catalog::CatalogWindow*> read;
-    for (int i = 0; i < count && in.Status() == kStreamOk; ++i) {
+    for (int i = 0; i < count && in.Status() == stream::kStreamOk; ++i) {
       std::unique_ptr<catalog::CatalogWindow> w = in.ReadObjectAs<catalog::CatalogWindow>();
       // A record cut off by an error is no window: only those read whole stay.
-      if (w == nullptr || in.Status() != kStreamOk) continue;
+      if (w == nullptr || in.Status() != stream::kStreamOk) continue;
       read.push_back(w.get());
       frame.Adopt(std::move(w));
     }
@@ -81,8 +83,8 @@ bool LoadSettings(MainFrame& frame) {
   }
   const std::int16_t status = in.Status();
   in.Close();
-  if (status == kStreamOk) return true;
-  if (status != kStreamInitError) Report(frame, "Unable to load setup file", in);
+  if (status == stream::kStreamOk) return true;
+  if (status != stream::kStreamInitError) Report(frame, "Unable to load setup file", in);
   return false;
 }
 
@@ -105,7 +107,7 @@ void SaveSettings(MainFrame& frame) {
     out.WriteObject(w);
   }
   out.Close();
-  if (out.Status() != kStreamOk) Report(frame, "Unable to save setup file", out);
+  if (out.Status() != stream::kStreamOk) Report(frame, "Unable to save setup file", out);
 }
 
 }  // namespace app

@@ -1,11 +1,14 @@
 #include "app/stream_types.h"
 
-#include "app/object_stream.h"
-#include "app/stream_registry.h"
+#include "stream/object_stream.h"
+#include "stream/stream_registry.h"
 #include "catalog/catalog_window.h"
 #include "listview/stream_types.h"
 
 namespace app {
+
+using stream::ObjectStream;
+using stream::StreamRegistry;
 
 StreamRegistry& StreamTypes() {
   static StreamRegistry registry;
@@ -21,7 +24,7 @@ void RegisterStreamTypes() {
                                          [](ObjectStream& in) -> std::unique_ptr<catalog::CatalogWindow> {
                                            catalog::FrameLink* frame = catalog::StreamFrame();
                                            if (frame == nullptr) {
-                                             in.Fail(kStreamGetUnregistered,
+                                             in.Fail(stream::kStreamGetUnregistered,
                                                      static_cast<std::int16_t>(catalog::kCatalogWindowTypeId));
                                              return nullptr;
                                            }

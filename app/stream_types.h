@@ -1,11 +1,13 @@
 #pragma once
 // The process-wide registry of object-stream types, filled once at start-up.
 
+namespace stream {
+class StreamRegistry;
+}  // namespace stream
+
 namespace app {
 
-class StreamRegistry;
-
-StreamRegistry& StreamTypes();
+stream::StreamRegistry& StreamTypes();
 // Registers every stream type of the program; call once, before any stream is read.
 void RegisterStreamTypes();
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 #include "catalog/catalog_window.h"
 
 namespace catalog {
@@ -26,7 +26,7 @@ StreamFrameScope::StreamFrameScope(FrameLink& frame) : previous_(ReadingFrame())
 StreamFrameScope::~StreamFrameScope() { ReadingFrame() = previous_; }
 FrameLink* StreamFrame() { return ReadingFrame(); }
 
-CatalogWindow::CatalogWindow(app::ObjectStream& in, FrameLink& frame) : CollectionListView(in), frame_(frame) {
+CatalogWindow::CatalogWindow(stream::ObjectStream& in, FrameLink& frame) : CollectionListView(in), frame_(frame) {
   // A catalog window has no windows inside it; any that a damaged file holds
   // would count as catalog windows that nothing shows or closes.
   InnerWindows().clear();
@@ -35,7 +35,7 @@ CatalogWindow::CatalogWindow(app::ObjectStream& in, FrameLink& frame) : Collecti
   in.ReadBytes(name.data(), name.size());
   FileName.assign(name.data(), std::find(name.begin(), name.begin() + kMaxFileName, '\0'));
   // A record that could not be read whole names nothing to read.
-  if (FileName.empty() || in.Status() != app::kStreamOk) {
+  if (FileName.empty() || in.Status() != stream::kStreamOk) {
     ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
     Maps = std::make_unique<model::MapList>();
   } else {
@@ -68,7 +68,7 @@ void CatalogWindow::PrepareToStore() {
   SetStyle(style);
 }
 
-void CatalogWindow::Write(app::ObjectStream& out) const {
+void CatalogWindow::Write(stream::ObjectStream& out) const {
   CollectionListView::Write(out);
   out.WriteUint8(Iconic ? 1 : 0);
   std::array<char, kFileNameField> name{};

@@ -1,6 +1,6 @@
 #include "catalog/catalog_window.h"
 
-#include "app/command_ids.h"
+#include "catalog/command_ids.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
 #include "model/text_ops.h"
@@ -10,7 +10,6 @@
 
 namespace catalog {
 
-namespace cmd = app::cmd;
 
 namespace {
 constexpr std::int16_t kCatalogFontHeight = 15;

@@ -15,9 +15,9 @@
 #include "model/row_cursor.h"
 #include "platform/frame_window.h"
 
-namespace app {
+namespace stream {
 class ObjectStream;
-}
+}  // namespace stream
 
 namespace catalog {
 
@@ -34,7 +34,7 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   explicit CatalogWindow(FrameLink& frame);
   // A window read from the settings file, with the catalog its record names
   // read again (an empty one when it names none).
-  CatalogWindow(app::ObjectStream& in, FrameLink& frame);
+  CatalogWindow(stream::ObjectStream& in, FrameLink& frame);
   ~CatalogWindow() override;
 
   // Just before the record is written, at the end of the run: gives up the
@@ -42,7 +42,7 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   // exists, minimized or maximized, its normal placement).
   void PrepareToStore();
   // The collection view's record, then Iconic and the 80-byte file name field.
-  void Write(app::ObjectStream& out) const override;
+  void Write(stream::ObjectStream& out) const override;
 
   std::string ClassName() const override;  // "QORVELWFILE"
   void GetWindowClass(listview::WindowClass& settings) const override;

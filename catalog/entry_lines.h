@@ -21,7 +21,7 @@ class EntryLines final : public listview::LineCollection {
   }
   // A catalog window gives up its entries before it is written, so this is
   // never reached through a record of the program's own.
-  void Write(app::ObjectStream&) const override {}
+  void Write(stream::ObjectStream&) const override {}
 
   model::EntryCollection& Entries() { return *entries_; }
   const model::EntryCollection& Entries() const { return *entries_; }

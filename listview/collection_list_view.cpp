@@ -1,6 +1,6 @@
 #include "listview/collection_list_view.h"
 
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 
 namespace listview {
 
@@ -10,7 +10,7 @@ CollectionListView::CollectionListView(ParentKind parent, std::string title,
   ReplaceCollection(std::move(collection));
 }
 
-CollectionListView::CollectionListView(app::ObjectStream& in) : ListView(in) {
+CollectionListView::CollectionListView(stream::ObjectStream& in) : ListView(in) {
   ReplaceCollection(in.ReadObjectAs<LineCollection>());
 }
 
@@ -36,7 +36,7 @@ void CollectionListView::ReplaceCollection(std::unique_ptr<LineCollection> colle
   SyncScrollBars();
 }
 
-void CollectionListView::Write(app::ObjectStream& out) const {
+void CollectionListView::Write(stream::ObjectStream& out) const {
   ListView::Write(out);
   out.WriteObject(Lines.get());
 }

@@ -16,7 +16,7 @@ class CollectionListView : public ListView {
   CollectionListView(ParentKind parent, std::string title, std::unique_ptr<LineCollection> collection);
   // Reads the ListView record, then the collection reference; the view then
   // starts at the top left, whatever rows the record held.
-  explicit CollectionListView(app::ObjectStream& in);
+  explicit CollectionListView(stream::ObjectStream& in);
   ~CollectionListView() override;
 
   // Item row of the collection, cut to 255 characters; empty outside it.
@@ -26,7 +26,7 @@ class CollectionListView : public ListView {
   // to fit and starts again at the top left with no known extent.
   virtual void ReplaceCollection(std::unique_ptr<LineCollection> collection);
 
-  void Write(app::ObjectStream& out) const override;
+  void Write(stream::ObjectStream& out) const override;
 
   LineCollection* GetLines() const { return Lines.get(); }
 

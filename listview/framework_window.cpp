@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 #include "platform/window.h"
 
 namespace listview {
@@ -16,12 +16,12 @@ FrameworkWindow::FrameworkWindow(ParentKind parent, std::string title) : title_(
   }
 }
 
-FrameworkWindow::FrameworkWindow(app::ObjectStream& in) {
+FrameworkWindow::FrameworkWindow(stream::ObjectStream& in) {
   status_ = in.ReadInt16();
   flags_ = in.ReadUint8();
   creationOrder_ = in.ReadUint16();
   const std::int16_t innerCount = in.ReadInt16();
-  for (int i = 0; i < innerCount && in.Status() == app::kStreamOk; ++i) {
+  for (int i = 0; i < innerCount && in.Status() == stream::kStreamOk; ++i) {
     std::unique_ptr<FrameworkWindow> inner = in.ReadObjectAs<FrameworkWindow>();
     if (inner != nullptr) inner_.push_back(std::move(inner));
   }
@@ -39,9 +39,9 @@ FrameworkWindow::FrameworkWindow(app::ObjectStream& in) {
   // No class of the program is a scroller: an object there (a window, say)
   // is a damaged record, and is not kept.
   std::uint16_t scrollerId = 0;
-  if (std::unique_ptr<app::Streamable> scroller = in.ReadObject(&scrollerId); scroller != nullptr) {
+  if (std::unique_ptr<stream::Streamable> scroller = in.ReadObject(&scrollerId); scroller != nullptr) {
     scroller.reset();
-    in.Fail(app::kStreamGetUnregistered, static_cast<std::int16_t>(scrollerId));
+    in.Fail(stream::kStreamGetUnregistered, static_cast<std::int16_t>(scrollerId));
   }
 }
 
@@ -60,7 +60,7 @@ bool FrameworkWindow::LeftButtonUp() { return false; }
 bool FrameworkWindow::MouseMove(int) { return false; }
 bool FrameworkWindow::LeftButtonDoubleClick(int) { return false; }
 
-void FrameworkWindow::Write(app::ObjectStream& out) const {
+void FrameworkWindow::Write(stream::ObjectStream& out) const {
   out.WriteInt16(status_);
   out.WriteUint8(flags_);
   out.WriteUint16(creationOrder_);

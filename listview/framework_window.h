@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/stream_registry.h"
+#include "stream/stream_registry.h"
 #include "platform/window_events.h"
 
 namespace platform {
 class Window;
 }  // namespace platform
 
-namespace app {
+namespace stream {
 class ObjectStream;
-}  // namespace app
+}  // namespace stream
 
 namespace listview {
 
@@ -52,7 +52,7 @@ enum class ParentKind { Window, MdiClient };
 
 // WindowEvents is a virtual base: a derived MDI child also hears MdiChildEvents,
 // which share it.
-class FrameworkWindow : public virtual platform::WindowEvents, public app::Streamable {
+class FrameworkWindow : public virtual platform::WindowEvents, public stream::Streamable {
  public:
   // Record flags.
   static constexpr std::uint8_t kFlagFromResource = 0x02;  // no title, style or placement in the record
@@ -64,7 +64,7 @@ class FrameworkWindow : public virtual platform::WindowEvents, public app::Strea
 
   FrameworkWindow(ParentKind parent, std::string title);
   // Reads the window record.
-  explicit FrameworkWindow(app::ObjectStream& in);
+  explicit FrameworkWindow(stream::ObjectStream& in);
   ~FrameworkWindow() override;
   FrameworkWindow(const FrameworkWindow&) = delete;
   FrameworkWindow& operator=(const FrameworkWindow&) = delete;
@@ -83,7 +83,7 @@ class FrameworkWindow : public virtual platform::WindowEvents, public app::Strea
   bool LeftButtonDoubleClick(int y) override;
 
   // Writes the window record, every field as held.
-  void Write(app::ObjectStream& out) const override;
+  void Write(stream::ObjectStream& out) const override;
 
   // The window on the screen; null until it exists. Whoever destroys that
   // window sets it back to null first.
@@ -120,8 +120,8 @@ class FrameworkWindow : public virtual platform::WindowEvents, public app::Strea
   const std::vector<std::unique_ptr<FrameworkWindow>>& InnerWindows() const { return inner_; }
 
   // The scroller object of the record; none in this program's windows.
-  const app::Streamable* Scroller() const { return scroller_.get(); }
-  void SetScroller(std::unique_ptr<app::Streamable> scroller) { scroller_ = std::move(scroller); }
+  const stream::Streamable* Scroller() const { return scroller_.get(); }
+  void SetScroller(std::unique_ptr<stream::Streamable> scroller) { scroller_ = std::move(scroller); }
 
  private:
   platform::Window* host_ = nullptr;
@@ -138,7 +138,7 @@ class FrameworkWindow : public virtual platform::WindowEvents, public app::Strea
   std::int16_t height_ = 0;
   std::uint32_t param_ = 0;
   std::uint16_t id_ = 0;
-  std::unique_ptr<app::Streamable> scroller_;
+  std::unique_ptr<stream::Streamable> scroller_;
 };
 
 }  // namespace listview

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string_view>
 
-#include "app/stream_registry.h"
+#include "stream/stream_registry.h"
 
 namespace listview {
 
-class LineCollection : public app::Streamable {
+class LineCollection : public stream::Streamable {
  public:
   ~LineCollection() override = default;
   virtual std::int16_t Count() const = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 
 namespace listview {
 namespace {
@@ -18,7 +18,7 @@ ListFont::ListFont() {
   std::memcpy(LogFont.lfFaceName, "Courier", sizeof "Courier");
 }
 
-ListFont::ListFont(app::ObjectStream& in) {
+ListFont::ListFont(stream::ObjectStream& in) {
   LogFont.lfHeight = in.ReadInt16();
   LogFont.lfWidth = in.ReadInt16();
   LogFont.lfEscapement = in.ReadInt16();
@@ -74,7 +74,7 @@ void ListFont::SetNormalColours() {
 std::int16_t ListFont::CharWidth() const { return CellWidth; }
 std::int16_t ListFont::CharHeight() const { return CellHeight; }
 
-void ListFont::Write(app::ObjectStream& out) const {
+void ListFont::Write(stream::ObjectStream& out) const {
   out.WriteInt16(LogFont.lfHeight);
   out.WriteInt16(LogFont.lfWidth);
   out.WriteInt16(LogFont.lfEscapement);

@@ -5,20 +5,20 @@
 
 #include <cstdint>
 
-#include "app/stream_registry.h"
+#include "stream/stream_registry.h"
 #include "platform/device_context.h"
 
-namespace app {
+namespace stream {
 class ObjectStream;
-}  // namespace app
+}  // namespace stream
 
 namespace listview {
 
-class ListFont : public app::Streamable {
+class ListFont : public stream::Streamable {
  public:
   ListFont();
   // Reads the record; the font starts not selected.
-  explicit ListFont(app::ObjectStream& in);
+  explicit ListFont(stream::ObjectStream& in);
   ~ListFont() override;
   ListFont(const ListFont&) = delete;
   ListFont& operator=(const ListFont&) = delete;
@@ -35,7 +35,7 @@ class ListFont : public app::Streamable {
   virtual std::int16_t CharHeight() const;
 
   // 55 bytes: LogFont, CellWidth, CellHeight, Selected.
-  void Write(app::ObjectStream& out) const override;
+  void Write(stream::ObjectStream& out) const override;
 
   bool IsSelected() const { return Selected; }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
 
@@ -22,7 +22,7 @@ ListView::ListView(ParentKind parent, std::string title)
   SyncScrollBars();
 }
 
-ListView::ListView(app::ObjectStream& in) : FrameworkWindow(in) {
+ListView::ListView(stream::ObjectStream& in) : FrameworkWindow(in) {
   Font = in.ReadObjectAs<ListFont>();
   // A damaged record may name no font; the view cannot paint without one.
   if (Font == nullptr) Font = std::make_unique<ListFont>();
@@ -270,7 +270,7 @@ bool ListView::LeftButtonDoubleClick(int y) {
   return true;
 }
 
-void ListView::Write(app::ObjectStream& out) const {
+void ListView::Write(stream::ObjectStream& out) const {
   FrameworkWindow::Write(out);
   out.WriteObject(Font.get());
   out.WriteInt16(TopRow);

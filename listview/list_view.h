@@ -26,7 +26,7 @@ class ListView : public FrameworkWindow {
   ListView(ParentKind parent, std::string title);
   // Reads the view's record: the window record, Font, TopRow, CurrentRow,
   // LastRow, LeftColumn.
-  explicit ListView(app::ObjectStream& in);
+  explicit ListView(stream::ObjectStream& in);
   ~ListView() override;
 
   std::string ClassName() const override;
@@ -56,7 +56,7 @@ class ListView : public FrameworkWindow {
   bool MouseMove(int y) override;
   bool LeftButtonDoubleClick(int y) override;
 
-  void Write(app::ObjectStream& out) const override;
+  void Write(stream::ObjectStream& out) const override;
 
   ListFont& GetFont() const { return *Font; }
   std::int16_t GetTopRow() const { return TopRow; }

@@ -1,13 +1,13 @@
 #include "listview/stream_types.h"
 
-#include "app/stream_registry.h"
+#include "stream/stream_registry.h"
 #include "listview/collection_list_view.h"
 #include "listview/list_font.h"
 #include "listview/list_view.h"
 
 namespace listview {
 
-void RegisterStreamTypes(app::StreamRegistry& registry) {
+void RegisterStreamTypes(stream::StreamRegistry& registry) {
   registry.Register<ListFont>(kListFontTypeId);
   registry.Register<ListView>(kListViewTypeId);
   registry.Register<CollectionListView>(kCollectionListViewTypeId);

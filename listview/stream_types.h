@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace app {
+namespace stream {
 class StreamRegistry;
-}  // namespace app
+}  // namespace stream
 
 namespace listview {
 
@@ -14,6 +14,6 @@ inline constexpr std::uint16_t kListViewTypeId = 1051;
 inline constexpr std::uint16_t kCollectionListViewTypeId = 1052;
 
 // ListFont 1050, ListView 1051, CollectionListView 1052.
-void RegisterStreamTypes(app::StreamRegistry& registry);
+void RegisterStreamTypes(stream::StreamRegistry& registry);
 
 }  // namespace listview

@@ -37,7 +37,7 @@ class Entries : public listview::LineCollection {
   std::optional<std::string_view> ItemAt(std::int16_t i) const override {
     return std::string_view(lines_[static_cast<std::size_t>(i)]);
   }
-  void Write(app::ObjectStream&) const override {}
+  void Write(stream::ObjectStream&) const override {}
 
  private:
   std::vector<std::string> lines_;

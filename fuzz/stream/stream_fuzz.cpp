@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 #include "listview/collection_list_view.h"
 #include "listview/stream_types.h"
 #include "platform/window.h"
@@ -22,7 +22,7 @@ namespace {
 
 class Words : public listview::LineCollection {
  public:
-  explicit Words(app::ObjectStream& in) {
+  explicit Words(stream::ObjectStream& in) {
     const std::int16_t count = in.ReadInt16();
     for (int i = 0; i < count && in.Status() == 0; ++i) words_.push_back(in.ReadString());
   }
@@ -30,7 +30,7 @@ class Words : public listview::LineCollection {
   std::optional<std::string_view> ItemAt(std::int16_t i) const override {
     return std::string_view(words_.at(static_cast<std::size_t>(i)));
   }
-  void Write(app::ObjectStream& out) const override {
+  void Write(stream::ObjectStream& out) const override {
     out.WriteInt16(Count());
     for (const std::string& w : words_) out.WriteString(w);
   }
@@ -67,9 +67,9 @@ class Context : public platform::DeviceContext {
   int height_ = 0;
 };
 
-const app::StreamRegistry& Types() {
-  static app::StreamRegistry* types = [] {
-    auto* r = new app::StreamRegistry;
+const stream::StreamRegistry& Types() {
+  static stream::StreamRegistry* types = [] {
+    auto* r = new stream::StreamRegistry;
     listview::RegisterStreamTypes(*r);
     r->Register<Words>(2000);
     return r;
@@ -94,8 +94,8 @@ void Exercise(listview::ListView& view) {
   view.SetHost(nullptr);
 }
 
-std::string Written(const app::Streamable& object) {
-  app::ObjectStream out(Types());
+std::string Written(const stream::Streamable& object) {
+  stream::ObjectStream out(Types());
   out.WriteObject(&object);
   return out.WrittenBytes();
 }
@@ -103,19 +103,19 @@ std::string Written(const app::Streamable& object) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  app::ObjectStream in(Types(), std::string(reinterpret_cast<const char*>(data), size));
+  stream::ObjectStream in(Types(), std::string(reinterpret_cast<const char*>(data), size));
   in.ReadString();
   const std::int16_t count = in.ReadInt16();
   for (int i = 0; i < count && in.Status() == 0; ++i) {
-    std::unique_ptr<app::Streamable> object = in.ReadObject();
+    std::unique_ptr<stream::Streamable> object = in.ReadObject();
     if (object == nullptr) continue;
     if (in.Status() == 0) {
-      app::ObjectStream first(Types(), Written(*object));
-      const std::unique_ptr<app::Streamable> copy = first.ReadObject();
+      stream::ObjectStream first(Types(), Written(*object));
+      const std::unique_ptr<stream::Streamable> copy = first.ReadObject();
       if (first.Status() != 0 || copy == nullptr) std::abort();
       const std::string settled = Written(*copy);
-      app::ObjectStream second(Types(), settled);
-      const std::unique_ptr<app::Streamable> again = second.ReadObject();
+      stream::ObjectStream second(Types(), settled);
+      const std::unique_ptr<stream::Streamable> again = second.ReadObject();
       if (second.Status() != 0 || again == nullptr || Written(*again) != settled) std::abort();
     }
     if (auto* view = dynamic_cast<listview::ListView*>(object.get())) Exercise(*view);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "catalog/command_ids.h"
 #include "catalog/catalog_window.h"
 #include "catalog/dialog_resources.h"
 #include "platform/virtual_keys.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-namespace cmd = app::cmd;
 using namespace platform;
 using testing_support::DialogScript;
 using testing_support::FakeFrame;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "catalog/command_ids.h"
 #include "platform/virtual_keys.h"
 
 namespace {
@@ -59,7 +59,7 @@ TEST_P(Accelerators, Translate) {
 using namespace platform;
 INSTANTIATE_TEST_SUITE_P(
     Table, Accelerators,
-    ::testing::Values(KeyCase{"F3Open", Key(VK_F3), app::cmd::Open}, KeyCase{"F4MapList", Key(VK_F4), 997},
+    ::testing::Values(KeyCase{"F3Open", Key(VK_F3), cmd::Open}, KeyCase{"F4MapList", Key(VK_F4), 997},
                       KeyCase{"F1Info", Key(VK_F1), 998}, KeyCase{"EndLastRow", Key(VK_END), 200},
                       KeyCase{"HomeFirstRow", Key(VK_HOME), 201}, KeyCase{"F2Save", Key(VK_F2), 24333},
                       KeyCase{"AltXExit", Key('X', false, true), 24340},

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "catalog/command_ids.h"
 #include "catalog/dialog_resources.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/support/dialog_script.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-namespace cmd = app::cmd;
 using catalog::CatalogWindow;
 using catalog_testing::CatalogWindowTest;
 using testing_support::DialogScript;

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "app/command_ids.h"
+#include "catalog/command_ids.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-namespace cmd = app::cmd;
 using catalog::CatalogWindow;
 using testing_support::FakeFrame;
 using testing_support::FileDialogScript;

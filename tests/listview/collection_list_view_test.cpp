@@ -30,7 +30,7 @@ class Items : public LineCollection {
     if (!item) return std::nullopt;
     return std::string_view(*item);
   }
-  void Write(app::ObjectStream&) const override {}
+  void Write(stream::ObjectStream&) const override {}
 
  private:
   std::vector<std::optional<std::string>> items_;

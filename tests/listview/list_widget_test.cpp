@@ -34,7 +34,7 @@ class Lines : public listview::LineCollection {
   std::optional<std::string_view> ItemAt(std::int16_t i) const override {
     return std::string_view(lines_.at(static_cast<std::size_t>(i)));
   }
-  void Write(app::ObjectStream&) const override {}
+  void Write(stream::ObjectStream&) const override {}
 
  private:
   std::vector<std::string> lines_;

@@ -1,9 +1,9 @@
-#include "app/stream_registry.h"
+#include "stream/stream_registry.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace app {
+namespace stream {
 namespace {
 
 [[noreturn]] void Fatal(const char* what, unsigned id, const char* className) {
@@ -32,4 +32,4 @@ std::uint16_t StreamRegistry::IdOf(std::type_index type) const {
   return it == ids_.end() ? 0 : it->second;
 }
 
-}  // namespace app
+}  // namespace stream

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 #include "listview/collection_list_view.h"
 #include "listview/stream_types.h"
 #include "tests/listview/fake_window.h"
@@ -11,7 +11,7 @@
 namespace stream_test {
 namespace {
 
-using app::ObjectStream;
+using stream::ObjectStream;
 using listview::CollectionListView;
 using listview::ListFont;
 using listview::ListView;
@@ -39,9 +39,9 @@ class WordList : public listview::LineCollection {
 
 constexpr std::uint16_t kWordListId = 2000;
 
-app::StreamRegistry& Types() {
-  static app::StreamRegistry* types = [] {
-    auto* r = new app::StreamRegistry;
+stream::StreamRegistry& Types() {
+  static stream::StreamRegistry* types = [] {
+    auto* r = new stream::StreamRegistry;
     listview::RegisterStreamTypes(*r);
     r->Register<WordList>(kWordListId);
     return r;
@@ -74,7 +74,7 @@ Bytes WindowRecord(int flags, int order, const std::string& title, std::uint32_t
   return r;
 }
 
-std::string Write(const app::Streamable& object) {
+std::string Write(const stream::Streamable& object) {
   ObjectStream out(Types());
   out.WriteObject(&object);
   EXPECT_EQ(out.Status(), 0);
@@ -212,7 +212,7 @@ TEST(ListViewRecords, ADamagedFontReferenceGivesAUsableView) {
   viewAsFont.raw(WindowRecord(0, 0, "", 0).b).i16(0).i16(0).i16(0).i16(0).i16(0);
   ObjectStream wrong(Types(), viewAsFont.b);
   const std::unique_ptr<ListView> second = wrong.ReadObjectAs<ListView>();
-  EXPECT_EQ(wrong.Status(), app::kStreamGetUnregistered);
+  EXPECT_EQ(wrong.Status(), stream::kStreamGetUnregistered);
   EXPECT_EQ(wrong.Info(), 1051);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->GetFont().CharHeight(), 1);
@@ -237,8 +237,8 @@ TEST(ListViewRecords, WindowsNestedTooDeeplyAreRefused) {
   Bytes nested;
   for (int level = 0; level < 200; ++level) nested.i16(1051).i16(0).u8(0x02).i16(0).i16(1);
   ObjectStream in(Types(), nested.b);
-  const std::unique_ptr<app::Streamable> outermost = in.ReadObject();
-  EXPECT_EQ(in.Status(), app::kStreamGetUnregistered);
+  const std::unique_ptr<stream::Streamable> outermost = in.ReadObject();
+  EXPECT_EQ(in.Status(), stream::kStreamGetUnregistered);
   EXPECT_EQ(in.Info(), 1051);
 }
 
@@ -248,8 +248,8 @@ TEST(ListViewRecords, EveryTruncationOfARecordEndsInAnError) {
   const std::string bytes = Write(view);
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     ObjectStream in(Types(), bytes.substr(0, size));
-    const std::unique_ptr<app::Streamable> object = in.ReadObject();
-    EXPECT_EQ(in.Status(), app::kStreamReadBeyondEnd) << size;
+    const std::unique_ptr<stream::Streamable> object = in.ReadObject();
+    EXPECT_EQ(in.Status(), stream::kStreamReadBeyondEnd) << size;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Command ids of the menu bar, the accelerators and the window list.
 
-namespace app::cmd {
+namespace cmd {
 
 inline constexpr int New = 24329;
 inline constexpr int Open = 24330;
@@ -30,4 +30,4 @@ inline constexpr int FirstRow = 201;  // Home: no menu item
 // Commands from here up skip the search for a window and go to the frame.
 inline constexpr int FirstFrameDefault = 24576;
 
-}  // namespace app::cmd
+}  // namespace cmd

@@ -1,7 +1,7 @@
 // The object stream: byte layout of numbers, strings and object references,
 // the status rules, buffering and failures of the file underneath.
 
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 namespace stream_test {
 namespace {
 
-using app::ObjectStream;
-using app::StreamRegistry;
+using stream::ObjectStream;
+using stream::StreamRegistry;
 
 // A small registered type: two numbers.
-class Pair : public app::Streamable {
+class Pair : public stream::Streamable {
  public:
   Pair(std::int16_t a, std::int16_t b) : a(a), b(b) {}
   explicit Pair(ObjectStream& in) : a(in.ReadInt16()), b(in.ReadInt16()) {}
@@ -30,14 +30,14 @@ class Pair : public app::Streamable {
   std::int16_t b;
 };
 
-class Other : public app::Streamable {
+class Other : public stream::Streamable {
  public:
   Other() = default;
   explicit Other(ObjectStream&) {}
   void Write(ObjectStream&) const override {}
 };
 
-class Unregistered : public app::Streamable {
+class Unregistered : public stream::Streamable {
  public:
   void Write(ObjectStream&) const override {}
 };
@@ -100,7 +100,7 @@ TEST(ObjectStream, ReadingPastTheEndZeroFillsTheWholeRead) {
   ObjectStream in(Types(), std::string("\x01\x02\x03", 3));
   EXPECT_EQ(in.ReadUint16(), 0x0201);
   EXPECT_EQ(in.ReadUint32(), 0u);  // one byte was there: the whole read is zero
-  EXPECT_EQ(in.Status(), app::kStreamReadBeyondEnd);
+  EXPECT_EQ(in.Status(), stream::kStreamReadBeyondEnd);
   EXPECT_EQ(in.Info(), 0);
   char buffer[8];
   std::memset(buffer, 0x55, sizeof buffer);
@@ -109,25 +109,25 @@ TEST(ObjectStream, ReadingPastTheEndZeroFillsTheWholeRead) {
 
   ObjectStream shortString(Types(), std::string("\x05\x00" "ab", 4));
   EXPECT_EQ(shortString.ReadString(), "");
-  EXPECT_EQ(shortString.Status(), app::kStreamReadBeyondEnd);
+  EXPECT_EQ(shortString.Status(), stream::kStreamReadBeyondEnd);
 }
 
 TEST(ObjectStream, TheFirstErrorStaysAndStopsReadsAndWrites) {
   ObjectStream in(Types(), std::string("\x0F\x27\x05\x00\x4D\x00", 6));  // id 9999, then more bytes
   EXPECT_EQ(in.ReadObject(), nullptr);
-  EXPECT_EQ(in.Status(), app::kStreamGetUnregistered);
+  EXPECT_EQ(in.Status(), stream::kStreamGetUnregistered);
   EXPECT_EQ(in.Info(), 9999);
   EXPECT_EQ(in.ReadUint16(), 0);  // the bytes are there, but reading has stopped
   EXPECT_EQ(in.ReadObject(), nullptr);
-  in.Fail(app::kStreamReadBeyondEnd, 0);
-  EXPECT_EQ(in.Status(), app::kStreamGetUnregistered);
+  in.Fail(stream::kStreamReadBeyondEnd, 0);
+  EXPECT_EQ(in.Status(), stream::kStreamGetUnregistered);
   EXPECT_EQ(in.Info(), 9999);
 
   ObjectStream out(Types());
   out.WriteUint16(1);
   const Unregistered object;
   out.WriteObject(&object);
-  EXPECT_EQ(out.Status(), app::kStreamPutUnregistered);
+  EXPECT_EQ(out.Status(), stream::kStreamPutUnregistered);
   out.WriteUint16(7);
   out.WriteString("more");
   EXPECT_EQ(out.WrittenBytes(), std::string("\x01\x00", 2));
@@ -152,7 +152,7 @@ TEST(ObjectStream, ObjectReferencesCarryTheRegisteredIdAndTheRecord) {
   // A registered object where another class must stand is refused.
   ObjectStream wrong(Types(), std::string("\x4E\x00", 2));
   EXPECT_EQ(wrong.ReadObjectAs<Pair>(), nullptr);
-  EXPECT_EQ(wrong.Status(), app::kStreamGetUnregistered);
+  EXPECT_EQ(wrong.Status(), stream::kStreamGetUnregistered);
   EXPECT_EQ(wrong.Info(), 78);
 }
 
@@ -172,10 +172,10 @@ TEST(ObjectStream, StatusTexts) {
       {-7, 0, "-7(0) Unknown status code"},
       {1, 2, "1(2) Unknown status code"},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::StatusText(c.status, c.info), c.text);
+  for (const Case& c : cases) EXPECT_EQ(stream::StatusText(c.status, c.info), c.text);
   ObjectStream in(Types(), std::string());
   in.ReadUint8();
-  EXPECT_EQ(app::StatusText(in), "-3(0) Read beyond end of stream");
+  EXPECT_EQ(stream::StatusText(in), "-3(0) Read beyond end of stream");
 }
 
 TEST(ObjectStreamFile, WritesAndReadsThroughTheBufferAndCommitsOnClose) {
@@ -205,7 +205,7 @@ TEST(ObjectStreamFile, WritesAndReadsThroughTheBufferAndCommitsOnClose) {
   EXPECT_EQ(in.Status(), 0);
   for (std::size_t size : files.readSizes) EXPECT_EQ(size, 1024u);
   in.ReadUint8();
-  EXPECT_EQ(in.Status(), app::kStreamReadBeyondEnd);
+  EXPECT_EQ(in.Status(), stream::kStreamReadBeyondEnd);
 }
 
 TEST(ObjectStreamFile, FailuresOfTheFileSetStatusAndInfo) {
@@ -269,7 +269,7 @@ TEST(ObjectStreamFile, AMissingDirectoryOnTheRealFileSystemIsPathNotFound) {
   for (ObjectStream::Mode mode : {ObjectStream::Mode::Create, ObjectStream::Mode::OpenForReading}) {
     ObjectStream stream(Types(), missing, mode);
     stream.Close();
-    EXPECT_EQ(app::StatusText(stream), "-2(3) Cannot initialize stream");
+    EXPECT_EQ(stream::StatusText(stream), "-2(3) Cannot initialize stream");
   }
 
   std::filesystem::create_directories(dir);

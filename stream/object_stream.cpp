@@ -1,4 +1,4 @@
-#include "app/object_stream.h"
+#include "stream/object_stream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "platform/file_service.h"
 
-namespace app {
+namespace stream {
 
 ObjectStream::ObjectStream(const StreamRegistry& types, const std::string& path, Mode mode)
     : types_(types), kind_(mode == Mode::Create ? Kind::FileWriter : Kind::FileReader) {
@@ -253,4 +253,4 @@ std::string StatusText(std::int16_t status, std::int16_t info) {
 
 std::string StatusText(const ObjectStream& stream) { return StatusText(stream.Status(), stream.Info()); }
 
-}  // namespace app
+}  // namespace stream

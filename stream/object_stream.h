@@ -13,14 +13,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/stream_registry.h"
+#include "stream/stream_registry.h"
 
 namespace platform {
 class InputFile;
 class OutputFile;
 }  // namespace platform
 
-namespace app {
+namespace stream {
 
 inline constexpr std::int16_t kStreamOk = 0;
 inline constexpr std::int16_t kStreamAccessError = -1;       // a read or write failed; info: error code
@@ -134,4 +134,4 @@ std::string_view StatusMessage(std::int16_t status);
 std::string StatusText(std::int16_t status, std::int16_t info);
 std::string StatusText(const ObjectStream& stream);
 
-}  // namespace app
+}  // namespace stream

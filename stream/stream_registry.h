@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <utility>
 
-namespace app {
+namespace stream {
 
 class ObjectStream;
 
@@ -55,4 +55,4 @@ class StreamRegistry {
   std::map<std::type_index, std::uint16_t> ids_;
 };
 
-}  // namespace app
+}  // namespace stream
