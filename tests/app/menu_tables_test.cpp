@@ -50,6 +50,9 @@ struct KeyCase {
   int command;
 };
 
+// Test names must not change from run to run: print the case by its name.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class Accelerators : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(Accelerators, Translate) {

@@ -47,6 +47,9 @@ struct SettingCase {
   const char* expected;
 };
 
+// Test names must not change from run to run: print the case by its name.
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsDirectory : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(SettingsDirectory, Chooses) {

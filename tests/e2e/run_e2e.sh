@@ -3,6 +3,13 @@
 # key presses, judged by the files it writes. Usage: run_e2e.sh <qorvelw> <shots-dir>
 set -euo pipefail
 
+# Without the tools there is nothing to drive: skip (CTest reads 77 as skipped).
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+done
+# The real program talks to the X server, whatever platform the caller chose.
+export QT_QPA_PLATFORM=xcb
+
 exe=$(readlink -f "$1")
 shots=$(readlink -f "$2")
 mkdir -p "$shots"

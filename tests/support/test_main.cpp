@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (listing) return RUN_ALL_TESTS();
 
+  // Qt wants a private runtime directory; the build made one for the tests.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", QORVEL_TEST_RUNTIME_DIR);
   QApplication app(argc, argv);
   platform::qt::InstallFileService();
   platform::SetMessageBoxOperation(

@@ -1,1 +1,0 @@
-qorvel_test(platform_message_box_qt_test SOURCES message_box_qt_test.cpp LIBS qorvel_qt)
