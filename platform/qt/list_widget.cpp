@@ -25,9 +25,9 @@ int MouseY(const QMouseEvent* event) { return static_cast<int>(std::floor(event-
 }  // namespace
 
 ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
-    : QWidget(parent), events_(events), fonts_(std::make_unique<FontCache>()) {
+    : QWidget(parent), events_(events) {
   setFocusPolicy(Qt::StrongFocus);
-  // Every pixel of the client area comes from the backing image.
+  // Every pixel of the client area is drawn here; what is not drawn keeps its pixels.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   for (ScrollBar bar : {SB_HORZ, SB_VERT}) {
@@ -110,9 +110,13 @@ void ListWidget::LayOut() {
   QScrollBar* horizontal = bars_[SB_HORZ];
   vertical->setGeometry(client.width(), 0, width() - client.width(), client.height());
   horizontal->setGeometry(0, client.height(), client.width(), height() - client.height());
-  // A new client size is drawn anew from an erased background.
+  // A new client size is drawn anew from an erased background. Inside the
+  // view's paint the paint itself starts again on the new client area.
   erasePending_ = true;
-  update();
+  if (painting_)
+    relaidOut_ = true;
+  else
+    update();
 }
 
 void ListWidget::resizeEvent(QResizeEvent*) { LayOut(); }
@@ -122,31 +126,60 @@ bool ListWidget::CtrlHeld() const {
   return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
 }
 
-void ListWidget::paintEvent(QPaintEvent*) {
-  const QRect client = ClientRect();
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = client.size() * ratio;
+void ListWidget::paintEvent(QPaintEvent* event) {
+  const QRegion region = event->region();
   const QColor base = palette().color(QPalette::Base);
-  if (backing_.size() != pixels) {
-    backing_ = QImage(pixels, QImage::Format_RGB32);
-    backing_.setDevicePixelRatio(ratio);
-    erasePending_ = true;
+  const COLORREF text = ToColorRef(palette().color(QPalette::Text));
+  std::vector<TextRun> runs;
+  if (events_ != nullptr && !ClientRect().isEmpty()) {
+    // The view paints into a record first. When its paint brings a scroll bar
+    // in or out, the client area changes and the view paints again at once, so
+    // a list is drawn once per frame, on its final client area.
+    painting_ = true;
+    for (int pass = 0; pass < 3; ++pass) {
+      relaidOut_ = false;
+      runs.clear();
+      PainterDeviceContext dc(font(), text, ToColorRef(base), &SharedFontCache(), &runs);
+      events_->Paint(dc);
+      if (!relaidOut_ || !(QRegion(ClientRect()) - region).isEmpty() || ClientRect().isEmpty()) break;
+    }
+    painting_ = false;
+    // The new client area reaches beyond this paint: paint it whole again.
+    if (relaidOut_) update();
   }
+  const QRect client = ClientRect();
+  QPainter painter(this);
   if (erasePending_) {
-    backing_.fill(base);
+    painter.fillRect(client, base);
+    kept_.clear();
     erasePending_ = false;
+  } else {
+    // Where this paint draws nothing the client area shows what it showed:
+    // the background and the runs drawn since the last erase.
+    QRegion undrawn = region & client;
+    for (const TextRun& run : runs) undrawn -= run.cells;
+    if (!undrawn.isEmpty()) {
+      painter.setClipRegion(undrawn);
+      painter.fillRect(client, base);
+      for (const TextRun& run : kept_)
+        if (undrawn.intersects(run.cells)) DrawTextRun(painter, run);
+      painter.setClipping(false);
+    }
   }
-  if (events_ != nullptr && !client.isEmpty()) {
-    QPainter painter(&backing_);
-    painter.setFont(font());
-    PainterDeviceContext dc(painter, ToColorRef(palette().color(QPalette::Text)), ToColorRef(base), fonts_.get());
-    events_->Paint(dc);
-  }
-  QPainter screen(this);
-  screen.drawImage(QPoint(0, 0), backing_);
+  for (const TextRun& run : runs) DrawTextRun(painter, run);
+  Keep(std::move(runs));
   if (bars_[SB_VERT]->isVisibleTo(this) && bars_[SB_HORZ]->isVisibleTo(this))
-    screen.fillRect(QRect(client.width(), client.height(), width() - client.width(), height() - client.height()),
-                    palette().color(QPalette::Window));
+    painter.fillRect(QRect(client.width(), client.height(), width() - client.width(), height() - client.height()),
+                     palette().color(QPalette::Window));
+}
+
+void ListWidget::Keep(std::vector<TextRun> runs) {
+  // A run drawn over entirely is gone from the screen; the view draws the
+  // same cells at every paint, so this keeps about one window of runs.
+  QRegion covered;
+  for (const TextRun& run : runs) covered += run.cells;
+  std::erase_if(kept_, [&](const TextRun& old) { return (QRegion(old.cells) - covered).isEmpty(); });
+  for (TextRun& run : runs) kept_.push_back(std::move(run));
 }
 
 void ListWidget::keyPressEvent(QKeyEvent* event) {

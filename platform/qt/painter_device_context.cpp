@@ -70,8 +70,13 @@ COLORREF ToColorRef(const QColor& colour) {
          (static_cast<COLORREF>(rgb.blue()) << 16);
 }
 
+FontCache& SharedFontCache() {
+  static FontCache cache;
+  return cache;
+}
+
 PainterDeviceContext::PainterDeviceContext(QPainter& painter, COLORREF text, COLORREF back, FontCache* cache)
-    : painter_(painter),
+    : painter_(&painter),
       text_(text),
       back_(back),
       ownCache_(cache == nullptr ? std::make_unique<FontCache>() : nullptr),
@@ -79,6 +84,19 @@ PainterDeviceContext::PainterDeviceContext(QPainter& painter, COLORREF text, COL
       selected_(kStockFont),
       next_(kStockFont + 1) {
   fonts_.emplace(kStockFont, cache_->For(painter.font()));
+}
+
+PainterDeviceContext::PainterDeviceContext(const QFont& stock, COLORREF text, COLORREF back, FontCache* cache,
+                                           std::vector<TextRun>* runs)
+    : painter_(nullptr),
+      runs_(runs),
+      text_(text),
+      back_(back),
+      ownCache_(cache == nullptr ? std::make_unique<FontCache>() : nullptr),
+      cache_(cache == nullptr ? ownCache_.get() : cache),
+      selected_(kStockFont),
+      next_(kStockFont + 1) {
+  fonts_.emplace(kStockFont, cache_->For(stock));
 }
 
 PainterDeviceContext::~PainterDeviceContext() = default;
@@ -108,29 +126,42 @@ const FontMetricsTables& PainterDeviceContext::Selected() const { return *fonts_
 
 void PainterDeviceContext::TextOut(int x, int y, std::string_view text) {
   if (text.empty()) return;
-  const FontMetricsTables& m = Selected();
-  QVector<quint32> glyphs;
-  QVector<QPointF> positions;
-  glyphs.reserve(static_cast<qsizetype>(text.size()));
-  positions.reserve(static_cast<qsizetype>(text.size()));
+  const std::shared_ptr<const FontMetricsTables>& font = fonts_.at(selected_);
   int width = 0;
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    glyphs.push_back(m.glyph[b]);
-    positions.push_back(QPointF(width, 0));
-    width += m.advance[b];
-  }
-  painter_.fillRect(QRect(x, y, width, m.height), ToQColor(back_));
-  painter_.setPen(ToQColor(text_));
+  for (char c : text) width += font->advance[static_cast<unsigned char>(c)];
+  TextRun run{QRect(x, y, width, font->height), std::string(text), text_, back_, font};
+  if (runs_ != nullptr)
+    runs_->push_back(std::move(run));
+  else if (painter_ != nullptr)
+    DrawTextRun(*painter_, run);
+}
+
+void DrawTextRun(QPainter& painter, const TextRun& run) {
+  const FontMetricsTables& m = *run.font;
+  const int x = run.cells.x();
+  const int y = run.cells.y();
+  painter.fillRect(run.cells, ToQColor(run.backColour));
+  painter.setPen(ToQColor(run.textColour));
   if (m.raw.isValid()) {
-    QGlyphRun run;
-    run.setRawFont(m.raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    painter_.drawGlyphRun(QPointF(x, y + m.ascent), run);
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    glyphs.reserve(static_cast<qsizetype>(run.text.size()));
+    positions.reserve(static_cast<qsizetype>(run.text.size()));
+    int advance = 0;
+    for (char c : run.text) {
+      const auto b = static_cast<unsigned char>(c);
+      glyphs.push_back(m.glyph[b]);
+      positions.push_back(QPointF(advance, 0));
+      advance += m.advance[b];
+    }
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(m.raw);
+    glyphRun.setGlyphIndexes(glyphs);
+    glyphRun.setPositions(positions);
+    painter.drawGlyphRun(QPointF(x, y + m.ascent), glyphRun);
   } else {
-    painter_.setFont(m.font);
-    painter_.drawText(QPoint(x, y + m.ascent), FromCp1252(text));
+    painter.setFont(m.font);
+    painter.drawText(QPoint(x, y + m.ascent), FromCp1252(run.text));
   }
 }
 
