@@ -10,6 +10,10 @@
 #include <QStyle>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/qt/cp1252.h"
 #include "platform/qt/key_translation.h"
 #include "platform/qt/mdi_child_qt.h"
@@ -18,6 +22,12 @@
 
 namespace platform::qt {
 namespace {
+
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 // Qt's MDI area switches windows on Ctrl+Tab by itself, watching the keys of
 // every sub-window. Here the program decides what keys do.
@@ -354,6 +364,20 @@ void FrameWindowQt::ChildCaptionChanged(MdiChildQt*) { RebuildWindowList(); }
 void FrameWindowQt::ChildGone(MdiChildQt* child) {
   if (active_ == child) active_ = nullptr;
   RebuildWindowList();
+  // A closed catalog leaves thousands of small blocks free, which the
+  // allocator would keep for the process. Once the closing is over (Close
+  // all closes every window in one go) they go back to the system.
+  if (!trimPending_) {
+    trimPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          trimPending_ = false;
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          ReleaseFreeMemory();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void FrameWindowQt::OnSubWindowActivated(QMdiSubWindow* window) {

@@ -112,6 +112,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   QPointer<MdiChildQt> active_;        // the child last told it is active
   bool quiet_ = false;                 // set while everything is taken down
   bool destroyed_ = false;
+  bool trimPending_ = false;           // memory is given back once the closing is over
 };
 
 }  // namespace platform::qt
