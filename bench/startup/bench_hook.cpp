@@ -114,7 +114,8 @@ void Keys() {
   std::vector<double> times[2][3];
   QWindow* handle = main->windowHandle();
   for (int round = 0; round < 6; ++round) {
-    for (int w = 0; w < 2; ++w) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const int w = (round + turn) % 2;  // each window goes first in every other round
       area->setActiveSubWindow(windows[w]);
       QWidget* list = windows[w]->widget();
       list->setFocus();

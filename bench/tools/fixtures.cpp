@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
     if (!WriteLines(dir + "/SORT.QRV", lines)) return 1;
   }
 
-  // The screen of the benchmark is 1280 x 1024.
+  // The screen of the benchmark is 1280 x 1024; the program's main window
+  // takes 3/4 of it, so its MDI area is about 960 x 740.
   std::vector<WindowRecord> four;
   for (int n = 1; n <= 4; ++n) four.push_back({FullPath(dir, n), n * 20, n * 20, 900, 700, true});
   std::vector<WindowRecord> many10, many40, cascade9;
@@ -183,10 +184,10 @@ int main(int argc, char** argv) {
     if (n <= 10) many10.push_back(w);
   }
   // Windows that all show, each of the same size, for the memory per window.
-  for (int n = 1; n <= 9; ++n) cascade9.push_back({FullPath(dir, n), n * 24, n * 24, 1000, 760, false});
+  for (int n = 1; n <= 9; ++n) cascade9.push_back({FullPath(dir, n), n * 24, n * 16, 700, 560, false});
   std::vector<WindowRecord> cascade1(cascade9.begin(), cascade9.begin() + 1);
   // Two windows side by side: the long list and the short one, the same size.
-  std::vector<WindowRecord> keys{{FullPath(dir, 1), 0, 0, 636, 900, false}, {dir + "/SMALL.QRV", 640, 0, 636, 900, false}};
+  std::vector<WindowRecord> keys{{FullPath(dir, 1), 0, 0, 476, 700, false}, {dir + "/SMALL.QRV", 480, 0, 476, 700, false}};
   if (!WriteSettings(dir + "/set-four", four) || !WriteSettings(dir + "/set-many10", many10) ||
       !WriteSettings(dir + "/set-many40", many40) || !WriteSettings(dir + "/set-cascade9", cascade9) ||
       !WriteSettings(dir + "/set-cascade1", cascade1) || !WriteSettings(dir + "/set-keys", keys))

@@ -3,15 +3,32 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPaintEngine>
 #include <QRawFont>
 #include <QVector>
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/font_matching.h"
 
 namespace platform::qt {
+
+// The 256 cells of a font in one pair of colours, drawn side by side into an
+// image of one pixel format, as a text run draws them; and for each byte
+// whether its glyph stays inside its cell, so that a row of such cells is the
+// row the glyphs would make.
+struct CellStrip {
+  QImage::Format format = QImage::Format_Invalid;
+  COLORREF text = 0;
+  COLORREF back = 0;
+  QImage image;
+  std::array<int, 256> left{};
+  std::array<bool, 256> inside{};
+};
 
 // What drawing a byte in one font takes: its glyph and its whole-pixel advance.
 struct FontMetricsTables {
@@ -21,11 +38,139 @@ struct FontMetricsTables {
   int height = 0;
   std::array<quint32, 256> glyph{};
   std::array<int, 256> advance{};
+  // Made when first needed; a window uses two (normal and inverted rows).
+  mutable std::vector<std::unique_ptr<CellStrip>> strips;
 };
 
 namespace {
 
 constexpr std::uintptr_t kStockFont = 1;
+
+void DrawGlyphs(QPainter& painter, const FontMetricsTables& m, QPointF baseline, std::string_view text) {
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  glyphs.reserve(static_cast<qsizetype>(text.size()));
+  positions.reserve(static_cast<qsizetype>(text.size()));
+  int advance = 0;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    glyphs.push_back(m.glyph[b]);
+    positions.push_back(QPointF(advance, 0));
+    advance += m.advance[b];
+  }
+  QGlyphRun glyphRun;
+  glyphRun.setRawFont(m.raw);
+  glyphRun.setGlyphIndexes(glyphs);
+  glyphRun.setPositions(positions);
+  painter.drawGlyphRun(baseline, glyphRun);
+}
+
+const CellStrip& StripFor(const FontMetricsTables& m, QImage::Format format, COLORREF text, COLORREF back) {
+  for (const auto& strip : m.strips)
+    if (strip->format == format && strip->text == text && strip->back == back) return *strip;
+  if (m.strips.size() >= 8) m.strips.erase(m.strips.begin());
+  auto strip = std::make_unique<CellStrip>();
+  strip->format = format;
+  strip->text = text;
+  strip->back = back;
+  int width = 0;
+  for (int b = 0; b < 256; ++b) {
+    strip->left[static_cast<std::size_t>(b)] = width;
+    width += m.advance[static_cast<std::size_t>(b)];
+  }
+  strip->image = QImage(std::max(1, width), std::max(1, m.height), format);
+  const QColor backColour = ToQColor(back);
+  const QColor textColour = ToQColor(text);
+  {
+    // Each cell on its own: a neighbour's faint edge must not reach into it.
+    QPainter painter(&strip->image);
+    painter.fillRect(strip->image.rect(), backColour);
+    painter.setPen(textColour);
+    for (int b = 0; b < 256; ++b) {
+      const int left = strip->left[static_cast<std::size_t>(b)];
+      painter.setClipRect(QRect(left, 0, m.advance[static_cast<std::size_t>(b)], m.height));
+      const char c = static_cast<char>(b);
+      DrawGlyphs(painter, m, QPointF(left, m.ascent), std::string_view(&c, 1));
+    }
+  }
+  // A glyph whose ink reaches out of its cell, however faintly, would show in
+  // its neighbours. Drawn on a transparent image every touched pixel keeps
+  // some alpha.
+  const int w = std::max(1, *std::max_element(m.advance.begin(), m.advance.end()));
+  const int h = std::max(1, m.height);
+  QImage probe(3 * w, 3 * h, QImage::Format_ARGB32_Premultiplied);
+  for (int b = 0; b < 256; ++b) {
+    const int advance = m.advance[static_cast<std::size_t>(b)];
+    probe.fill(Qt::transparent);
+    {
+      QPainter painter(&probe);
+      painter.setPen(textColour);
+      const char c = static_cast<char>(b);
+      DrawGlyphs(painter, m, QPointF(w, h + m.ascent), std::string_view(&c, 1));
+    }
+    bool inside = text != back;
+    for (int y = 0; inside && y < probe.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+      const bool inRows = y >= h && y < h + m.height;
+      for (int x = 0; x < probe.width(); ++x)
+        if (!(inRows && x >= w && x < w + advance) && qAlpha(line[x]) != 0) {
+          inside = false;
+          break;
+        }
+    }
+    strip->inside[static_cast<std::size_t>(b)] = inside;
+  }
+  m.strips.push_back(std::move(strip));
+  return *m.strips.back();
+}
+
+// Copies the cells of a run straight into the image the painter draws on,
+// when that gives the very pixels the glyph run would: an image of 32-bit
+// pixels at scale 1, plain source-over drawing at a whole-pixel offset, no
+// clip of the painter's own, and every glyph inside its
+// cell; the parts of the run outside the area the paint may touch are left
+// out, as the painter would clip them. False when it cannot, and then
+// nothing was drawn.
+bool CopyCells(QPainter& painter, const TextRun& run) {
+  const FontMetricsTables& m = *run.font;
+  QPaintEngine* engine = painter.paintEngine();
+  if (!m.raw.isValid() || engine == nullptr || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
+      painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if (image->depth() != 32 || image->devicePixelRatio() != 1.0 ||
+      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
+    return false;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return false;
+  const QRect target = run.cells.translated(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  const QRegion clip = engine->systemClip();
+  const QRegion visible = (clip.isEmpty() ? QRegion(image->rect()) : clip & image->rect()) & target;
+  const CellStrip& strip = StripFor(m, format, run.textColour, run.backColour);
+  for (char c : run.text)
+    if (!strip.inside[static_cast<unsigned char>(c)]) return false;
+  for (const QRect& part : visible) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      auto* to = reinterpret_cast<QRgb*>(image->scanLine(y));
+      const auto* from = reinterpret_cast<const QRgb*>(strip.image.constScanLine(y - target.y()));
+      int x = target.x();
+      for (char c : run.text) {
+        const auto b = static_cast<unsigned char>(c);
+        const int advance = m.advance[b];
+        const int from_x = std::max(x, part.left());
+        const int to_x = std::min(x + advance, part.right() + 1);
+        if (from_x < to_x)
+          std::memcpy(to + from_x, from + strip.left[b] + (from_x - x), static_cast<std::size_t>(to_x - from_x) * sizeof(QRgb));
+        x += advance;
+        if (x > part.right()) break;
+      }
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -136,29 +281,20 @@ void PainterDeviceContext::TextOut(int x, int y, std::string_view text) {
     DrawTextRun(*painter_, run);
 }
 
-void DrawTextRun(QPainter& painter, const TextRun& run) {
+bool DrawTextRun(QPainter& painter, const TextRun& run) {
+  if (CopyCells(painter, run)) return true;
+  DrawTextRunAsGlyphs(painter, run);
+  return false;
+}
+
+void DrawTextRunAsGlyphs(QPainter& painter, const TextRun& run) {
   const FontMetricsTables& m = *run.font;
   const int x = run.cells.x();
   const int y = run.cells.y();
   painter.fillRect(run.cells, ToQColor(run.backColour));
   painter.setPen(ToQColor(run.textColour));
   if (m.raw.isValid()) {
-    QVector<quint32> glyphs;
-    QVector<QPointF> positions;
-    glyphs.reserve(static_cast<qsizetype>(run.text.size()));
-    positions.reserve(static_cast<qsizetype>(run.text.size()));
-    int advance = 0;
-    for (char c : run.text) {
-      const auto b = static_cast<unsigned char>(c);
-      glyphs.push_back(m.glyph[b]);
-      positions.push_back(QPointF(advance, 0));
-      advance += m.advance[b];
-    }
-    QGlyphRun glyphRun;
-    glyphRun.setRawFont(m.raw);
-    glyphRun.setGlyphIndexes(glyphs);
-    glyphRun.setPositions(positions);
-    painter.drawGlyphRun(QPointF(x, y + m.ascent), glyphRun);
+    DrawGlyphs(painter, m, QPointF(x, y + m.ascent), run.text);
   } else {
     painter.setFont(m.font);
     painter.drawText(QPoint(x, y + m.ascent), FromCp1252(run.text));

@@ -50,8 +50,12 @@ struct TextRun {
   std::shared_ptr<const FontMetricsTables> font;
 };
 
-// Draws a run as TextOut draws it.
-void DrawTextRun(QPainter& painter, const TextRun& run);
+// Draws a run as TextOut draws it. Where it can, it copies the run's cells,
+// drawn once per font and colours, straight onto the surface: the same pixels
+// as drawing the glyphs (DrawTextRunAsGlyphs), at a cost that does not depend
+// on the characters. True when it copied the cells.
+bool DrawTextRun(QPainter& painter, const TextRun& run);
+void DrawTextRunAsGlyphs(QPainter& painter, const TextRun& run);
 
 class PainterDeviceContext : public DeviceContext {
  public:
