@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/key_translation.h"
@@ -157,7 +158,22 @@ void ListWidget::paintEvent(QPaintEvent* event) {
     // Where this paint draws nothing the client area shows what it showed:
     // the background and the runs drawn since the last erase.
     QRegion undrawn = region & client;
-    for (const TextRun& run : runs) undrawn -= run.cells;
+    // The view draws its rows one under the other from the top: one band.
+    QRect band;
+    bool stacked = true;
+    for (const TextRun& run : runs) {
+      if (run.cells.x() != 0 || run.cells.y() != (band.isNull() ? 0 : band.bottom() + 1) ||
+          (!band.isNull() && run.cells.width() != band.width())) {
+        stacked = false;
+        break;
+      }
+      band = band.isNull() ? run.cells : band.united(run.cells);
+    }
+    if (stacked) {
+      undrawn -= band;
+    } else {
+      for (const TextRun& run : runs) undrawn -= run.cells;
+    }
     if (!undrawn.isEmpty()) {
       painter.setClipRegion(undrawn);
       painter.fillRect(client, base);
@@ -176,9 +192,16 @@ void ListWidget::paintEvent(QPaintEvent* event) {
 void ListWidget::Keep(std::vector<TextRun> runs) {
   // A run drawn over entirely is gone from the screen; the view draws the
   // same cells at every paint, so this keeps about one window of runs.
-  QRegion covered;
-  for (const TextRun& run : runs) covered += run.cells;
-  std::erase_if(kept_, [&](const TextRun& old) { return (QRegion(old.cells) - covered).isEmpty(); });
+  std::optional<QRegion> covered;
+  std::erase_if(kept_, [&](const TextRun& old) {
+    for (const TextRun& run : runs)
+      if (run.cells.contains(old.cells)) return true;
+    if (!covered) {
+      covered.emplace();
+      for (const TextRun& run : runs) *covered += run.cells;
+    }
+    return (QRegion(old.cells) - *covered).isEmpty();
+  });
   for (TextRun& run : runs) kept_.push_back(std::move(run));
 }
 

@@ -38,6 +38,7 @@ struct FontMetricsTables {
   int height = 0;
   std::array<quint32, 256> glyph{};
   std::array<int, 256> advance{};
+  int uniformAdvance = 0;  // the advance of every byte when they are all the same, else 0
   // Made when first needed; a window uses two (normal and inverted rows).
   mutable std::vector<std::unique_ptr<CellStrip>> strips;
 };
@@ -124,6 +125,55 @@ const CellStrip& StripFor(const FontMetricsTables& m, QImage::Format format, COL
   return *m.strips.back();
 }
 
+// The cells of text, laid out from target's left edge, copied into the part
+// of image inside part (which lies inside target).
+template <int kAdvance>
+void CopyUniformCells(QImage& image, const CellStrip& strip, std::string_view text, const QRect& target,
+                      const QRect& part) {
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const int first = (part.left() - target.x()) / kAdvance;
+  const int last = (part.right() - target.x()) / kAdvance;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+    const auto* from = reinterpret_cast<const QRgb*>(strip.image.constScanLine(y - target.y()));
+    for (int i = first; i <= last && i < static_cast<int>(text.size()); ++i) {
+      const int x = target.x() + i * kAdvance;
+      const QRgb* cell = from + strip.left[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+      if (x >= part.left() && x + kAdvance - 1 <= part.right()) {
+        std::memcpy(line + x, cell, kAdvance * sizeof(QRgb));  // a fixed size: a few moves, no call
+      } else {
+        for (int k = std::max(0, part.left() - x); k < kAdvance && x + k <= part.right(); ++k) line[x + k] = cell[k];
+      }
+    }
+  }
+}
+
+void CopyCellsInto(QImage& image, const CellStrip& strip, const FontMetricsTables& m, std::string_view text,
+                   const QRect& target, const QRect& part) {
+  if (part.isEmpty()) return;
+  if (m.uniformAdvance == 8) return CopyUniformCells<8>(image, strip, text, target, part);
+  if (m.uniformAdvance == 9) return CopyUniformCells<9>(image, strip, text, target, part);
+  if (m.uniformAdvance == 10) return CopyUniformCells<10>(image, strip, text, target, part);
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+    const auto* from = reinterpret_cast<const QRgb*>(strip.image.constScanLine(y - target.y()));
+    int x = target.x();
+    for (char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      const int advance = m.advance[b];
+      const int from_x = std::max(x, part.left());
+      const int to_x = std::min(x + advance, part.right() + 1);
+      if (from_x < to_x)
+        std::memcpy(line + from_x, from + strip.left[b] + (from_x - x), static_cast<std::size_t>(to_x - from_x) * sizeof(QRgb));
+      x += advance;
+      if (x > part.right()) break;
+    }
+  }
+}
+
 // Copies the cells of a run straight into the image the painter draws on,
 // when that gives the very pixels the glyph run would: an image of 32-bit
 // pixels at scale 1, plain source-over drawing at a whole-pixel offset, no
@@ -147,27 +197,14 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
   const QTransform t = painter.deviceTransform();
   if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return false;
   const QRect target = run.cells.translated(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  const QRegion clip = engine->systemClip();
-  const QRegion visible = (clip.isEmpty() ? QRegion(image->rect()) : clip & image->rect()) & target;
   const CellStrip& strip = StripFor(m, format, run.textColour, run.backColour);
   for (char c : run.text)
     if (!strip.inside[static_cast<unsigned char>(c)]) return false;
-  for (const QRect& part : visible) {
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-      auto* to = reinterpret_cast<QRgb*>(image->scanLine(y));
-      const auto* from = reinterpret_cast<const QRgb*>(strip.image.constScanLine(y - target.y()));
-      int x = target.x();
-      for (char c : run.text) {
-        const auto b = static_cast<unsigned char>(c);
-        const int advance = m.advance[b];
-        const int from_x = std::max(x, part.left());
-        const int to_x = std::min(x + advance, part.right() + 1);
-        if (from_x < to_x)
-          std::memcpy(to + from_x, from + strip.left[b] + (from_x - x), static_cast<std::size_t>(to_x - from_x) * sizeof(QRgb));
-        x += advance;
-        if (x > part.right()) break;
-      }
-    }
+  const QRegion clip = engine->systemClip();
+  if (clip.rectCount() <= 1) {
+    CopyCellsInto(*image, strip, m, run.text, target, target & (clip.isEmpty() ? image->rect() : clip.boundingRect()) & image->rect());
+  } else {
+    for (const QRect& part : clip & image->rect() & target) CopyCellsInto(*image, strip, m, run.text, target, part);
   }
   return true;
 }
@@ -199,6 +236,9 @@ std::shared_ptr<const FontMetricsTables> FontCache::For(const QFont& font) {
       m->glyph[static_cast<std::size_t>(b)] = glyphs.isEmpty() ? 0 : glyphs.front();
     }
   }
+  m->uniformAdvance = m->advance[0];
+  for (int a : m->advance)
+    if (a != m->uniformAdvance) m->uniformAdvance = 0;
   if (tables_.size() >= 16) tables_.clear();
   tables_.emplace(key, m);
   return m;

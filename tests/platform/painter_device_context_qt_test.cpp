@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,6 +54,14 @@ TEST(PainterDeviceContext, CopiedCellsAreTheGlyphsPixels) {
         QImage fast = noise.copy();
         QImage slow = noise.copy();
         const QPoint offset(static_cast<int>(random() % 40), static_cast<int>(random() % 20));
+        // Most runs are painted as a window paints an update: only inside the
+        // area the paint may touch, of one rectangle or several (none: all of it).
+        QRegion area;
+        for (int r = static_cast<int>(random() % 4); r > 0; --r)
+          area += QRect(static_cast<int>(random() % 600), static_cast<int>(random() % 220),
+                        1 + static_cast<int>(random() % 200), 1 + static_cast<int>(random() % 40));
+        fast.paintEngine()->setSystemClip(area);
+        slow.paintEngine()->setSystemClip(area);
         {
           QPainter painter(&fast);
           painter.translate(offset);
