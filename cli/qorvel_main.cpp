@@ -1,0 +1,31 @@
+// qorvel: the catalogs from the command line, on the model and the POSIX file
+// service; no window system.
+
+#include <cstdio>
+
+#include "cli/buffered_files.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "platform/posix/directory_lister_posix.h"
+#include "platform/posix/file_service_posix.h"
+
+int main(int argc, char** argv) {
+  static char outBuffer[1 << 16];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+
+  platform::posix::PosixFileService posix;
+  cli::BufferedFiles files(posix);
+  platform::SetFileService(&files);
+  cli::CatchModelMessages();
+  platform::posix::PosixDirectoryLister directories;
+
+  cli::Console console;
+  console.Directories = &directories;
+  const int status = cli::RunQorvel(argc, argv, console);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("qorvel: cannot write the output\n", stderr);
+    return cli::kExitError;
+  }
+  platform::SetFileService(nullptr);
+  return status;
+}
