@@ -1,20 +1,16 @@
-// The Qt file service on real files in a temporary directory, and the catalog
-// writer on top of it. These run as root in CI: read-only targets are refused
+// The POSIX file service on real files in a temporary directory, and the
+// catalog writer on top of it. These run as root in CI: read-only targets are refused
 // by their mode bits, which root cannot sidestep, and the other refusals
 // (missing directory, directory at the path, a pipe) do not depend on the user.
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,23 +18,38 @@
 
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
+#include "platform/posix/file_service_posix.h"
 #include "tests/support/message_box_script.h"
 
 namespace {
 
 using platform::FileError;
 
-class QtFileServiceTest : public ::testing::Test {
+class PosixFileServiceTest : public ::testing::Test {
  protected:
   // A short, fixed base keeps the paths under the catalog's 79-character limit.
-  QTemporaryDir temp_{"/tmp/qfs-XXXXXX"};
-  std::string dir_ = temp_.path().toStdString();
+  std::string dir_ = MakeDir();
+  platform::posix::PosixFileService service_;
+  platform::FileService* previous_ = nullptr;
 
-  void SetUp() override { ASSERT_TRUE(temp_.isValid()); }
+  static std::string MakeDir() {
+    char pattern[] = "/tmp/qfs-XXXXXX";
+    return ::mkdtemp(pattern) != nullptr ? pattern : "";
+  }
+  void SetUp() override {
+    ASSERT_FALSE(dir_.empty());
+    previous_ = platform::SetFileService(&service_);
+  }
   void TearDown() override {
+    platform::SetFileService(previous_);
     // Read-only directories left by a test would stop the clean-up.
-    for (const QString& name : QDir(temp_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-      QFile::setPermissions(temp_.path() + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_)) ::chmod(At(name).c_str(), 0700);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  static bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
   }
 
   std::string At(const std::string& name) const { return dir_ + "/" + name; }
@@ -70,7 +81,7 @@ class QtFileServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(QtFileServiceTest, ReadsEveryByte) {
+TEST_F(PosixFileServiceTest, ReadsEveryByte) {
   const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
   Put(At("f"), content);
   FileError error = FileError::WriteFault;
@@ -85,7 +96,7 @@ TEST_F(QtFileServiceTest, ReadsEveryByte) {
   EXPECT_EQ(got, content);
 }
 
-TEST_F(QtFileServiceTest, OpenForReadingFailures) {
+TEST_F(PosixFileServiceTest, OpenForReadingFailures) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "x");
   // A pipe blocks its reader until data comes, a device may never end: either
@@ -116,7 +127,7 @@ TEST_F(QtFileServiceTest, OpenForReadingFailures) {
   EXPECT_NE(platform::Files().OpenForReading(At("link.QRV"), nullptr), nullptr);
 }
 
-TEST_F(QtFileServiceTest, EntryExists) {
+TEST_F(PosixFileServiceTest, EntryExists) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "");
   EXPECT_TRUE(platform::Files().EntryExists(At("plain")));
@@ -125,7 +136,7 @@ TEST_F(QtFileServiceTest, EntryExists) {
   EXPECT_FALSE(platform::Files().EntryExists(""));
 }
 
-TEST_F(QtFileServiceTest, NothingReachesTheTargetBeforeCommit) {
+TEST_F(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
   Put(At("cat.QRV"), "OLD\r\n");
   {
     std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
@@ -143,16 +154,16 @@ TEST_F(QtFileServiceTest, NothingReachesTheTargetBeforeCommit) {
   EXPECT_EQ(Get(At("fresh.QRV")), "X");
 }
 
-TEST_F(QtFileServiceTest, SymlinkIsFollowed) {
+TEST_F(PosixFileServiceTest, SymlinkIsFollowed) {
   ::mkdir(At("real").c_str(), 0755);
   Put(At("real/cat.QRV"), "OLD");
   ASSERT_EQ(::symlink("real/cat.QRV", At("link.QRV").c_str()), 0);
   ASSERT_TRUE(Save(At("link.QRV"), "NEW"));
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(At("link.QRV"))).isSymLink());
+  EXPECT_TRUE(IsLink(At("link.QRV")));
   EXPECT_EQ(Get(At("real/cat.QRV")), "NEW");
 }
 
-TEST_F(QtFileServiceTest, PermissionsAreKept) {
+TEST_F(PosixFileServiceTest, PermissionsAreKept) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0754}, mode_t{0620}, mode_t{0200}}) {
     Put(At("p"), "old");
     ASSERT_EQ(::chmod(At("p").c_str(), mode), 0);
@@ -161,7 +172,7 @@ TEST_F(QtFileServiceTest, PermissionsAreKept) {
   }
 }
 
-TEST_F(QtFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
+TEST_F(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   ::mkdir(At("sub").c_str(), 0755);
   ::mkdir(At("ro").c_str(), 0755);
   Put(At("ro/old"), "OLD");
@@ -184,10 +195,10 @@ TEST_F(QtFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   }
   EXPECT_EQ(Get(At("readonly")), "OLD");
   EXPECT_EQ(Get(At("ro/old")), "OLD");
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(At("pipe"))).exists());
+  EXPECT_TRUE(platform::Files().EntryExists(At("pipe")));
 }
 
-TEST_F(QtFileServiceTest, FailedCommitLeavesWhatWasThere) {
+TEST_F(PosixFileServiceTest, FailedCommitLeavesWhatWasThere) {
   Put(At("cat.QRV"), "OLD");
   std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
   ASSERT_NE(out, nullptr);
@@ -204,7 +215,7 @@ TEST_F(QtFileServiceTest, FailedCommitLeavesWhatWasThere) {
   EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});
 }
 
-TEST_F(QtFileServiceTest, DirectoryNames) {
+TEST_F(PosixFileServiceTest, DirectoryNames) {
   Put(At("a.MAP"), "");
   Put(At(".hidden"), "");
   ::mkdir(At("sub").c_str(), 0755);
@@ -213,7 +224,7 @@ TEST_F(QtFileServiceTest, DirectoryNames) {
 }
 
 // The catalog writer and the map reader on real files.
-TEST_F(QtFileServiceTest, CatalogWriterOnRealFiles) {
+TEST_F(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   ::mkdir(At("sub").c_str(), 0755);
   ::mkdir(At("ro").c_str(), 0555);
   Put(At("readonly.QRV"), "OLD\r\n");
@@ -237,7 +248,7 @@ TEST_F(QtFileServiceTest, CatalogWriterOnRealFiles) {
   EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
 }
 
-TEST_F(QtFileServiceTest, MapFileWithLowerCaseExtension) {
+TEST_F(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
   Put(At("books.map"), "A01 Tax papers\r\n");
   const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
   ASSERT_EQ(read.Maps.Count(), 1);
