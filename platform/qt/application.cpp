@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSessionManager>
 
+#include "platform/posix/file_service_posix.h"
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
@@ -46,7 +47,7 @@ struct Application::State {
 
 Application::Application(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
   QApplication::setApplicationName("Quorvel");
-  InstallFileService();
+  posix::InstallFileService();
   InstallMessageBox();
   InstallFileDialogs();
   InstallDialogs();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,113 @@ TEST_F(PosixFileServiceTest, SymlinkIsFollowed) {
   ASSERT_TRUE(Save(At("link.QRV"), "NEW"));
   EXPECT_TRUE(IsLink(At("link.QRV")));
   EXPECT_EQ(Get(At("real/cat.QRV")), "NEW");
+}
+
+// A relative link counts from the directory it really stands in, also when it
+// was reached through a linked directory: reading and saving must agree on
+// the file, or an edit is saved somewhere it is never read back from.
+TEST_F(PosixFileServiceTest, LinksResolveAsTheKernelResolvesThem) {
+  for (const char* d : {"keep", "keep/sub", "m", "m/keep", "other"}) ::mkdir(At(d).c_str(), 0755);
+  Put(At("keep/REAL.QRV"), "OLD");
+  ASSERT_EQ(::symlink("../keep/sub", At("m/via").c_str()), 0);
+  ASSERT_EQ(::symlink("../REAL.QRV", At("keep/sub/L.QRV").c_str()), 0);
+  ASSERT_EQ(::symlink((dir_ + "/keep/REAL.QRV").c_str(), At("other/abs.QRV").c_str()), 0);
+  ASSERT_EQ(::symlink("../m/via/L.QRV", At("other/chain.QRV").c_str()), 0);
+  ASSERT_EQ(::symlink("NEW.QRV", At("keep/dangling.QRV").c_str()), 0);
+  ASSERT_EQ(::symlink("loop2", At("other/loop1").c_str()), 0);
+  ASSERT_EQ(::symlink("loop1", At("other/loop2").c_str()), 0);
+
+  int round = 0;
+  for (const char* via : {"m/via/L.QRV", "other/abs.QRV", "other/chain.QRV"}) {
+    const std::string content = "NEW" + std::to_string(++round);
+    ASSERT_TRUE(Save(At(via), content)) << via;
+    EXPECT_EQ(Get(At("keep/REAL.QRV")), content) << via;
+    EXPECT_EQ(Get(At(via)), content) << via;
+    EXPECT_TRUE(IsLink(At(via))) << via;
+  }
+  EXPECT_FALSE(platform::Files().EntryExists(At("m/REAL.QRV")));
+  EXPECT_FALSE(platform::Files().EntryExists(At("m/keep/REAL.QRV")));
+
+  // A dangling link is saved through, as open(O_CREAT) would: its target appears.
+  ASSERT_TRUE(Save(At("keep/dangling.QRV"), "D"));
+  EXPECT_TRUE(IsLink(At("keep/dangling.QRV")));
+  EXPECT_EQ(Get(At("keep/NEW.QRV")), "D");
+
+  FileError error = FileError::None;
+  EXPECT_EQ(platform::Files().CreateReplacing(At("other/loop1"), &error), nullptr);
+  EXPECT_EQ(error, FileError::AccessDenied);
+}
+
+// A name is the bytes the file system holds, UTF-8 or not.
+TEST_F(PosixFileServiceTest, NamesThatAreNotUtf8) {
+  const std::string latin1 = At("caf\xe9.QRV");
+  const std::string replaced = At("caf\xef\xbf\xbd.QRV");
+  Put(latin1, "OLD\r\n");
+  EXPECT_TRUE(platform::Files().EntryExists(latin1));
+  EXPECT_FALSE(platform::Files().EntryExists(replaced));
+  std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(latin1, nullptr);
+  ASSERT_NE(in, nullptr);
+  char buffer[16];
+  EXPECT_EQ(in->Read(buffer, sizeof buffer), 5);
+  ASSERT_TRUE(Save(latin1, "NEW\r\n"));
+  EXPECT_EQ(Get(latin1), "NEW\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"caf\xe9.QRV"});
+}
+
+// A save by replace gives the name a new inode: the other names of a hard
+// link keep the old content (what the README tells the user).
+TEST_F(PosixFileServiceTest, HardLinksKeepTheOldContent) {
+  Put(At("a.QRV"), "OLD");
+  ASSERT_EQ(::link(At("a.QRV").c_str(), At("b.QRV").c_str()), 0);
+  ASSERT_TRUE(Save(At("a.QRV"), "NEW"));
+  EXPECT_EQ(Get(At("a.QRV")), "NEW");
+  EXPECT_EQ(Get(At("b.QRV")), "OLD");
+}
+
+TEST_F(PosixFileServiceTest, OwnerAndGroupAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  Put(At("cat.QRV"), "OLD");
+  ASSERT_EQ(::chown(At("cat.QRV").c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(At("cat.QRV").c_str(), 02640), 0);  // chown cleared the set-group-id bit; it must survive the save
+  ASSERT_TRUE(Save(At("cat.QRV"), "NEW"));
+  struct stat st {};
+  ASSERT_EQ(::stat(At("cat.QRV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  EXPECT_EQ(st.st_mode & 07777, 02640u);
+  EXPECT_EQ(Get(At("cat.QRV")), "NEW");
+}
+
+// A save killed between giving its file a name and the rename leaves that
+// name; the next save of the same file removes it, and nothing else: not the
+// leftovers of other files, not names that only look alike, not the file of a
+// save still at work.
+TEST_F(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
+  using platform::posix::IsTemporaryNameOf;
+  struct Name {
+    const char* name;
+    bool removed;
+  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},   {".cat.QRV.qorvel-000000", true},
+               {".dog.QRV.qorvel-Ab3xY9", false},  {"cat.QRV.qorvel-Ab3xY9", false},
+               {".cat.QRV.qorvel-Ab3xY", false},   {".cat.QRV.qorvel-Ab3xY99", false},
+               {".cat.QRV.qorvel-Ab3x.9", false},  {".cat.QRV.qorvel.Ab3xY9", false},
+               {".cat.QRV.qorvel-busy00", false}};
+  Put(At("cat.QRV"), "OLD");
+  for (const Name& n : names) {
+    Put(At(n.name), "LEFT");
+    EXPECT_EQ(IsTemporaryNameOf(n.name, "cat.QRV"), n.removed || std::string(n.name).ends_with("busy00")) << n.name;
+  }
+  ::mkdir(At(".cat.QRV.qorvel-dir000").c_str(), 0755);  // not a file: left alone
+  // The file of a save at work is held, with a lock, by its writer.
+  const int busy = ::open(At(".cat.QRV.qorvel-busy00").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  ASSERT_TRUE(Save(At("cat.QRV"), "NEW"));
+  ::close(busy);
+  EXPECT_EQ(Get(At("cat.QRV")), "NEW");
+  for (const Name& n : names) EXPECT_EQ(platform::Files().EntryExists(At(n.name)), !n.removed) << n.name;
+  EXPECT_TRUE(platform::Files().EntryExists(At(".cat.QRV.qorvel-dir000")));
 }
 
 TEST_F(PosixFileServiceTest, PermissionsAreKept) {
