@@ -1,20 +1,17 @@
-// The Qt file service on real files in a temporary directory, and the catalog
-// writer on top of it. These run as root in CI: read-only targets are refused
+// The POSIX file service on real files in a temporary directory, and the
+// catalog writer on top of it. These run as root in CI: read-only targets are refused
 // by their mode bits, which root cannot sidestep, and the other refusals
 // (missing directory, directory at the path, a pipe) do not depend on the user.
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,23 +19,38 @@
 
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
+#include "platform/posix/file_service_posix.h"
 #include "tests/support/message_box_script.h"
 
 namespace {
 
 using platform::FileError;
 
-class QtFileServiceTest : public ::testing::Test {
+class PosixFileServiceTest : public ::testing::Test {
  protected:
   // A short, fixed base keeps the paths under the catalog's 79-character limit.
-  QTemporaryDir temp_{"/tmp/qfs-XXXXXX"};
-  std::string dir_ = temp_.path().toStdString();
+  std::string dir_ = MakeDir();
+  platform::posix::PosixFileService service_;
+  platform::FileService* previous_ = nullptr;
 
-  void SetUp() override { ASSERT_TRUE(temp_.isValid()); }
+  static std::string MakeDir() {
+    char pattern[] = "/tmp/qfs-XXXXXX";
+    return ::mkdtemp(pattern) != nullptr ? pattern : "";
+  }
+  void SetUp() override {
+    ASSERT_FALSE(dir_.empty());
+    previous_ = platform::SetFileService(&service_);
+  }
   void TearDown() override {
+    platform::SetFileService(previous_);
     // Read-only directories left by a test would stop the clean-up.
-    for (const QString& name : QDir(temp_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-      QFile::setPermissions(temp_.path() + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_)) ::chmod(At(name).c_str(), 0700);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  static bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
   }
 
   std::string At(const std::string& name) const { return dir_ + "/" + name; }
@@ -70,7 +82,7 @@ class QtFileServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(QtFileServiceTest, ReadsEveryByte) {
+TEST_F(PosixFileServiceTest, ReadsEveryByte) {
   const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
   Put(At("f"), content);
   FileError error = FileError::WriteFault;
@@ -85,7 +97,7 @@ TEST_F(QtFileServiceTest, ReadsEveryByte) {
   EXPECT_EQ(got, content);
 }
 
-TEST_F(QtFileServiceTest, OpenForReadingFailures) {
+TEST_F(PosixFileServiceTest, OpenForReadingFailures) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "x");
   // A pipe blocks its reader until data comes, a device may never end: either
@@ -116,7 +128,7 @@ TEST_F(QtFileServiceTest, OpenForReadingFailures) {
   EXPECT_NE(platform::Files().OpenForReading(At("link.QRV"), nullptr), nullptr);
 }
 
-TEST_F(QtFileServiceTest, EntryExists) {
+TEST_F(PosixFileServiceTest, EntryExists) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "");
   EXPECT_TRUE(platform::Files().EntryExists(At("plain")));
@@ -125,7 +137,7 @@ TEST_F(QtFileServiceTest, EntryExists) {
   EXPECT_FALSE(platform::Files().EntryExists(""));
 }
 
-TEST_F(QtFileServiceTest, NothingReachesTheTargetBeforeCommit) {
+TEST_F(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
   Put(At("cat.QRV"), "OLD\r\n");
   {
     std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
@@ -143,16 +155,123 @@ TEST_F(QtFileServiceTest, NothingReachesTheTargetBeforeCommit) {
   EXPECT_EQ(Get(At("fresh.QRV")), "X");
 }
 
-TEST_F(QtFileServiceTest, SymlinkIsFollowed) {
+TEST_F(PosixFileServiceTest, SymlinkIsFollowed) {
   ::mkdir(At("real").c_str(), 0755);
   Put(At("real/cat.QRV"), "OLD");
   ASSERT_EQ(::symlink("real/cat.QRV", At("link.QRV").c_str()), 0);
   ASSERT_TRUE(Save(At("link.QRV"), "NEW"));
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(At("link.QRV"))).isSymLink());
+  EXPECT_TRUE(IsLink(At("link.QRV")));
   EXPECT_EQ(Get(At("real/cat.QRV")), "NEW");
 }
 
-TEST_F(QtFileServiceTest, PermissionsAreKept) {
+// A relative link counts from the directory it really stands in, also when it
+// was reached through a linked directory: reading and saving must agree on
+// the file, or an edit is saved somewhere it is never read back from.
+TEST_F(PosixFileServiceTest, LinksResolveAsTheKernelResolvesThem) {
+  for (const char* d : {"keep", "keep/sub", "m", "m/keep", "other"}) ::mkdir(At(d).c_str(), 0755);
+  Put(At("keep/REAL.QRV"), "OLD");
+  ASSERT_EQ(::symlink("../keep/sub", At("m/via").c_str()), 0);
+  ASSERT_EQ(::symlink("../REAL.QRV", At("keep/sub/L.QRV").c_str()), 0);
+  ASSERT_EQ(::symlink((dir_ + "/keep/REAL.QRV").c_str(), At("other/abs.QRV").c_str()), 0);
+  ASSERT_EQ(::symlink("../m/via/L.QRV", At("other/chain.QRV").c_str()), 0);
+  ASSERT_EQ(::symlink("NEW.QRV", At("keep/dangling.QRV").c_str()), 0);
+  ASSERT_EQ(::symlink("loop2", At("other/loop1").c_str()), 0);
+  ASSERT_EQ(::symlink("loop1", At("other/loop2").c_str()), 0);
+
+  int round = 0;
+  for (const char* via : {"m/via/L.QRV", "other/abs.QRV", "other/chain.QRV"}) {
+    const std::string content = "NEW" + std::to_string(++round);
+    ASSERT_TRUE(Save(At(via), content)) << via;
+    EXPECT_EQ(Get(At("keep/REAL.QRV")), content) << via;
+    EXPECT_EQ(Get(At(via)), content) << via;
+    EXPECT_TRUE(IsLink(At(via))) << via;
+  }
+  EXPECT_FALSE(platform::Files().EntryExists(At("m/REAL.QRV")));
+  EXPECT_FALSE(platform::Files().EntryExists(At("m/keep/REAL.QRV")));
+
+  // A dangling link is saved through, as open(O_CREAT) would: its target appears.
+  ASSERT_TRUE(Save(At("keep/dangling.QRV"), "D"));
+  EXPECT_TRUE(IsLink(At("keep/dangling.QRV")));
+  EXPECT_EQ(Get(At("keep/NEW.QRV")), "D");
+
+  FileError error = FileError::None;
+  EXPECT_EQ(platform::Files().CreateReplacing(At("other/loop1"), &error), nullptr);
+  EXPECT_EQ(error, FileError::AccessDenied);
+}
+
+// A name is the bytes the file system holds, UTF-8 or not.
+TEST_F(PosixFileServiceTest, NamesThatAreNotUtf8) {
+  const std::string latin1 = At("caf\xe9.QRV");
+  const std::string replaced = At("caf\xef\xbf\xbd.QRV");
+  Put(latin1, "OLD\r\n");
+  EXPECT_TRUE(platform::Files().EntryExists(latin1));
+  EXPECT_FALSE(platform::Files().EntryExists(replaced));
+  std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(latin1, nullptr);
+  ASSERT_NE(in, nullptr);
+  char buffer[16];
+  EXPECT_EQ(in->Read(buffer, sizeof buffer), 5);
+  ASSERT_TRUE(Save(latin1, "NEW\r\n"));
+  EXPECT_EQ(Get(latin1), "NEW\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"caf\xe9.QRV"});
+}
+
+// A save by replace gives the name a new inode: the other names of a hard
+// link keep the old content (what the README tells the user).
+TEST_F(PosixFileServiceTest, HardLinksKeepTheOldContent) {
+  Put(At("a.QRV"), "OLD");
+  ASSERT_EQ(::link(At("a.QRV").c_str(), At("b.QRV").c_str()), 0);
+  ASSERT_TRUE(Save(At("a.QRV"), "NEW"));
+  EXPECT_EQ(Get(At("a.QRV")), "NEW");
+  EXPECT_EQ(Get(At("b.QRV")), "OLD");
+}
+
+TEST_F(PosixFileServiceTest, OwnerAndGroupAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  Put(At("cat.QRV"), "OLD");
+  ASSERT_EQ(::chown(At("cat.QRV").c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(At("cat.QRV").c_str(), 02640), 0);  // chown cleared the set-group-id bit; it must survive the save
+  ASSERT_TRUE(Save(At("cat.QRV"), "NEW"));
+  struct stat st {};
+  ASSERT_EQ(::stat(At("cat.QRV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  EXPECT_EQ(st.st_mode & 07777, 02640u);
+  EXPECT_EQ(Get(At("cat.QRV")), "NEW");
+}
+
+// A save killed between giving its file a name and the rename leaves that
+// name; the next save of the same file removes it, and nothing else: not the
+// leftovers of other files, not names that only look alike, not the file of a
+// save still at work.
+TEST_F(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
+  using platform::posix::IsTemporaryNameOf;
+  struct Name {
+    const char* name;
+    bool removed;
+  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},   {".cat.QRV.qorvel-000000", true},
+               {".dog.QRV.qorvel-Ab3xY9", false},  {"cat.QRV.qorvel-Ab3xY9", false},
+               {".cat.QRV.qorvel-Ab3xY", false},   {".cat.QRV.qorvel-Ab3xY99", false},
+               {".cat.QRV.qorvel-Ab3x.9", false},  {".cat.QRV.qorvel.Ab3xY9", false},
+               {".cat.QRV.qorvel-busy00", false}};
+  Put(At("cat.QRV"), "OLD");
+  for (const Name& n : names) {
+    Put(At(n.name), "LEFT");
+    EXPECT_EQ(IsTemporaryNameOf(n.name, "cat.QRV"), n.removed || std::string(n.name).ends_with("busy00")) << n.name;
+  }
+  ::mkdir(At(".cat.QRV.qorvel-dir000").c_str(), 0755);  // not a file: left alone
+  // The file of a save at work is held, with a lock, by its writer.
+  const int busy = ::open(At(".cat.QRV.qorvel-busy00").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  ASSERT_TRUE(Save(At("cat.QRV"), "NEW"));
+  ::close(busy);
+  EXPECT_EQ(Get(At("cat.QRV")), "NEW");
+  for (const Name& n : names) EXPECT_EQ(platform::Files().EntryExists(At(n.name)), !n.removed) << n.name;
+  EXPECT_TRUE(platform::Files().EntryExists(At(".cat.QRV.qorvel-dir000")));
+}
+
+TEST_F(PosixFileServiceTest, PermissionsAreKept) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0754}, mode_t{0620}, mode_t{0200}}) {
     Put(At("p"), "old");
     ASSERT_EQ(::chmod(At("p").c_str(), mode), 0);
@@ -161,7 +280,7 @@ TEST_F(QtFileServiceTest, PermissionsAreKept) {
   }
 }
 
-TEST_F(QtFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
+TEST_F(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   ::mkdir(At("sub").c_str(), 0755);
   ::mkdir(At("ro").c_str(), 0755);
   Put(At("ro/old"), "OLD");
@@ -184,10 +303,10 @@ TEST_F(QtFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   }
   EXPECT_EQ(Get(At("readonly")), "OLD");
   EXPECT_EQ(Get(At("ro/old")), "OLD");
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(At("pipe"))).exists());
+  EXPECT_TRUE(platform::Files().EntryExists(At("pipe")));
 }
 
-TEST_F(QtFileServiceTest, FailedCommitLeavesWhatWasThere) {
+TEST_F(PosixFileServiceTest, FailedCommitLeavesWhatWasThere) {
   Put(At("cat.QRV"), "OLD");
   std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
   ASSERT_NE(out, nullptr);
@@ -204,7 +323,7 @@ TEST_F(QtFileServiceTest, FailedCommitLeavesWhatWasThere) {
   EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});
 }
 
-TEST_F(QtFileServiceTest, DirectoryNames) {
+TEST_F(PosixFileServiceTest, DirectoryNames) {
   Put(At("a.MAP"), "");
   Put(At(".hidden"), "");
   ::mkdir(At("sub").c_str(), 0755);
@@ -213,7 +332,7 @@ TEST_F(QtFileServiceTest, DirectoryNames) {
 }
 
 // The catalog writer and the map reader on real files.
-TEST_F(QtFileServiceTest, CatalogWriterOnRealFiles) {
+TEST_F(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   ::mkdir(At("sub").c_str(), 0755);
   ::mkdir(At("ro").c_str(), 0555);
   Put(At("readonly.QRV"), "OLD\r\n");
@@ -237,7 +356,7 @@ TEST_F(QtFileServiceTest, CatalogWriterOnRealFiles) {
   EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
 }
 
-TEST_F(QtFileServiceTest, MapFileWithLowerCaseExtension) {
+TEST_F(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
   Put(At("books.map"), "A01 Tax papers\r\n");
   const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
   ASSERT_EQ(read.Maps.Count(), 1);
