@@ -66,8 +66,8 @@ void CollectFromDirectory(const Console& console, const std::string& directory, 
                           std::vector<std::string>& catalogs, bool& ok) {
   std::vector<platform::DirectoryEntry> entries;
   std::string error;
-  if (!console.Directories->List(directory, entries, error)) {
-    console.Error(directory, error);
+  if (!console.Directories->List(directory.empty() ? "." : directory, entries, error)) {
+    console.Error(directory.empty() ? "." : directory, error);
     ok = false;
     return;
   }
@@ -87,7 +87,7 @@ std::vector<std::string> CollectCatalogs(const Console& console, const std::vect
   ok = true;
   std::vector<std::string> catalogs;
   for (const std::string& path : paths) {
-    switch (console.Directories->KindOf(path)) {
+    switch (console.Directories->KindOf(path.empty() ? "." : path)) {
       case platform::EntryKind::Directory: CollectFromDirectory(console, path, recursive, catalogs, ok); break;
       case platform::EntryKind::RegularFile: catalogs.push_back(path); break;
       case platform::EntryKind::Missing:

@@ -30,7 +30,8 @@ model::MapList ReadMaps(const std::string& catalogPath);
 // The catalogs that paths stand for: a file is itself, a directory stands for
 // its *.QRV files (any letter case), with recursive also for those of its
 // subdirectories (symlinked directories are not entered, so no loop can form).
-// Paths that are neither are reported; ok is then false.
+// Paths that are neither are reported; ok is then false. An empty path is the
+// current directory, whose catalogs come without a directory in front.
 std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths,
                                          bool recursive, bool& ok);
 

@@ -20,10 +20,13 @@ constexpr char kHelp[] =
     "Usage: qorvel find [-r] [--tab] NAME [PATH...]\n"
     "       qorvel find [-r] [--tab] --map CODE [PATH...]\n"
     "\n"
-    "Every entry whose file name starts with NAME (typed as in the Find dialog:\n"
-    "letters become capitals, \"notes.t\" finds NOTES.TXT), or every entry of the\n"
-    "map CODE, in every catalog given. A directory stands for the *.QRV files in\n"
-    "it; no PATH means the current directory.\n"
+    "Every entry whose file name starts with NAME, or every entry of the map\n"
+    "CODE, in every catalog given. NAME is taken as the Find dialog takes it:\n"
+    "letters become capitals, and the entries are those that Find and Find again\n"
+    "step through (\"notes\" finds every NOTES*, \"notes.t\" the first NOTES.T*).\n"
+    "CODE is normalised as in the dialogs (a1 is A01).\n"
+    "A directory stands for the *.QRV files in it (any letter case); no PATH\n"
+    "means the current directory.\n"
     "\n"
     "  --map CODE  entries of the map CODE instead of a file name\n"
     "  -r          also the catalogs in subdirectories\n"
@@ -67,11 +70,11 @@ int RunFind(const Args& args, const Console& console) {
   std::vector<std::string> paths = a.Operands();
   const std::optional<std::string> code = a.Value("map");
   NameSearch byName;
-  MapSearch byMap;
+  std::string mapCode;
   if (code) {
     if (code->size() > model::kMapCodeWidth) return console.Usage("find", "a map code has at most 3 characters");
-    byMap = MakeMapSearch(*code);
-    if (byMap.Normalised.empty()) return console.Usage("find", "empty map code");
+    mapCode = model::NormaliseMapCode(*code);
+    if (mapCode.empty()) return console.Usage("find", "empty map code");
   } else {
     if (paths.empty()) return console.Usage("find", "no file name given");
     const std::string name = model::UpperAscii(paths.front());
@@ -80,7 +83,7 @@ int RunFind(const Args& args, const Console& console) {
       return console.Usage("find", "invalid file name '" + name + "': need NAME[.EXT], at most 8 and 3 characters");
     byName = MakeNameSearch(name);
   }
-  if (paths.empty()) paths.push_back(".");
+  if (paths.empty()) paths.push_back("");  // the current directory, its names shown bare
 
   bool ok = true;
   const std::vector<std::string> catalogs = CollectCatalogs(console, paths, a.Has("recursive"), ok);
@@ -124,7 +127,7 @@ int RunFind(const Args& args, const Console& console) {
       model::MapOrderCollection mapOrder;
       if (code) {
         model::RebuildMapOrder(&store->Entries, mapOrder);
-        rows = StepThrough(mapOrder, byMap);
+        rows = EntriesOfMap(mapOrder, mapCode);
       } else {
         rows = StepThrough(store->Entries, byName);
       }

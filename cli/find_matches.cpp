@@ -20,7 +20,6 @@ NameSearch MakeNameSearch(std::string_view typed) {
   return search;
 }
 
-MapSearch MakeMapSearch(std::string_view typed) { return {std::string(typed), model::NormaliseMapCode(typed)}; }
 
 namespace {
 
@@ -46,12 +45,14 @@ std::vector<const std::string*> StepThrough(const model::EntryCollection& entrie
       [&](const std::string& e) { return model::MatchesFileSearch(e, search.Typed); });
 }
 
-std::vector<const std::string*> StepThrough(const model::MapOrderCollection& mapOrder, const MapSearch& search) {
-  if (search.Normalised.empty()) return {};
-  return Walk(
-      mapOrder, model::FindMapKey(search.Typed),
-      [&](const std::string& e) { return model::MatchesMapSearch(e, search.Normalised); },
-      [&](const std::string& e) { return model::MatchesMapSearch(e, search.Typed); });
+std::vector<const std::string*> EntriesOfMap(const model::MapOrderCollection& mapOrder, std::string_view code) {
+  std::vector<const std::string*> found;
+  // Twelve blanks sort before every file-name field: the first entry of the map.
+  for (int row = mapOrder.FindPosition(model::FindMapKey(code)).Index; row < mapOrder.Count(); ++row) {
+    const std::string& entry = *mapOrder.At(static_cast<int16_t>(row));
+    if (model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth) == code) found.push_back(&entry);
+  }
+  return found;
 }
 
 namespace {

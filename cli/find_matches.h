@@ -1,13 +1,15 @@
 #pragma once
 // The entries that Find and Find again of a catalog window step through for
-// a typed file name or map code: the row where Find lands, when it matches,
-// then every later row that Find again stops at, up to the last row.
+// a typed file name: the row where Find lands, when it matches, then every
+// later row that Find again stops at, up to the last row.
 //
 // Find lands where its key stands; that row counts when its file-name field
-// starts with the typed name's field (trailing blanks left off), or its map
-// code with the normalised code. Find again goes on with the text exactly as
-// typed (upper-cased for a file name), so after a name with a dot it finds
-// nothing further.
+// starts with the typed name's field (trailing blanks left off). Find again
+// goes on with the text as typed (upper-cased), so after a name with a dot it
+// finds nothing further.
+//
+// For a map code the question is simpler: the entries whose map code is the
+// code as Find would normalise it (a1 is A01), in map order.
 
 #include <string>
 #include <string_view>
@@ -25,15 +27,11 @@ struct NameSearch {
 // typed must pass the file-name check.
 NameSearch MakeNameSearch(std::string_view typed);
 
-struct MapSearch {
-  std::string Typed;       // as typed
-  std::string Normalised;  // the code Find lands on
-};
-MapSearch MakeMapSearch(std::string_view typed);
-
-// On the loaded store, as the window does it; in file-name or map order.
+// On the loaded store, as the window does it.
 std::vector<const std::string*> StepThrough(const model::EntryCollection& entries, const NameSearch& search);
-std::vector<const std::string*> StepThrough(const model::MapOrderCollection& mapOrder, const MapSearch& search);
+
+// The entries of the map code (normalised), in map order.
+std::vector<const std::string*> EntriesOfMap(const model::MapOrderCollection& mapOrder, std::string_view code);
 
 // The same for a name, straight from the file's bytes, without sorting or
 // storing anything: false when the content holds lines that need the whole
