@@ -11,6 +11,10 @@ class BufferedOutput final : public platform::OutputFile {
 
   bool Write(const char* data, std::size_t size) override {
     if (failed_) return false;
+    if (pending_.empty() && size >= kBlock) {  // already one large block
+      if (!inner_->Write(data, size)) failed_ = true;
+      return !failed_;
+    }
     pending_.append(data, size);
     return pending_.size() < kBlock || Flush();
   }

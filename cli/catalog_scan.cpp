@@ -1,5 +1,7 @@
 #include "cli/catalog_scan.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -7,27 +9,32 @@
 
 namespace cli {
 
-LoadOutcome LoadFile(const std::string& path, std::string& content, platform::FileError* error, std::size_t limit) {
-  content.clear();
+FileBytes::~FileBytes() { std::free(data_); }
+
+bool FileBytes::Reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return true;
+  char* grown = static_cast<char*>(std::realloc(data_, capacity));
+  if (grown == nullptr) return false;
+  data_ = grown;
+  capacity_ = capacity;
+  return true;
+}
+
+LoadOutcome FileBytes::Load(const std::string& path, platform::FileError* error, std::size_t limit) {
+  size_ = 0;
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, error);
   if (file == nullptr) return LoadOutcome::NotOpened;
   // Large reads: a whole catalog usually comes in one.
-  std::size_t chunk = 1 << 20;
-  for (;;) {
-    const std::size_t at = content.size();
-    if (content.capacity() < at + chunk) content.reserve(at + chunk);
-    content.resize(at + chunk);
-    const long long got = file->Read(content.data() + at, chunk);
+  for (std::size_t chunk = std::size_t{1} << 20;; chunk = std::min(chunk * 2, std::size_t{16} << 20)) {
+    if (!Reserve(size_ + chunk)) return LoadOutcome::TooLarge;
+    const long long got = file->Read(data_ + size_, chunk);
     if (got < 0) {
-      content.resize(at);
       if (error) *error = file->LastError();
       return LoadOutcome::ReadFailed;
     }
-    const std::size_t n = static_cast<std::size_t>(got) < chunk ? static_cast<std::size_t>(got) : chunk;
-    content.resize(at + n);
-    if (n == 0) return LoadOutcome::Loaded;
-    if (content.size() > limit) return LoadOutcome::TooLarge;
-    if (chunk < (std::size_t{16} << 20)) chunk *= 2;
+    if (got == 0) return LoadOutcome::Loaded;
+    size_ += std::min(static_cast<std::size_t>(got), chunk);
+    if (size_ > limit) return LoadOutcome::TooLarge;
   }
 }
 

@@ -18,8 +18,27 @@ namespace cli {
 // The whole content of a file. False when it cannot be opened or a read
 // failed; error then tells which.
 enum class LoadOutcome { Loaded, NotOpened, ReadFailed, TooLarge };
-LoadOutcome LoadFile(const std::string& path, std::string& content, platform::FileError* error,
-                     std::size_t limit = static_cast<std::size_t>(-1));
+
+// Bytes read from a file, in a buffer that is kept for the next file and never
+// filled with anything before the reads fill it.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  std::string_view View() const { return {data_, size_}; }
+  // limit: TooLarge once more than that many bytes came.
+  LoadOutcome Load(const std::string& path, platform::FileError* error,
+                   std::size_t limit = static_cast<std::size_t>(-1));
+
+ private:
+  bool Reserve(std::size_t capacity);
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 struct ScannedLine {
   std::string_view Text;   // as the reader keeps it (at most 255 characters)

@@ -40,7 +40,14 @@ bool FieldAsTheDialogMakesIt(std::string_view entry) {
          model::FormatFileNameField(name) == model::FileNameKey(entry);
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace
 
@@ -56,14 +63,15 @@ int RunCheck(const Args& args, const Console& console) {
 
   bool ok = true;
   bool found = false;
-  std::string content;
+  FileBytes bytes;
   for (const std::string& path : a.Operands()) {
     if (!CatalogPathFits(console, path)) {
       ok = false;
       continue;
     }
     platform::FileError fileError = platform::FileError::None;
-    const LoadOutcome loaded = LoadFile(path, content, &fileError);
+    const LoadOutcome loaded = bytes.Load(path, &fileError);
+    const std::string_view content = bytes.View();
     if (loaded == LoadOutcome::NotOpened) {
       console.Error(path, "cannot open: " + DescribeFileError(fileError));
       ok = false;

@@ -89,7 +89,7 @@ int RunFind(const Args& args, const Console& console) {
   const std::vector<std::string> catalogs = CollectCatalogs(console, paths, a.Has("recursive"), ok);
   const bool tab = a.Has("tab");
   bool found = false;
-  std::string content;
+  FileBytes content;
   std::string out;
   std::vector<std::string_view> matches;
   for (const std::string& path : catalogs) {
@@ -104,7 +104,7 @@ int RunFind(const Args& args, const Console& console) {
       platform::FileError fileError = platform::FileError::None;
       // A catalog holds at most 16380 lines of at most 255 characters; a file
       // much larger than that goes through the store, which reads in bounded memory.
-      switch (LoadFile(path, content, &fileError, std::size_t{16} << 20)) {
+      switch (content.Load(path, &fileError, std::size_t{16} << 20)) {
         case LoadOutcome::NotOpened:
           console.Error(path, "cannot open: " + DescribeFileError(fileError));
           ok = false;
@@ -114,7 +114,7 @@ int RunFind(const Args& args, const Console& console) {
           ok = false;
           continue;
         case LoadOutcome::TooLarge: break;
-        case LoadOutcome::Loaded: scanned = ScanForName(content, byName, matches); break;
+        case LoadOutcome::Loaded: scanned = ScanForName(content.View(), byName, matches); break;
       }
     }
     if (!scanned) {

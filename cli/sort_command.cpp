@@ -5,7 +5,10 @@
 #include "cli/arguments.h"
 #include "cli/catalogs.h"
 #include "cli/commands.h"
+#include "cli/catalog_scan.h"
+#include "cli/sorted_lines.h"
 #include "model/catalog_files.h"
+#include "model/sorted_collection.h"
 
 namespace cli {
 namespace {
@@ -28,8 +31,8 @@ constexpr char kHelp[] =
 
 int RunSort(const Args& args, const Console& console) {
   Arguments a;
-  std::string error;
-  if (!a.Parse(args, {{"output", 'o', true}, {"help", 'h', false}}, error)) return console.Usage("sort", error);
+  std::string usage;
+  if (!a.Parse(args, {{"output", 'o', true}, {"help", 'h', false}}, usage)) return console.Usage("sort", usage);
   if (a.Has("help")) {
     console.Write(kHelp);
     return kExitOk;
@@ -38,16 +41,30 @@ int RunSort(const Args& args, const Console& console) {
   const std::string& path = a.Operands().front();
   const std::string out = a.Value("output").value_or(path);
   if (!CatalogPathFits(console, out)) return kExitError;
-  const std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path);
-  if (!catalog) return kExitError;
-  if (catalog->Cut) {
+  FileBytes content;
+  platform::FileError error = platform::FileError::None;
+  if (!CatalogPathFits(console, path)) return kExitError;
+  switch (content.Load(path, &error)) {
+    case LoadOutcome::NotOpened: console.Error(path, "cannot open: " + DescribeFileError(error)); return kExitError;
+    case LoadOutcome::ReadFailed:
+    case LoadOutcome::TooLarge: console.Error(path, "read error; nothing was written"); return kExitError;
+    case LoadOutcome::Loaded: break;
+  }
+  const SortedLines sorted = SortLines(content.View());
+  if (sorted.Cut) {
     console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
                             " entries: writing it back would lose lines; nothing was written");
     return kExitError;
   }
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(out, catalog->Entries, nullptr)) {
-    console.Error(out, DescribeSaveFailure(TakeModelMessages()));
+  // Written as Save writes it: through the file service's safe replacement.
+  const std::string text = CatalogText(sorted.Entries);
+  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(out, &error);
+  if (file == nullptr) {
+    console.Error(out, "cannot be written: " + DescribeFileError(error) + "; nothing was changed");
+    return kExitError;
+  }
+  if (!file->Write(text.data(), text.size()) || !file->Commit()) {
+    console.Error(out, DescribeFileError(file->LastError()) + "; the file on disk is as it was");
     return kExitError;
   }
   return kExitOk;
