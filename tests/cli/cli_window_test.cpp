@@ -139,7 +139,7 @@ TEST_F(CliWindowTest, ListShowsTheRowsOfTheWindowInBothOrders) {
       for (const std::string& row : Rows(w)) rows += row + "\n";
       std::vector<std::string> args = {"list", "BOOKS.QRV"};
       if (mapOrder) args.push_back("--map-order");
-      const cli_testing::Run run = cli_testing::RunQorvel(args, dir.Path());
+      const cli_testing::Outcome run = cli_testing::RunQorvel(args, dir.Path());
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.out, rows) << content;
     }

@@ -15,7 +15,7 @@
 
 namespace cli_testing {
 
-struct Run {
+struct Outcome {
   int status = -1;  // exit status, or -1 when it did not exit normally
   std::string out;
   std::string err;
@@ -26,12 +26,12 @@ inline std::string Slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline Run RunQorvel(const std::vector<std::string>& args, const std::string& cwd = ".") {
+inline Outcome RunQorvel(const std::vector<std::string>& args, const std::string& cwd = ".") {
   char outName[] = "/tmp/qorvel-out-XXXXXX";
   char errName[] = "/tmp/qorvel-err-XXXXXX";
   const int out = mkstemp(outName);
   const int err = mkstemp(errName);
-  Run run;
+  Outcome run;
   if (out < 0 || err < 0) return run;
   const pid_t pid = fork();
   if (pid == 0) {
