@@ -123,6 +123,11 @@ int RunFind(const Args& args, const Console& console) {
         ok = false;
         continue;
       }
+      if (store->Cut) {
+        console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
+                                " entries; only the first are searched, as in the window");
+        ok = false;
+      }
       std::vector<const std::string*> rows;
       model::MapOrderCollection mapOrder;
       if (code) {

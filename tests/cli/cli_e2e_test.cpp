@@ -250,4 +250,27 @@ TEST_F(QorvelTest, ExportGivesUtf8RecordsWithEveryFieldEscaped) {
   EXPECT_EQ(Qorvel({"export", "--format", "json", "EMPTY.QRV"}).out, "[]\n");
 }
 
+// A file with more entries than a catalog holds: searched as the window holds
+// it, and never written back with lines lost.
+TEST_F(QorvelTest, TooManyEntriesAreSaidAndNothingIsLost) {
+  std::string big;
+  for (int i = 0; i < 16381; ++i) big += "F" + std::to_string(100000 + i) + "      A01\r\n";
+  dir.Write("BIG.QRV", big);
+  const std::string limit = "more than 16380 entries";
+
+  const Outcome found = Qorvel({"find", "F100000", "BIG.QRV"});
+  EXPECT_EQ(found.status, 2);
+  EXPECT_EQ(found.out, "BIG.QRV:F100000      A01 \n");
+  EXPECT_NE(found.err.find(limit), std::string::npos) << found.err;
+  EXPECT_EQ(Qorvel({"find", "F116380", "BIG.QRV"}).out, "");  // the one key the window does not keep
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"sort", "BIG.QRV"}, std::vector<std::string>{"add", "BIG.QRV", "--map", "a", "sub"}}) {
+    const Outcome r = Qorvel(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_NE(r.err.find(limit), std::string::npos) << r.err;
+    EXPECT_EQ(dir.Read("BIG.QRV"), big) << args[0];
+  }
+}
+
 }  // namespace
