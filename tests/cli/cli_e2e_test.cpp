@@ -264,6 +264,10 @@ TEST_F(QorvelTest, TooManyEntriesAreSaidAndNothingIsLost) {
   EXPECT_NE(found.err.find(limit), std::string::npos) << found.err;
   EXPECT_EQ(Qorvel({"find", "F116380", "BIG.QRV"}).out, "");  // the one key the window does not keep
 
+  const Outcome checked = Qorvel({"check", "BIG.QRV"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.out.find("BIG.QRV:16381: past the limit of 16380 entries, dropped\n"), std::string::npos);
+
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"sort", "BIG.QRV"}, std::vector<std::string>{"add", "BIG.QRV", "--map", "a", "sub"}}) {
     const Outcome r = Qorvel(args);

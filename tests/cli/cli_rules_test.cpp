@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/buffered_files.h"
 #include "cli/catalog_scan.h"
 #include "cli/sorted_lines.h"
 #include "model/catalog_files.h"
@@ -98,6 +99,36 @@ TEST(CliSort, TellsWhenTheCatalogWouldBeCut) {
     for (int i = 0; i < distinct; ++i) content += "F" + std::to_string(i + 100000) + "      A01\r\n";
     content += "F100000      B02\r\n";  // a duplicate is no further entry
     EXPECT_EQ(cli::SortLines(content).Cut, distinct > 16380) << distinct;
+  }
+}
+
+// Writes gathered into blocks still fail the save, and the old file stays.
+TEST(CliSave, GatheredWritesFailLikeSingleOnes) {
+  struct Case {
+    int failWriteAt;
+    bool failCommit;
+    bool saved;
+  } cases[] = {{-1, false, true}, {0, false, false}, {1, false, false}, {-1, true, false}};
+  for (const Case& c : cases) {
+    MemoryFiles memory;
+    memory.files["/c/cat.QRV"] = "OLD\r\n";
+    memory.failWriteAt = c.failWriteAt;
+    memory.failCommit = c.failCommit;
+    cli::BufferedFiles files(memory);
+    platform::FileService* previous = platform::SetFileService(&files);
+    model::EntryCollection entries;
+    for (int i = 0; i < 16380; ++i) entries.InsertUnique("F" + std::to_string(100000 + i) + "      A01 a description");
+    testing_support::MessageBoxScript boxes;
+    EXPECT_EQ(model::WriteCatalogFile("/c/cat.QRV", entries, nullptr), c.saved) << c.failWriteAt;
+    platform::SetFileService(previous);
+    if (c.saved) {
+      EXPECT_EQ(memory.files["/c/cat.QRV"].size(), 16380u * 32);
+      EXPECT_EQ(memory.writeCalls, 2);  // in blocks, not a call per line
+    } else {
+      EXPECT_EQ(memory.files["/c/cat.QRV"], "OLD\r\n");
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text, "Write error\r/c/cat.QRV");
+    }
   }
 }
 
