@@ -2,7 +2,7 @@
 
 namespace cli {
 
-bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Option>& options,
                       std::string& error) {
   given_.clear();
   operands_.clear();
@@ -17,7 +17,7 @@ bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Op
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const Option* option = nullptr;
     std::optional<std::string> inlineValue;
     if (arg[1] == '-') {
       std::string_view name = std::string_view(arg).substr(2);
@@ -25,18 +25,18 @@ bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Op
         inlineValue = std::string(name.substr(eq + 1));
         name = name.substr(0, eq);
       }
-      for (const OptionSpec& s : specs)
-        if (s.Long == name) spec = &s;
+      for (const Option& s : options)
+        if (s.Long == name) option = &s;
     } else if (arg.size() == 2) {
-      for (const OptionSpec& s : specs)
-        if (s.Short != 0 && s.Short == arg[1]) spec = &s;
+      for (const Option& s : options)
+        if (s.Short != 0 && s.Short == arg[1]) option = &s;
     }
-    if (spec == nullptr) {
+    if (option == nullptr) {
       error = "unknown option '" + arg + "'";
       return false;
     }
     std::string value;
-    if (spec->TakesValue) {
+    if (option->TakesValue) {
       if (inlineValue) {
         value = *inlineValue;
       } else if (i + 1 < args.size()) {
@@ -46,10 +46,10 @@ bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Op
         return false;
       }
     } else if (inlineValue) {
-      error = "option '--" + std::string(spec->Long) + "' takes no value";
+      error = "option '--" + std::string(option->Long) + "' takes no value";
       return false;
     }
-    given_.emplace_back(std::string(spec->Long), std::move(value));
+    given_.emplace_back(std::string(option->Long), std::move(value));
   }
   return true;
 }

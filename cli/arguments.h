@@ -10,7 +10,7 @@
 
 namespace cli {
 
-struct OptionSpec {
+struct Option {
   std::string_view Long;   // without "--"
   char Short = 0;          // 0 when there is none
   bool TakesValue = false;
@@ -19,7 +19,7 @@ struct OptionSpec {
 class Arguments {
  public:
   // False (and error set) on an unknown option or a missing value.
-  bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, std::string& error);
+  bool Parse(const std::vector<std::string>& args, const std::vector<Option>& options, std::string& error);
 
   bool Has(std::string_view name) const;
   std::optional<std::string> Value(std::string_view name) const;

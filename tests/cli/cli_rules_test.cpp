@@ -133,7 +133,7 @@ TEST(CliSave, GatheredWritesFailLikeSingleOnes) {
 }
 
 TEST(CliArguments, OptionsAndOperandsInAnyOrder) {
-  const std::vector<cli::OptionSpec> specs = {{"map", 0, true}, {"recursive", 'r', false}, {"output", 'o', true}};
+  const std::vector<cli::Option> options = {{"map", 0, true}, {"recursive", 'r', false}, {"output", 'o', true}};
   struct Case {
     std::vector<std::string> args;
     bool ok;
@@ -153,7 +153,7 @@ TEST(CliArguments, OptionsAndOperandsInAnyOrder) {
   for (const Case& c : cases) {
     cli::Arguments a;
     std::string error;
-    ASSERT_EQ(a.Parse(c.args, specs, error), c.ok) << c.args.front();
+    ASSERT_EQ(a.Parse(c.args, options, error), c.ok) << c.args.front();
     if (!c.ok) {
       EXPECT_FALSE(error.empty());
       continue;
