@@ -98,7 +98,7 @@ int RunCheck(const Args& args, const Console& console) {
       if (line.Length > model::kMaxLineLength)
         report(number, "cut at " + std::to_string(model::kMaxLineLength) + " characters (it has " +
                            std::to_string(line.Length) + ")");
-      if (line.Ending == ScannedLine::End::Cr || line.Ending == ScannedLine::End::EndOfFile)
+      if (!line.Text.empty() && (line.Ending == ScannedLine::End::Cr || line.Ending == ScannedLine::End::EndOfFile))
         report(number, "ends without CR LF; saving ends it with CR LF");
       if (line.Ending == ScannedLine::End::CtrlZ)
         report(number, "Ctrl-Z: it and the " + std::to_string(content.size() - scanned.CtrlZ - 1) +
