@@ -24,8 +24,8 @@ constexpr char kHelp[] =
     "exist is created. The map file is never written.\n"
     "\n"
     "  --map CODE  the map of the new entries (at most 3 characters; a1 becomes A01)\n"
-    "  -r          also the files in subdirectories\n"
-    "  --dry-run   print the entries that would be added, write nothing\n"
+    "  -r, --recursive  also the files in subdirectories\n"
+    "  -n, --dry-run  print the entries that would be added, write nothing\n"
     "  -h, --help  this text\n"
     "\n"
     "Exit status: 0 added, 1 nothing to add, 2 usage or file errors.\n";

@@ -29,7 +29,7 @@ constexpr char kHelp[] =
     "means the current directory.\n"
     "\n"
     "  --map CODE  entries of the map CODE instead of a file name\n"
-    "  -r          also the catalogs in subdirectories\n"
+    "  -r, --recursive  also the catalogs in subdirectories\n"
     "  --tab       catalog, entry and map description separated by tabs\n"
     "  -h, --help  this text\n"
     "\n"
