@@ -23,10 +23,10 @@ constexpr char kHelp[] =
     "listed on stderr and skipped. The catalog is saved safely; one that does not\n"
     "exist is created. The map file is never written.\n"
     "\n"
-    "  --map CODE  the map of the new entries (at most 3 characters; a1 becomes A01)\n"
+    "  --map CODE       the map of the new entries (at most 3 characters; a1 becomes A01)\n"
     "  -r, --recursive  also the files in subdirectories\n"
-    "  -n, --dry-run  print the entries that would be added, write nothing\n"
-    "  -h, --help  this text\n"
+    "  -n, --dry-run    print the entries that would be added, write nothing\n"
+    "  -h, --help       this text\n"
     "\n"
     "Exit status: 0 added, 1 nothing to add, 2 usage or file errors.\n";
 

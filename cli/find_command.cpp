@@ -28,10 +28,10 @@ constexpr char kHelp[] =
     "A directory stands for the *.QRV files in it (any letter case); no PATH\n"
     "means the current directory.\n"
     "\n"
-    "  --map CODE  entries of the map CODE instead of a file name\n"
+    "  --map CODE       entries of the map CODE instead of a file name\n"
     "  -r, --recursive  also the catalogs in subdirectories\n"
-    "  --tab       catalog, entry and map description separated by tabs\n"
-    "  -h, --help  this text\n"
+    "  --tab            catalog, entry and map description separated by tabs\n"
+    "  -h, --help       this text\n"
     "\n"
     "Exit status: 0 found, 1 nothing found, 2 usage or file errors.\n";
 
