@@ -70,7 +70,8 @@ int RunCheck(const Args& args, const Console& console) {
       continue;
     }
     platform::FileError fileError = platform::FileError::None;
-    const LoadOutcome loaded = bytes.Load(path, &fileError);
+    // Every line is looked at; a file far beyond any catalog is not.
+    const LoadOutcome loaded = bytes.Load(path, &fileError, std::size_t{256} << 20);
     const std::string_view content = bytes.View();
     if (loaded == LoadOutcome::NotOpened) {
       console.Error(path, "cannot open: " + DescribeFileError(fileError));
@@ -78,7 +79,7 @@ int RunCheck(const Args& args, const Console& console) {
       continue;
     }
     if (loaded != LoadOutcome::Loaded) {
-      console.Error(path, "read error");
+      console.Error(path, loaded == LoadOutcome::TooLarge ? "too large to check" : "read error");
       ok = false;
       continue;
     }

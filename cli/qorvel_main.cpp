@@ -2,6 +2,7 @@
 // service; no window system.
 
 #include <cstdio>
+#include <new>
 
 #include "cli/buffered_files.h"
 #include "cli/commands.h"
@@ -21,7 +22,14 @@ int main(int argc, char** argv) {
 
   cli::Console console;
   console.Directories = &directories;
-  const int status = cli::RunQorvel(argc, argv, console);
+  int status = cli::kExitError;
+  try {
+    status = cli::RunQorvel(argc, argv, console);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("qorvel: out of memory\n", stderr);
+    return cli::kExitError;  // nothing half-written: a save replaces its file only when complete
+  }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fputs("qorvel: cannot write the output\n", stderr);
     return cli::kExitError;

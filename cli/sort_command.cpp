@@ -46,8 +46,8 @@ int RunSort(const Args& args, const Console& console) {
   if (!CatalogPathFits(console, path)) return kExitError;
   switch (content.Load(path, &error)) {
     case LoadOutcome::NotOpened: console.Error(path, "cannot open: " + DescribeFileError(error)); return kExitError;
-    case LoadOutcome::ReadFailed:
-    case LoadOutcome::TooLarge: console.Error(path, "read error; nothing was written"); return kExitError;
+    case LoadOutcome::ReadFailed: console.Error(path, "read error; nothing was written"); return kExitError;
+    case LoadOutcome::TooLarge: console.Error(path, "too large to hold; nothing was written"); return kExitError;
     case LoadOutcome::Loaded: break;
   }
   const SortedLines sorted = SortLines(content.View());
