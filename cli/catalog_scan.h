@@ -15,12 +15,11 @@
 
 namespace cli {
 
-// The whole content of a file. False when it cannot be opened or a read
-// failed; error then tells which.
 enum class LoadOutcome { Loaded, NotOpened, ReadFailed, TooLarge };
 
-// Bytes read from a file, in a buffer that is kept for the next file and never
-// filled with anything before the reads fill it.
+// The whole content of a file, in a buffer that is kept for the next file and
+// never filled with anything before the reads fill it. When the file cannot be
+// opened or a read fails, error tells why.
 class FileBytes {
  public:
   FileBytes() = default;
@@ -29,7 +28,7 @@ class FileBytes {
   FileBytes& operator=(const FileBytes&) = delete;
 
   std::string_view View() const { return {data_, size_}; }
-  // limit: TooLarge once more than that many bytes came.
+  // TooLarge once more than limit bytes came, or no memory was left for them.
   LoadOutcome Load(const std::string& path, platform::FileError* error,
                    std::size_t limit = static_cast<std::size_t>(-1));
 
