@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -184,22 +187,23 @@ class PosixOutputFile final : public OutputFile {
 
   ~PosixOutputFile() override { Discard(); }
 
+  // Lines come one at a time; they reach the kernel a page at a time.
   bool Write(const char* data, std::size_t size) override {
     if (failed_ || committed_) return false;
     while (size > 0) {
-      const ssize_t wrote = ::write(file_.Get(), data, size);
-      if (wrote < 0) {
-        if (errno == EINTR) continue;
-        return Fail(FromWriteErrno(errno));
-      }
-      data += wrote;
-      size -= static_cast<std::size_t>(wrote);
+      const std::size_t take = std::min(size, buffer_.size() - buffered_);
+      std::memcpy(buffer_.data() + buffered_, data, take);
+      buffered_ += take;
+      data += take;
+      size -= take;
+      if (buffered_ == buffer_.size() && !FlushBuffer()) return false;
     }
     return true;
   }
 
   bool Commit() override {
     if (failed_ || committed_) return false;
+    if (!FlushBuffer()) return false;
     // The data must be on the disk before the rename makes it the file.
     if (::fsync(file_.Get()) != 0) return Fail(FromWriteErrno(errno));
     if (unnamed_) {
@@ -224,6 +228,21 @@ class PosixOutputFile final : public OutputFile {
   FileError LastError() const override { return error_; }
 
  private:
+  bool FlushBuffer() {
+    const char* data = buffer_.data();
+    std::size_t size = std::exchange(buffered_, 0);
+    while (size > 0) {
+      const ssize_t wrote = ::write(file_.Get(), data, size);
+      if (wrote < 0) {
+        if (errno == EINTR) continue;
+        return Fail(FromWriteErrno(errno));
+      }
+      data += wrote;
+      size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+  }
+
   // Links the unnamed file into the directory under a fresh temporary name.
   bool GiveName() {
     const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
@@ -262,6 +281,8 @@ class PosixOutputFile final : public OutputFile {
   UniqueFd file_;
   std::string temporaryName_;
   bool unnamed_;
+  std::array<char, 4096> buffer_{};
+  std::size_t buffered_ = 0;
   FileError error_ = FileError::None;
   bool failed_ = false;
   bool committed_ = false;

@@ -66,14 +66,17 @@ class MountedFileSystem {
     const std::string root = fs.point_ + "/fs";
     ::mkdir(root.c_str(), 0755);
     if (!RunQuietly({"truncate", "-s", imageSize, image}) ||
-        !RunQuietly({"mkfs.ext4", "-q", "-F", "-O", "^has_journal", "-b", "1024", "-m", "0", image})) {
+        !RunQuietly({"mkfs.ext4", "-q", "-F", "-O", "^has_journal", "-b", "4096", "-m", "0", "-E",
+                     "lazy_itable_init=0,nodiscard", image})) {
       fs.why_ = "mkfs.ext4 failed or is missing";
       fs.root_.clear();
       return fs;
     }
     // errors=continue: a write that cannot reach the disk must not turn the
-    // file system read-only, the next case would see another fault.
-    if (!RunQuietly({"mount", "-o", "loop,errors=continue", image, root})) {
+    // file system read-only, the next case would see another fault. Blocks of
+    // a page each, and no background writes, so that a block never written
+    // has no page on the disk below.
+    if (!RunQuietly({"mount", "-o", "loop,errors=continue,noinit_itable", image, root})) {
       fs.why_ = "cannot mount an ext4 image on a loop device";
       fs.root_.clear();
       return fs;
