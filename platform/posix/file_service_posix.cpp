@@ -411,8 +411,17 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
   // The new content goes into a file without a name where the file system
   // has those; else under a temporary name.
   std::string temporaryName;
-  int fd = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+  int fd = -1;
+  if (unnamedFiles_) {
+    fd = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // An unnamed file gets its name through /proc, or by a right only root has.
+    if (fd >= 0 && ::access("/proc/self/fd", X_OK) != 0 && ::geteuid() != 0) {
+      ::close(fd);
+      fd = -1;
+      errno = EOPNOTSUPP;
+    }
+  }
+  if (!unnamedFiles_ || (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       temporaryName = TemporaryName(to.name);
       fd = ::openat(directory, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

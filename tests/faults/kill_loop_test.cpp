@@ -39,12 +39,12 @@ std::string Content(const char* code) {
 }
 
 // count saves (0: without end), the first of them with "B02" when second.
-pid_t StartDriver(const std::string& path, int count, bool second = false) {
+pid_t StartDriver(const std::string& path, bool named, int count, bool second = false) {
   const std::string lines = std::to_string(kLines);
   const std::string saves = std::to_string(count);
   char* args[] = {const_cast<char*>(QORVEL_SAVE_DRIVER), const_cast<char*>(path.c_str()),
                   const_cast<char*>(lines.c_str()), const_cast<char*>(saves.c_str()),
-                  const_cast<char*>(second ? "1" : "0"), nullptr};
+                  const_cast<char*>(second ? "1" : "0"), const_cast<char*>(named ? "named" : "unnamed"), nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, QORVEL_SAVE_DRIVER, nullptr, nullptr, args, environ) != 0) return -1;
   return pid;
@@ -57,7 +57,13 @@ int Wait(pid_t pid) {
   return status;
 }
 
-TEST(KillLoop, EveryKillLeavesTheOldOrTheNewCatalogWhole) {
+// With the unnamed file the service uses where it can, and with the named
+// temporary file of file systems that have none (whose name then stands for
+// the whole save, so kills leave it far more often).
+class KillLoop : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KillLoop, EveryKillLeavesTheOldOrTheNewCatalogWhole) {
+  const bool named = GetParam();
   testing_support::TempDir dir;
   ASSERT_FALSE(dir.Path().empty());
   const std::string path = dir / "K.QRV";
@@ -66,7 +72,7 @@ TEST(KillLoop, EveryKillLeavesTheOldOrTheNewCatalogWhole) {
 
   // One whole save first, timed, so that the kills spread over whole saves.
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(Wait(StartDriver(path, 1)), 0);
+  ASSERT_EQ(Wait(StartDriver(path, named, 1)), 0);
   const auto oneSave = std::chrono::steady_clock::now() - started;
   ASSERT_EQ(dir.Read("K.QRV"), a);
   const long long spread = std::max<long long>(
@@ -79,7 +85,7 @@ TEST(KillLoop, EveryKillLeavesTheOldOrTheNewCatalogWhole) {
   for (int kill = 0; kill < kKills; ++kill) {
     const std::string before = dir.Read("K.QRV");
     // The first save of each run changes the content.
-    const pid_t pid = StartDriver(path, 0, before == a);
+    const pid_t pid = StartDriver(path, named, 0, before == a);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(pid, SIGKILL);
@@ -100,11 +106,11 @@ TEST(KillLoop, EveryKillLeavesTheOldOrTheNewCatalogWhole) {
     ASSERT_EQ(others.size(), 1u) << "kill " << kill;
     EXPECT_TRUE(platform::posix::IsTemporaryNameOf(others[0], "K.QRV")) << others[0];
     // The next save removes it.
-    ASSERT_EQ(Wait(StartDriver(path, 1)), 0);
+    ASSERT_EQ(Wait(StartDriver(path, named, 1)), 0);
     EXPECT_EQ(files.DirectoryNames(dir.Path()), std::vector<std::string>{"K.QRV"}) << "kill " << kill;
     EXPECT_EQ(dir.Read("K.QRV"), a);
   }
-  ASSERT_EQ(Wait(StartDriver(path, 1)), 0);
+  ASSERT_EQ(Wait(StartDriver(path, named, 1)), 0);
   EXPECT_EQ(files.DirectoryNames(dir.Path()), std::vector<std::string>{"K.QRV"});
   EXPECT_EQ(wrong, 0);
   RecordProperty("kills", kKills);
@@ -114,5 +120,8 @@ TEST(KillLoop, EveryKillLeavesTheOldOrTheNewCatalogWhole) {
   std::printf("kills %d, old content %d, new content %d, neither %d, temporary names left %d (all removed by the next save)\n",
               kKills, sawOld, sawNew, wrong, leftovers);
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, KillLoop, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
 
 }  // namespace

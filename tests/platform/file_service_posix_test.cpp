@@ -26,11 +26,13 @@ namespace {
 
 using platform::FileError;
 
-class PosixFileServiceTest : public ::testing::Test {
+// Every case runs with the unnamed file the service uses where it can, and
+// with the named temporary file of file systems that have no unnamed ones.
+class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
  protected:
   // A short, fixed base keeps the paths under the catalog's 79-character limit.
   std::string dir_ = MakeDir();
-  platform::posix::PosixFileService service_;
+  platform::posix::PosixFileService service_{GetParam()};
   platform::FileService* previous_ = nullptr;
 
   static std::string MakeDir() {
@@ -82,7 +84,7 @@ class PosixFileServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(PosixFileServiceTest, ReadsEveryByte) {
+TEST_P(PosixFileServiceTest, ReadsEveryByte) {
   const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
   Put(At("f"), content);
   FileError error = FileError::WriteFault;
@@ -97,7 +99,7 @@ TEST_F(PosixFileServiceTest, ReadsEveryByte) {
   EXPECT_EQ(got, content);
 }
 
-TEST_F(PosixFileServiceTest, OpenForReadingFailures) {
+TEST_P(PosixFileServiceTest, OpenForReadingFailures) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "x");
   // A pipe blocks its reader until data comes, a device may never end: either
@@ -128,7 +130,7 @@ TEST_F(PosixFileServiceTest, OpenForReadingFailures) {
   EXPECT_NE(platform::Files().OpenForReading(At("link.QRV"), nullptr), nullptr);
 }
 
-TEST_F(PosixFileServiceTest, EntryExists) {
+TEST_P(PosixFileServiceTest, EntryExists) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "");
   EXPECT_TRUE(platform::Files().EntryExists(At("plain")));
@@ -137,7 +139,7 @@ TEST_F(PosixFileServiceTest, EntryExists) {
   EXPECT_FALSE(platform::Files().EntryExists(""));
 }
 
-TEST_F(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
+TEST_P(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
   Put(At("cat.QRV"), "OLD\r\n");
   {
     std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
@@ -155,7 +157,7 @@ TEST_F(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
   EXPECT_EQ(Get(At("fresh.QRV")), "X");
 }
 
-TEST_F(PosixFileServiceTest, SymlinkIsFollowed) {
+TEST_P(PosixFileServiceTest, SymlinkIsFollowed) {
   ::mkdir(At("real").c_str(), 0755);
   Put(At("real/cat.QRV"), "OLD");
   ASSERT_EQ(::symlink("real/cat.QRV", At("link.QRV").c_str()), 0);
@@ -167,7 +169,7 @@ TEST_F(PosixFileServiceTest, SymlinkIsFollowed) {
 // A relative link counts from the directory it really stands in, also when it
 // was reached through a linked directory: reading and saving must agree on
 // the file, or an edit is saved somewhere it is never read back from.
-TEST_F(PosixFileServiceTest, LinksResolveAsTheKernelResolvesThem) {
+TEST_P(PosixFileServiceTest, LinksResolveAsTheKernelResolvesThem) {
   for (const char* d : {"keep", "keep/sub", "m", "m/keep", "other"}) ::mkdir(At(d).c_str(), 0755);
   Put(At("keep/REAL.QRV"), "OLD");
   ASSERT_EQ(::symlink("../keep/sub", At("m/via").c_str()), 0);
@@ -200,7 +202,7 @@ TEST_F(PosixFileServiceTest, LinksResolveAsTheKernelResolvesThem) {
 }
 
 // A name is the bytes the file system holds, UTF-8 or not.
-TEST_F(PosixFileServiceTest, NamesThatAreNotUtf8) {
+TEST_P(PosixFileServiceTest, NamesThatAreNotUtf8) {
   const std::string latin1 = At("caf\xe9.QRV");
   const std::string replaced = At("caf\xef\xbf\xbd.QRV");
   Put(latin1, "OLD\r\n");
@@ -217,7 +219,7 @@ TEST_F(PosixFileServiceTest, NamesThatAreNotUtf8) {
 
 // A save by replace gives the name a new inode: the other names of a hard
 // link keep the old content (what the README tells the user).
-TEST_F(PosixFileServiceTest, HardLinksKeepTheOldContent) {
+TEST_P(PosixFileServiceTest, HardLinksKeepTheOldContent) {
   Put(At("a.QRV"), "OLD");
   ASSERT_EQ(::link(At("a.QRV").c_str(), At("b.QRV").c_str()), 0);
   ASSERT_TRUE(Save(At("a.QRV"), "NEW"));
@@ -225,7 +227,7 @@ TEST_F(PosixFileServiceTest, HardLinksKeepTheOldContent) {
   EXPECT_EQ(Get(At("b.QRV")), "OLD");
 }
 
-TEST_F(PosixFileServiceTest, OwnerAndGroupAreKept) {
+TEST_P(PosixFileServiceTest, OwnerAndGroupAreKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
   Put(At("cat.QRV"), "OLD");
   ASSERT_EQ(::chown(At("cat.QRV").c_str(), 4321, 8765), 0);
@@ -243,7 +245,7 @@ TEST_F(PosixFileServiceTest, OwnerAndGroupAreKept) {
 // name; the next save of the same file removes it, and nothing else: not the
 // leftovers of other files, not names that only look alike, not the file of a
 // save still at work.
-TEST_F(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
+TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   using platform::posix::IsTemporaryNameOf;
   struct Name {
     const char* name;
@@ -271,7 +273,7 @@ TEST_F(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   EXPECT_TRUE(platform::Files().EntryExists(At(".cat.QRV.qorvel-dir000")));
 }
 
-TEST_F(PosixFileServiceTest, PermissionsAreKept) {
+TEST_P(PosixFileServiceTest, PermissionsAreKept) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0754}, mode_t{0620}, mode_t{0200}}) {
     Put(At("p"), "old");
     ASSERT_EQ(::chmod(At("p").c_str(), mode), 0);
@@ -280,7 +282,7 @@ TEST_F(PosixFileServiceTest, PermissionsAreKept) {
   }
 }
 
-TEST_F(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
+TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   ::mkdir(At("sub").c_str(), 0755);
   ::mkdir(At("ro").c_str(), 0755);
   Put(At("ro/old"), "OLD");
@@ -306,7 +308,7 @@ TEST_F(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   EXPECT_TRUE(platform::Files().EntryExists(At("pipe")));
 }
 
-TEST_F(PosixFileServiceTest, FailedCommitLeavesWhatWasThere) {
+TEST_P(PosixFileServiceTest, FailedCommitLeavesWhatWasThere) {
   Put(At("cat.QRV"), "OLD");
   std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
   ASSERT_NE(out, nullptr);
@@ -323,7 +325,7 @@ TEST_F(PosixFileServiceTest, FailedCommitLeavesWhatWasThere) {
   EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});
 }
 
-TEST_F(PosixFileServiceTest, DirectoryNames) {
+TEST_P(PosixFileServiceTest, DirectoryNames) {
   Put(At("a.MAP"), "");
   Put(At(".hidden"), "");
   ::mkdir(At("sub").c_str(), 0755);
@@ -332,7 +334,7 @@ TEST_F(PosixFileServiceTest, DirectoryNames) {
 }
 
 // The catalog writer and the map reader on real files.
-TEST_F(PosixFileServiceTest, CatalogWriterOnRealFiles) {
+TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   ::mkdir(At("sub").c_str(), 0755);
   ::mkdir(At("ro").c_str(), 0555);
   Put(At("readonly.QRV"), "OLD\r\n");
@@ -356,11 +358,14 @@ TEST_F(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
 }
 
-TEST_F(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
+TEST_P(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
   Put(At("books.map"), "A01 Tax papers\r\n");
   const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
   ASSERT_EQ(read.Maps.Count(), 1);
   EXPECT_EQ(*read.Maps.At(0), "A01 Tax papers");
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, PosixFileServiceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Unnamed" : "Named"; });
 
 }  // namespace
