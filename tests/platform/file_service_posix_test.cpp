@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -239,6 +241,50 @@ TEST_P(PosixFileServiceTest, OwnerAndGroupAreKept) {
   EXPECT_EQ(st.st_gid, 8765u);
   EXPECT_EQ(st.st_mode & 07777, 02640u);
   EXPECT_EQ(Get(At("cat.QRV")), "NEW");
+}
+
+// A user who is not root keeps the file's group when he belongs to it, also
+// for a file of another owner that the group may write; a group he does not
+// belong to, or another owner, cannot be kept, and the save still works.
+TEST_P(PosixFileServiceTest, AUserKeepsTheGroupsHeBelongsTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  constexpr uid_t kUser = 4321, kOther = 7777;
+  constexpr gid_t kPrimary = 5000, kMember = 5001, kStranger = 5002;
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    uid_t ownerAfter;
+    gid_t groupAfter;
+  } cases[] = {{"member.QRV", kUser, kMember, kUser, kMember},
+               {"stranger.QRV", kUser, kStranger, kUser, kPrimary},
+               {"other.QRV", kOther, kMember, kUser, kMember}};
+  ASSERT_EQ(::chown(dir_.c_str(), kUser, kPrimary), 0);
+  for (const Case& c : cases) {
+    Put(At(c.name), "OLD");
+    ASSERT_EQ(::chown(At(c.name).c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(At(c.name).c_str(), 0664), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t groups[] = {kPrimary, kMember};
+    if (::setgroups(2, groups) != 0 || ::setgid(kPrimary) != 0 || ::setuid(kUser) != 0) ::_exit(2);
+    int failed = 0;
+    for (const Case& c : cases) failed += Save(At(c.name), "NEW") ? 0 : 1;
+    ::_exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (const Case& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(::stat(At(c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.ownerAfter) << c.name;
+    EXPECT_EQ(st.st_gid, c.groupAfter) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, 0664u) << c.name;
+    EXPECT_EQ(Get(At(c.name)), "NEW") << c.name;
+  }
 }
 
 // A save killed between giving its file a name and the rename leaves that
