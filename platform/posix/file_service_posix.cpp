@@ -206,11 +206,10 @@ class PosixOutputFile final : public OutputFile {
     if (!FlushBuffer()) return false;
     // The data must be on the disk before the rename makes it the file.
     if (::fsync(file_.Get()) != 0) return Fail(FromWriteErrno(errno));
-    if (unnamed_) {
-      if (!GiveName()) return false;
-    } else if (::close(file_.Release()) != 0) {
-      return Fail(FromWriteErrno(errno));
-    }
+    // The file stays open, and so locked, until the rename: a named file that
+    // nobody holds is a leftover to any other save of the same catalog. What
+    // close could still report, the sync above has already.
+    if (unnamed_ && !GiveName()) return false;
     if (::renameat(directory_.Get(), temporaryName_.c_str(), directory_.Get(), target_.c_str()) != 0)
       return Fail(FromWriteErrno(errno));
     temporaryName_.clear();

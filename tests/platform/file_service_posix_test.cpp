@@ -287,6 +287,20 @@ TEST_P(PosixFileServiceTest, AUserKeepsTheGroupsHeBelongsTo) {
   }
 }
 
+// Another save of the same catalog meanwhile (a second copy of the program)
+// must not take this save's file for a leftover.
+TEST_P(PosixFileServiceTest, TwoSavesOfTheSameFileAtOnce) {
+  Put(At("cat.QRV"), "OLD");
+  std::unique_ptr<platform::OutputFile> first = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Write("FIRST", 5));
+  ASSERT_TRUE(Save(At("cat.QRV"), "SECOND"));
+  EXPECT_EQ(Get(At("cat.QRV")), "SECOND");
+  EXPECT_TRUE(first->Commit());
+  EXPECT_EQ(Get(At("cat.QRV")), "FIRST");
+  EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});
+}
+
 // A save killed between giving its file a name and the rename leaves that
 // name; the next save of the same file removes it, and nothing else: not the
 // leftovers of other files, not names that only look alike, not the file of a
