@@ -455,7 +455,7 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
 
 bool PosixFileService::EntryExists(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
 std::vector<std::string> PosixFileService::DirectoryNames(const std::string& directory) {

@@ -139,6 +139,10 @@ TEST_P(PosixFileServiceTest, EntryExists) {
   EXPECT_TRUE(platform::Files().EntryExists(At("sub")));
   EXPECT_FALSE(platform::Files().EntryExists(At("missing")));
   EXPECT_FALSE(platform::Files().EntryExists(""));
+  ASSERT_EQ(::symlink("sub", At("to-sub").c_str()), 0);
+  ASSERT_EQ(::symlink("missing", At("dangling").c_str()), 0);
+  EXPECT_TRUE(platform::Files().EntryExists(At("to-sub")));
+  EXPECT_FALSE(platform::Files().EntryExists(At("dangling")));
 }
 
 TEST_P(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
