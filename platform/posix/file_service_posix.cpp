@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <cstdint>
 #include <string_view>
@@ -398,8 +399,11 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
       return nullptr;
     }
   }
+  // The temporary name must fit where the name does (a link can name a file
+  // far longer than the paths the program takes).
   struct stat dir {};
-  if (::fstat(directory, &dir) != 0 || (dir.st_mode & kAnyWrite) == 0 ||
+  if (to.name.size() + 1 + kTemporaryInfix.size() + kRandomLetters > NAME_MAX ||
+      ::fstat(directory, &dir) != 0 || (dir.st_mode & kAnyWrite) == 0 ||
       ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) {
     Tell(error, FileError::AccessDenied);
     return nullptr;

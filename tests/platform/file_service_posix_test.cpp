@@ -355,13 +355,16 @@ TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   ::chmod(At("readonly").c_str(), 0444);
   ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("readonly", At("link-to-readonly").c_str()), 0);
+  // A name so long that no temporary name fits beside it.
+  ASSERT_EQ(::symlink(std::string(250, 'n').c_str(), At("link-to-long").c_str()), 0);
   struct Case {
     std::string path;
     FileError error;
   } cases[] = {{At("readonly"), FileError::AccessDenied},         {At("link-to-readonly"), FileError::AccessDenied},
                {At("nodir/cat.QRV"), FileError::PathNotFound},     {At("sub"), FileError::AccessDenied},
                {At("ro/old"), FileError::AccessDenied},            {At("ro/new"), FileError::AccessDenied},
-               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound}};
+               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound},
+               {At("link-to-long"), FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
     EXPECT_EQ(platform::Files().CreateReplacing(c.path, &error), nullptr) << c.path;
