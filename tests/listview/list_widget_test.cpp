@@ -329,7 +329,9 @@ TEST_F(ListWidgetTest, AHeldPageAreaStopsWhereTheThumbReachesThePointer) {
     const int reached = vertical ? view.GetCurrentRow() : view.GetLeftColumn();
     EXPECT_GT(reached, 0);
     EXPECT_LT(reached, bar->maximum());
+    // The thumb shows where the view is, and that is at the pointer.
     EXPECT_EQ(bar->value(), reached);
+    EXPECT_EQ(bar->sliderPosition(), reached);
     EXPECT_EQ(PartOfBarAt(bar, at), QStyle::SC_ScrollBarSlider);
   }
 }
