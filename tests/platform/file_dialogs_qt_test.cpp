@@ -304,7 +304,8 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     const testing_support::ShownBox& box = boxes.Shown()[0];
     const std::string path = At(c.typed + (c.kind == FileDialogKind::Open ? ".QRV" : ""));
-    EXPECT_EQ(box.text.rfind("Path too long\r" + path + "\r", 0), 0u) << box.text;
+    // The same words as the catalog files' own refusal.
+    EXPECT_EQ(box.text, "Path too long\r" + path + "\rPaths have at most 79 characters.");
     EXPECT_EQ(box.caption, platform::Identity().ProgramName);
     EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONSTOP);
     EXPECT_EQ(box.owner, &owner_);
