@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -184,29 +188,29 @@ class PosixOutputFile final : public OutputFile {
 
   ~PosixOutputFile() override { Discard(); }
 
+  // Lines come one at a time; they reach the kernel a page at a time.
   bool Write(const char* data, std::size_t size) override {
     if (failed_ || committed_) return false;
     while (size > 0) {
-      const ssize_t wrote = ::write(file_.Get(), data, size);
-      if (wrote < 0) {
-        if (errno == EINTR) continue;
-        return Fail(FromWriteErrno(errno));
-      }
-      data += wrote;
-      size -= static_cast<std::size_t>(wrote);
+      const std::size_t take = std::min(size, buffer_.size() - buffered_);
+      std::memcpy(buffer_.data() + buffered_, data, take);
+      buffered_ += take;
+      data += take;
+      size -= take;
+      if (buffered_ == buffer_.size() && !FlushBuffer()) return false;
     }
     return true;
   }
 
   bool Commit() override {
     if (failed_ || committed_) return false;
+    if (!FlushBuffer()) return false;
     // The data must be on the disk before the rename makes it the file.
     if (::fsync(file_.Get()) != 0) return Fail(FromWriteErrno(errno));
-    if (unnamed_) {
-      if (!GiveName()) return false;
-    } else if (::close(file_.Release()) != 0) {
-      return Fail(FromWriteErrno(errno));
-    }
+    // The file stays open, and so locked, until the rename: a named file that
+    // nobody holds is a leftover to any other save of the same catalog. What
+    // close could still report, the sync above has already.
+    if (unnamed_ && !GiveName()) return false;
     if (::renameat(directory_.Get(), temporaryName_.c_str(), directory_.Get(), target_.c_str()) != 0)
       return Fail(FromWriteErrno(errno));
     temporaryName_.clear();
@@ -224,6 +228,21 @@ class PosixOutputFile final : public OutputFile {
   FileError LastError() const override { return error_; }
 
  private:
+  bool FlushBuffer() {
+    const char* data = buffer_.data();
+    std::size_t size = std::exchange(buffered_, 0);
+    while (size > 0) {
+      const ssize_t wrote = ::write(file_.Get(), data, size);
+      if (wrote < 0) {
+        if (errno == EINTR) continue;
+        return Fail(FromWriteErrno(errno));
+      }
+      data += wrote;
+      size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+  }
+
   // Links the unnamed file into the directory under a fresh temporary name.
   bool GiveName() {
     const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
@@ -262,6 +281,8 @@ class PosixOutputFile final : public OutputFile {
   UniqueFd file_;
   std::string temporaryName_;
   bool unnamed_;
+  std::array<char, 4096> buffer_{};
+  std::size_t buffered_ = 0;
   FileError error_ = FileError::None;
   bool failed_ = false;
   bool committed_ = false;
@@ -378,8 +399,11 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
       return nullptr;
     }
   }
+  // The temporary name must fit where the name does (a link can name a file
+  // far longer than the paths the program takes).
   struct stat dir {};
-  if (::fstat(directory, &dir) != 0 || (dir.st_mode & kAnyWrite) == 0 ||
+  if (to.name.size() + 1 + kTemporaryInfix.size() + kRandomLetters > NAME_MAX ||
+      ::fstat(directory, &dir) != 0 || (dir.st_mode & kAnyWrite) == 0 ||
       ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) {
     Tell(error, FileError::AccessDenied);
     return nullptr;
@@ -390,8 +414,17 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
   // The new content goes into a file without a name where the file system
   // has those; else under a temporary name.
   std::string temporaryName;
-  int fd = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+  int fd = -1;
+  if (unnamedFiles_) {
+    fd = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // An unnamed file gets its name through /proc, or by a right only root has.
+    if (fd >= 0 && ::access("/proc/self/fd", X_OK) != 0 && ::geteuid() != 0) {
+      ::close(fd);
+      fd = -1;
+      errno = EOPNOTSUPP;
+    }
+  }
+  if (!unnamedFiles_ || (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       temporaryName = TemporaryName(to.name);
       fd = ::openat(directory, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -426,7 +459,7 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
 
 bool PosixFileService::EntryExists(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
 std::vector<std::string> PosixFileService::DirectoryNames(const std::string& directory) {

@@ -25,10 +25,17 @@ namespace platform::posix {
 
 class PosixFileService final : public FileService {
  public:
+  // unnamedFiles false: always a named temporary file, as on a file system
+  // without unnamed ones (lets that way be tested anywhere).
+  explicit PosixFileService(bool unnamedFiles = true) : unnamedFiles_(unnamedFiles) {}
+
   std::unique_ptr<InputFile> OpenForReading(const std::string& path, FileError* error) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path, FileError* error) override;
   bool EntryExists(const std::string& path) override;
   std::vector<std::string> DirectoryNames(const std::string& directory) override;
+
+ private:
+  bool unnamedFiles_;
 };
 
 // True when name is a temporary name this service gives while saving a file

@@ -146,7 +146,7 @@ void FileDialog::accept() {
     return;
   }
   if (bytes.size() > static_cast<std::size_t>(kMaxPathBytes)) {
-    ReportError(owner_, "Path too long\r" + bytes + "\rA path can have at most 79 characters.");
+    ReportError(owner_, "Path too long\r" + bytes + "\rPaths have at most 79 characters.");
     return;
   }
   chosen_ = bytes;

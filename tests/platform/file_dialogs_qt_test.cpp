@@ -304,7 +304,8 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     const testing_support::ShownBox& box = boxes.Shown()[0];
     const std::string path = At(c.typed + (c.kind == FileDialogKind::Open ? ".QRV" : ""));
-    EXPECT_EQ(box.text.rfind("Path too long\r" + path + "\r", 0), 0u) << box.text;
+    // The same words as the catalog files' own refusal.
+    EXPECT_EQ(box.text, "Path too long\r" + path + "\rPaths have at most 79 characters.");
     EXPECT_EQ(box.caption, platform::Identity().ProgramName);
     EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONSTOP);
     EXPECT_EQ(box.owner, &owner_);
@@ -316,11 +317,21 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
   }
 }
 
+// QTemporaryDir cannot name an entry that is not UTF-8 to remove it.
+struct RemovedAfterwards {
+  explicit RemovedAfterwards(std::string path) : path(std::move(path)) {}
+  ~RemovedAfterwards() {
+    if (::chdir("/") == 0) ::remove(path.c_str());
+  }
+  std::string path;
+};
+
 // A name whose bytes are not UTF-8 reaches Qt as U+FFFD; taking that text
 // would open, or save to, another file. Picked from the list or typed, it is
 // refused with a message; the catalog's own name comes back as its bytes.
 TEST_F(FileDialogTest, NamesQtCannotHoldAreRefused) {
   const std::string latin1 = Bytes(root_) + "/caf\xe9.QRV";
+  const RemovedAfterwards remove(latin1);
   { std::FILE* f = std::fopen(latin1.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
   const QString shown = root_ + "/caf" + QChar(QChar::ReplacementCharacter) + ".QRV";
   for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
@@ -348,6 +359,7 @@ TEST_F(FileDialogTest, NamesQtCannotHoldAreRefused) {
 // is not UTF-8 is the directory relative names and the settings count from.
 TEST_F(FileDialogTest, StartPathsAreTheKernelsBytes) {
   const std::string latin1 = Bytes(root_) + "/d\xe9j\xe0";
+  const RemovedAfterwards remove(latin1);
   ASSERT_EQ(::mkdir(latin1.c_str(), 0755), 0);
   ASSERT_EQ(::chdir(latin1.c_str()), 0);
   EXPECT_EQ(platform::qt::Application::CurrentDirectory(), latin1);

@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,11 +28,13 @@ namespace {
 
 using platform::FileError;
 
-class PosixFileServiceTest : public ::testing::Test {
+// Every case runs with the unnamed file the service uses where it can, and
+// with the named temporary file of file systems that have no unnamed ones.
+class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
  protected:
   // A short, fixed base keeps the paths under the catalog's 79-character limit.
   std::string dir_ = MakeDir();
-  platform::posix::PosixFileService service_;
+  platform::posix::PosixFileService service_{GetParam()};
   platform::FileService* previous_ = nullptr;
 
   static std::string MakeDir() {
@@ -82,7 +86,7 @@ class PosixFileServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(PosixFileServiceTest, ReadsEveryByte) {
+TEST_P(PosixFileServiceTest, ReadsEveryByte) {
   const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
   Put(At("f"), content);
   FileError error = FileError::WriteFault;
@@ -97,7 +101,7 @@ TEST_F(PosixFileServiceTest, ReadsEveryByte) {
   EXPECT_EQ(got, content);
 }
 
-TEST_F(PosixFileServiceTest, OpenForReadingFailures) {
+TEST_P(PosixFileServiceTest, OpenForReadingFailures) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "x");
   // A pipe blocks its reader until data comes, a device may never end: either
@@ -128,16 +132,20 @@ TEST_F(PosixFileServiceTest, OpenForReadingFailures) {
   EXPECT_NE(platform::Files().OpenForReading(At("link.QRV"), nullptr), nullptr);
 }
 
-TEST_F(PosixFileServiceTest, EntryExists) {
+TEST_P(PosixFileServiceTest, EntryExists) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "");
   EXPECT_TRUE(platform::Files().EntryExists(At("plain")));
   EXPECT_TRUE(platform::Files().EntryExists(At("sub")));
   EXPECT_FALSE(platform::Files().EntryExists(At("missing")));
   EXPECT_FALSE(platform::Files().EntryExists(""));
+  ASSERT_EQ(::symlink("sub", At("to-sub").c_str()), 0);
+  ASSERT_EQ(::symlink("missing", At("dangling").c_str()), 0);
+  EXPECT_TRUE(platform::Files().EntryExists(At("to-sub")));
+  EXPECT_FALSE(platform::Files().EntryExists(At("dangling")));
 }
 
-TEST_F(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
+TEST_P(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
   Put(At("cat.QRV"), "OLD\r\n");
   {
     std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
@@ -155,7 +163,7 @@ TEST_F(PosixFileServiceTest, NothingReachesTheTargetBeforeCommit) {
   EXPECT_EQ(Get(At("fresh.QRV")), "X");
 }
 
-TEST_F(PosixFileServiceTest, SymlinkIsFollowed) {
+TEST_P(PosixFileServiceTest, SymlinkIsFollowed) {
   ::mkdir(At("real").c_str(), 0755);
   Put(At("real/cat.QRV"), "OLD");
   ASSERT_EQ(::symlink("real/cat.QRV", At("link.QRV").c_str()), 0);
@@ -167,7 +175,7 @@ TEST_F(PosixFileServiceTest, SymlinkIsFollowed) {
 // A relative link counts from the directory it really stands in, also when it
 // was reached through a linked directory: reading and saving must agree on
 // the file, or an edit is saved somewhere it is never read back from.
-TEST_F(PosixFileServiceTest, LinksResolveAsTheKernelResolvesThem) {
+TEST_P(PosixFileServiceTest, LinksResolveAsTheKernelResolvesThem) {
   for (const char* d : {"keep", "keep/sub", "m", "m/keep", "other"}) ::mkdir(At(d).c_str(), 0755);
   Put(At("keep/REAL.QRV"), "OLD");
   ASSERT_EQ(::symlink("../keep/sub", At("m/via").c_str()), 0);
@@ -200,7 +208,7 @@ TEST_F(PosixFileServiceTest, LinksResolveAsTheKernelResolvesThem) {
 }
 
 // A name is the bytes the file system holds, UTF-8 or not.
-TEST_F(PosixFileServiceTest, NamesThatAreNotUtf8) {
+TEST_P(PosixFileServiceTest, NamesThatAreNotUtf8) {
   const std::string latin1 = At("caf\xe9.QRV");
   const std::string replaced = At("caf\xef\xbf\xbd.QRV");
   Put(latin1, "OLD\r\n");
@@ -217,7 +225,7 @@ TEST_F(PosixFileServiceTest, NamesThatAreNotUtf8) {
 
 // A save by replace gives the name a new inode: the other names of a hard
 // link keep the old content (what the README tells the user).
-TEST_F(PosixFileServiceTest, HardLinksKeepTheOldContent) {
+TEST_P(PosixFileServiceTest, HardLinksKeepTheOldContent) {
   Put(At("a.QRV"), "OLD");
   ASSERT_EQ(::link(At("a.QRV").c_str(), At("b.QRV").c_str()), 0);
   ASSERT_TRUE(Save(At("a.QRV"), "NEW"));
@@ -225,7 +233,7 @@ TEST_F(PosixFileServiceTest, HardLinksKeepTheOldContent) {
   EXPECT_EQ(Get(At("b.QRV")), "OLD");
 }
 
-TEST_F(PosixFileServiceTest, OwnerAndGroupAreKept) {
+TEST_P(PosixFileServiceTest, OwnerAndGroupAreKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
   Put(At("cat.QRV"), "OLD");
   ASSERT_EQ(::chown(At("cat.QRV").c_str(), 4321, 8765), 0);
@@ -239,11 +247,69 @@ TEST_F(PosixFileServiceTest, OwnerAndGroupAreKept) {
   EXPECT_EQ(Get(At("cat.QRV")), "NEW");
 }
 
+// A user who is not root keeps the file's group when he belongs to it, also
+// for a file of another owner that the group may write; a group he does not
+// belong to, or another owner, cannot be kept, and the save still works.
+TEST_P(PosixFileServiceTest, AUserKeepsTheGroupsHeBelongsTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  constexpr uid_t kUser = 4321, kOther = 7777;
+  constexpr gid_t kPrimary = 5000, kMember = 5001, kStranger = 5002;
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    uid_t ownerAfter;
+    gid_t groupAfter;
+  } cases[] = {{"member.QRV", kUser, kMember, kUser, kMember},
+               {"stranger.QRV", kUser, kStranger, kUser, kPrimary},
+               {"other.QRV", kOther, kMember, kUser, kMember}};
+  ASSERT_EQ(::chown(dir_.c_str(), kUser, kPrimary), 0);
+  for (const Case& c : cases) {
+    Put(At(c.name), "OLD");
+    ASSERT_EQ(::chown(At(c.name).c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(At(c.name).c_str(), 0664), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t groups[] = {kPrimary, kMember};
+    if (::setgroups(2, groups) != 0 || ::setgid(kPrimary) != 0 || ::setuid(kUser) != 0) ::_exit(2);
+    int failed = 0;
+    for (const Case& c : cases) failed += Save(At(c.name), "NEW") ? 0 : 1;
+    ::_exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (const Case& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(::stat(At(c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.ownerAfter) << c.name;
+    EXPECT_EQ(st.st_gid, c.groupAfter) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, 0664u) << c.name;
+    EXPECT_EQ(Get(At(c.name)), "NEW") << c.name;
+  }
+}
+
+// Another save of the same catalog meanwhile (a second copy of the program)
+// must not take this save's file for a leftover.
+TEST_P(PosixFileServiceTest, TwoSavesOfTheSameFileAtOnce) {
+  Put(At("cat.QRV"), "OLD");
+  std::unique_ptr<platform::OutputFile> first = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Write("FIRST", 5));
+  ASSERT_TRUE(Save(At("cat.QRV"), "SECOND"));
+  EXPECT_EQ(Get(At("cat.QRV")), "SECOND");
+  EXPECT_TRUE(first->Commit());
+  EXPECT_EQ(Get(At("cat.QRV")), "FIRST");
+  EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});
+}
+
 // A save killed between giving its file a name and the rename leaves that
 // name; the next save of the same file removes it, and nothing else: not the
 // leftovers of other files, not names that only look alike, not the file of a
 // save still at work.
-TEST_F(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
+TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   using platform::posix::IsTemporaryNameOf;
   struct Name {
     const char* name;
@@ -271,7 +337,7 @@ TEST_F(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   EXPECT_TRUE(platform::Files().EntryExists(At(".cat.QRV.qorvel-dir000")));
 }
 
-TEST_F(PosixFileServiceTest, PermissionsAreKept) {
+TEST_P(PosixFileServiceTest, PermissionsAreKept) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0754}, mode_t{0620}, mode_t{0200}}) {
     Put(At("p"), "old");
     ASSERT_EQ(::chmod(At("p").c_str(), mode), 0);
@@ -280,7 +346,7 @@ TEST_F(PosixFileServiceTest, PermissionsAreKept) {
   }
 }
 
-TEST_F(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
+TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   ::mkdir(At("sub").c_str(), 0755);
   ::mkdir(At("ro").c_str(), 0755);
   Put(At("ro/old"), "OLD");
@@ -289,13 +355,16 @@ TEST_F(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   ::chmod(At("readonly").c_str(), 0444);
   ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("readonly", At("link-to-readonly").c_str()), 0);
+  // A name so long that no temporary name fits beside it.
+  ASSERT_EQ(::symlink(std::string(250, 'n').c_str(), At("link-to-long").c_str()), 0);
   struct Case {
     std::string path;
     FileError error;
   } cases[] = {{At("readonly"), FileError::AccessDenied},         {At("link-to-readonly"), FileError::AccessDenied},
                {At("nodir/cat.QRV"), FileError::PathNotFound},     {At("sub"), FileError::AccessDenied},
                {At("ro/old"), FileError::AccessDenied},            {At("ro/new"), FileError::AccessDenied},
-               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound}};
+               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound},
+               {At("link-to-long"), FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
     EXPECT_EQ(platform::Files().CreateReplacing(c.path, &error), nullptr) << c.path;
@@ -306,7 +375,7 @@ TEST_F(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   EXPECT_TRUE(platform::Files().EntryExists(At("pipe")));
 }
 
-TEST_F(PosixFileServiceTest, FailedCommitLeavesWhatWasThere) {
+TEST_P(PosixFileServiceTest, FailedCommitLeavesWhatWasThere) {
   Put(At("cat.QRV"), "OLD");
   std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("cat.QRV"), nullptr);
   ASSERT_NE(out, nullptr);
@@ -323,7 +392,7 @@ TEST_F(PosixFileServiceTest, FailedCommitLeavesWhatWasThere) {
   EXPECT_EQ(Names(), std::vector<std::string>{"cat.QRV"});
 }
 
-TEST_F(PosixFileServiceTest, DirectoryNames) {
+TEST_P(PosixFileServiceTest, DirectoryNames) {
   Put(At("a.MAP"), "");
   Put(At(".hidden"), "");
   ::mkdir(At("sub").c_str(), 0755);
@@ -332,7 +401,7 @@ TEST_F(PosixFileServiceTest, DirectoryNames) {
 }
 
 // The catalog writer and the map reader on real files.
-TEST_F(PosixFileServiceTest, CatalogWriterOnRealFiles) {
+TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   ::mkdir(At("sub").c_str(), 0755);
   ::mkdir(At("ro").c_str(), 0555);
   Put(At("readonly.QRV"), "OLD\r\n");
@@ -356,11 +425,14 @@ TEST_F(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
 }
 
-TEST_F(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
+TEST_P(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
   Put(At("books.map"), "A01 Tax papers\r\n");
   const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
   ASSERT_EQ(read.Maps.Count(), 1);
   EXPECT_EQ(*read.Maps.At(0), "A01 Tax papers");
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, PosixFileServiceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Unnamed" : "Named"; });
 
 }  // namespace
