@@ -7,6 +7,7 @@
 namespace platform {
 
 class DeviceContext;
+class ListRows;
 
 // Scroll-bar codes, as the handlers receive them.
 inline constexpr int SB_LINEUP = 0;
@@ -40,6 +41,10 @@ class WindowEvents {
   // A second press soon after the first: the handlers see down, up,
   // double-click, up.
   virtual bool LeftButtonDoubleClick(int y) = 0;
+
+  // The rows the window shows, for assistive technology; null for a window
+  // that shows none.
+  virtual ListRows* Rows() { return nullptr; }
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/key_translation.h"
+#include "platform/qt/list_accessible.h"
 #include "platform/qt/painter_device_context.h"
 #include "platform/window_events.h"
 
@@ -26,6 +27,7 @@ int MouseY(const QMouseEvent* event) { return static_cast<int>(std::floor(event-
 
 ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
     : QWidget(parent), events_(events), fonts_(std::make_unique<FontCache>()) {
+  InstallListAccessible();
   setFocusPolicy(Qt::StrongFocus);
   // Every pixel of the client area comes from the backing image.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -116,6 +118,15 @@ void ListWidget::LayOut() {
 }
 
 void ListWidget::resizeEvent(QResizeEvent*) { LayOut(); }
+
+ListRows* ListWidget::Rows() const { return events_ != nullptr ? events_->Rows() : nullptr; }
+
+void ListWidget::RowsChanged() { ListRowsChanged(this); }
+
+void ListWidget::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  ListFocusIn(this);
+}
 
 bool ListWidget::CtrlHeld() const {
   if (keyCtrl_ >= 0) return keyCtrl_ != 0;

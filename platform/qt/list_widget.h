@@ -20,6 +20,7 @@
 class QScrollBar;
 
 namespace platform {
+class ListRows;
 class WindowEvents;
 }  // namespace platform
 
@@ -49,7 +50,10 @@ class ListWidget : public QWidget, public Window {
   void SetCapture() override { captured_ = true; }
   void ReleaseCapture() override { captured_ = false; }
   bool CtrlHeld() const override;
+  void RowsChanged() override;
 
+  // The rows of the events object, for assistive technology; null when none.
+  ListRows* Rows() const;
   QRect ClientRect() const;
   QScrollBar* ScrollBarWidget(ScrollBar bar) const { return bars_[bar]; }
 
@@ -61,6 +65,7 @@ class ListWidget : public QWidget, public Window {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   // The wheel steps like the scroll bars' arrows, a few lines per notch.
   void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/qt/mdi_child_qt.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -32,6 +33,11 @@ MdiChildQt::~MdiChildQt() {
 void MdiChildQt::SetCaption(const std::string& text) {
   caption_ = text;
   setWindowTitle(FromTextWithPaths(text));
+  // The list inside goes by the caption too.
+  if (inner_widget_ != nullptr) {
+    QAccessibleEvent renamed(inner_widget_.data(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+  }
   if (Alive()) frame_->ChildCaptionChanged(this);
 }
 
@@ -72,6 +78,10 @@ void MdiChildQt::ReleaseCapture() {
 }
 
 bool MdiChildQt::CtrlHeld() const { return inner_window_ != nullptr && inner_window_->CtrlHeld(); }
+
+void MdiChildQt::RowsChanged() {
+  if (inner_window_ != nullptr) inner_window_->RowsChanged();
+}
 
 ShowState MdiChildQt::State() const {
   const Qt::WindowStates s = windowState();
