@@ -48,6 +48,16 @@ int FirstLineStartingWith(const QListWidget* list, const QString& text) {
   return -1;
 }
 
+// A label's text as a name: without the mnemonic's ampersands.
+QString NameOfLabel(const QString& text) {
+  QString name;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    name += text.at(i);
+  }
+  return name;
+}
+
 }  // namespace
 
 // ---- DialogEdit ---------------------------------------------------------------
@@ -211,6 +221,16 @@ QRect TemplateDialog::Place(const ControlTemplate& c) const {
 }
 
 void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data) {
+  // A label names the field that follows it: it is the field's buddy (its
+  // mnemonic, if the text has one, goes there) and what a screen reader
+  // reads as the field's name.
+  QLabel* label = nullptr;
+  const auto named = [&label](QWidget* field) {
+    if (label == nullptr) return;
+    label->setBuddy(field);
+    field->setAccessibleName(NameOfLabel(label->text()));
+    label = nullptr;
+  };
   for (const ControlTemplate& c : dialog.Controls) {
     const auto value = data.Values.find(c.Id);
     const ControlValue* v = value == data.Values.end() ? nullptr : &value->second;
@@ -221,7 +241,7 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
     const QRect rect = Place(c);
     switch (c.Kind) {
       case ControlKind::Static: {
-        auto* label = new QLabel(FromCp1252(c.Text), this);
+        label = new QLabel(FromCp1252(c.Text), this);
         label->setGeometry(rect);
         control.Widget = label;
         break;
@@ -230,6 +250,7 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
         auto* edit = new DialogEdit(this, c, check, this);
         edit->setGeometry(rect);
         if (v != nullptr) edit->SetBytes(v->Text);
+        named(edit);
         control.Edit = edit;
         control.Widget = edit;
         break;
@@ -243,6 +264,9 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
         list->setGeometry(rect.x(), rect.y() + editHeight, rect.width(), std::max(1, rect.height() - editHeight));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setFocusPolicy(Qt::ClickFocus);
+        // The open list goes by the field's name too.
+        if (label != nullptr) list->setAccessibleName(NameOfLabel(label->text()));
+        named(edit);
         if (v != nullptr) {
           for (const std::string& line : v->Lines) list->addItem(FromCp1252(line));
           if (v->Selected >= 0 && v->Selected < list->count()) list->setCurrentRow(v->Selected);
@@ -282,6 +306,9 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
           for (const std::string& line : v->Lines) list->addItem(FromCp1252(line));
           if (v->Selected >= 0 && v->Selected < list->count()) list->setCurrentRow(v->Selected);
         }
+        // A list without a label is the dialog's one list: it goes by the caption.
+        list->setAccessibleName(NameOfLabel(FromCp1252(dialog.Caption)));
+        named(list);
         control.List = list;
         control.Widget = list;
         break;
