@@ -13,14 +13,25 @@ if [ -z "${QORVEL_A11Y_SESSION:-}" ]; then
     command -v "$tool" >/dev/null || skip "$tool is not installed"
   done
   [ -x "$launcher" ] || skip "the accessibility bus (at-spi2-core) is not installed"
-  for n in $(seq 141 190); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+  # A display of its own, far above those people use by hand; when two runs
+  # pick the same one, the second Xvfb gives up and the next number is tried.
+  display=""
+  xvfb_pid=""
+  trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; wait 2>/dev/null' EXIT
+  first=$((400 + $$ % 100))
+  for n in $(seq "$first" 499) $(seq 400 "$first"); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      kill -0 $xvfb_pid 2>/dev/null || break
+      sleep 0.05
+    done
+    if kill -0 $xvfb_pid 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
+    xvfb_pid=""
   done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null' EXIT
-  for _ in $(seq 200); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-  [ -e "/tmp/.X11-unix/X${display#:}" ] || skip "Xvfb did not start"
+  [ -n "$display" ] || skip "Xvfb did not start"
   export DISPLAY=$display QORVEL_A11Y_SESSION=1
   dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
   exit $?
@@ -32,7 +43,9 @@ launcher_pid=$!
 trap 'kill $launcher_pid 2>/dev/null; wait $launcher_pid 2>/dev/null' EXIT
 up=""
 for _ in $(seq 200); do
-  if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; then
+  # Asked without starting a second one through the bus's activation.
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; then
     up=1
     break
   fi
