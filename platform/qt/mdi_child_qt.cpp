@@ -8,6 +8,7 @@
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/frame_window_qt.h"
+#include "platform/qt/list_widget.h"
 #include "platform/qt/qorvel_icons.h"
 
 namespace platform::qt {
@@ -175,6 +176,8 @@ void MdiChildQt::NotifyDestroyed() {
   // The object goes away now, the widgets only when Qt deletes them later:
   // no input may reach the inner widget's events in between.
   if (inner_widget_ != nullptr) inner_widget_->setEnabled(false);
+  // Nor may a screen reader, reading the list while it goes, reach the object.
+  if (auto* list = qobject_cast<ListWidget*>(inner_widget_.data())) list->SetEvents(nullptr);
   frame_->ChildGone(this);
   events->WindowDestroyed();
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -285,6 +286,52 @@ TEST_F(ListAccessibilityTest, RowsOfAListThatShrankAreNoLongerValid) {
   // Its item went with the row; a reader holding its id finds nothing.
   EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
   EXPECT_EQ(Iface()->child(2), nullptr);
+}
+
+// A catalog window's object goes as soon as its window is closed; the widgets
+// only later. A reader asking in between finds no rows, not freed memory.
+class ClosingView : public View, public platform::MdiChildEvents {
+ public:
+  bool QueryClose() override { return true; }
+  void Activated(bool) override {}
+  void SystemCommand(int) override {}
+  void WindowDestroyed() override {
+    SetHost(nullptr);
+    delete this;
+  }
+};
+
+class NoKeys : public platform::FrameEvents {
+ public:
+  bool KeyDown(const platform::KeyStroke&) override { return false; }
+  void MenuCommand(int) override {}
+  bool QueryClose() override { return false; }
+};
+
+TEST(ListAccessibilityInFrame, AClosedWindowsListHasNoRowsLeft) {
+  NoKeys keys;
+  auto frame = platform::qt::CreateFrameWindow(&keys, {}, "Quorvel", [](platform::WindowEvents* events) {
+    auto* widget = new ListWidget(events);
+    return platform::qt::InnerWidget{widget, widget};
+  });
+  auto* view = new ClosingView;
+  platform::MdiChild* child = frame->CreateChild(view, "BOOKS.QRV", {}, platform::ShowState::Normal);
+  ASSERT_NE(child, nullptr);
+  view->SetHost(child);
+  view->ReplaceCollection(std::make_unique<Lines>(std::vector<std::string>{"A", "B", "C"}));
+  QPointer<QWidget> list = dynamic_cast<QMdiSubWindow*>(child)->widget();
+  ASSERT_EQ(QAccessible::queryAccessibleInterface(list.data())->tableInterface()->rowCount(), 3);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(list.data())->text(QAccessible::Name), "BOOKS.QRV");
+  child->SetCaption("<BOOKS.QRV>");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(list.data())->text(QAccessible::Name), "<BOOKS.QRV>");
+
+  child->Destroy();  // the view is gone now
+  ASSERT_NE(list, nullptr);
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list.data());
+  EXPECT_EQ(iface->tableInterface()->rowCount(), 0);
+  EXPECT_EQ(iface->child(0) == nullptr || iface->child(0)->role() == QAccessible::ScrollBar, true);
+  frame.reset();
+  QTest::qWait(1);
 }
 
 // ---- Dialogs --------------------------------------------------------------------
