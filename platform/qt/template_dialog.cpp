@@ -1,5 +1,6 @@
 #include "platform/qt/template_dialog.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -181,6 +182,28 @@ void DialogEdit::Checked(const std::function<void()>& edit) {
   }
 }
 
+// ---- DialogSeparator ----------------------------------------------------------------
+
+namespace {
+
+QAccessibleInterface* MakeSeparatorAccessible(const QString& key, QObject* object) {
+  if (key != QLatin1String(DialogSeparator::staticMetaObject.className())) return nullptr;
+  auto* separator = qobject_cast<DialogSeparator*>(object);
+  return separator != nullptr ? new QAccessibleWidget(separator, QAccessible::Separator) : nullptr;
+}
+
+}  // namespace
+
+DialogSeparator::DialogSeparator(QWidget* parent) : QFrame(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(&MakeSeparatorAccessible);
+    return true;
+  }();
+  (void)installed;
+  setFrameShape(QFrame::HLine);
+  setFrameShadow(QFrame::Sunken);
+}
+
 // ---- TemplateDialog ---------------------------------------------------------------
 
 TemplateDialog::TemplateDialog(Window* owner, const DialogTemplate& dialog, const DialogData& data)
@@ -314,9 +337,7 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
         break;
       }
       case ControlKind::Separator: {
-        auto* line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Sunken);
+        auto* line = new DialogSeparator(this);
         line->setGeometry(rect);
         control.Widget = line;
         break;

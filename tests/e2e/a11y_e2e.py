@@ -252,6 +252,8 @@ def run(exe, shots):
               "the Add dialog's map list is not named Map or lacks its lines")
         check(find(add, "push button", "OK") is not None and find(add, "push button", "Cancel") is not None,
               "the Add dialog's buttons are not named OK and Cancel")
+        check(find(add, "separator") is not None and find(add, "frame") is None,
+              "the line above the buttons is not read as a separator")
         poll("the focus in the File field", lambda: "focused" in states(file_field))
         print("---- the Add dialog")
         print("\n".join(dump(add)))

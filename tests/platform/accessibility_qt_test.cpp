@@ -368,6 +368,10 @@ TEST(DialogAccessibility, FieldsAndListsAreNamedByTheirLabels) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(c.widget)->role(), c.role) << c.name;
     EXPECT_EQ(NameOf(c.widget), c.name);
   }
+  // The line above the buttons is read as what it is.
+  const QList<platform::qt::DialogSeparator*> lines = add->findChildren<platform::qt::DialogSeparator*>();
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(lines.front())->role(), QAccessible::Separator);
   // The labels are the fields' buddies.
   for (QLabel* label : add->findChildren<QLabel*>())
     EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
