@@ -56,6 +56,8 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   bool LeftButtonUp() override;
   bool MouseMove(int y) override;
   bool LeftButtonDoubleClick(int y) override;
+  // The rows that fit of all rows; the columns that fit of the extent.
+  platform::ScrollShare VisibleShare(platform::ScrollBar bar) const override;
 
   void Write(stream::ObjectStream& out) const override;
 
