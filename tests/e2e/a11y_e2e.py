@@ -35,10 +35,29 @@ class Failure(Exception):
     pass
 
 
+class Events:
+    """The focus events a screen reader hears, as (name of the object, gained)."""
+
+    def __init__(self):
+        self.heard = []
+        self.listener = Atspi.EventListener.new(self.hear)
+        self.listener.register("object:state-changed:focused")
+
+    def hear(self, event):
+        try:
+            self.heard.append((event.source.get_name(), event.detail1 == 1))
+        except gi.repository.GLib.GError:
+            pass
+
+
 def poll(what, probe, timeout=TIMEOUT):
-    """The first true value of probe(), tried until the timeout."""
+    """The first true value of probe(), tried until the timeout; events are
+    taken in meanwhile."""
     end = time.monotonic() + timeout
+    context = gi.repository.GLib.MainContext.default()
     while True:
+        while context.iteration(False):
+            pass
         try:
             value = probe()
         except gi.repository.GLib.GError:
@@ -175,6 +194,7 @@ def run(exe, shots):
             f.write(b"README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n")
         with open(f"{work}/data/BOOKS.MAP", "wb") as f:
             f.write(b"B12 Boot disks\r\nA01 Tax papers\r\n")
+        events = Events()
         program = Program(exe, work)
 
         # The first window: an empty list named by its caption.
@@ -216,9 +236,10 @@ def run(exe, shots):
         print("\n".join(dump(find(program.app, "frame", name))))
         program.shot(shots, "a11y-01-catalog")
 
-        # Down moves the current row; the reader sees it move.
+        # Down moves the current row; the reader hears it move.
         program.keys("Down")
         poll("the second row to be current", lambda: {"selected", "focused"} <= states(rows[1]))
+        poll("the focus event of the second row", lambda: (expected[1], True) in events.heard)
         check("selected" not in states(rows[0]) and "focused" not in states(rows[0]),
               f"the first row is still current: {states(rows[0])}")
         print("---- after Down")
@@ -284,6 +305,15 @@ def run(exe, shots):
         program.keys("F2")
         saved = b"AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nconfig   sys A01\r\n"
         poll("F2 to save the catalog", lambda: open(f"{work}/data/BOOKS.QRV", "rb").read() == saved)
+
+        # The window list from the keyboard: a new window, then the first one by
+        # its number; the reader follows into its current row.
+        program.keys("alt+w", "n")
+        poll("a second window", lambda: find(program.frame, "list", "no name"))
+        events.heard.clear()
+        program.keys("alt+w", "1")
+        poll("the first window's current row to have the focus",
+             lambda: "focused" in states(rows[1]) and (expected[1], True) in events.heard)
 
         program.keys("alt+x")
         code = program.process.wait(timeout=TIMEOUT)
