@@ -136,6 +136,7 @@ bool CatalogWindow::ConfirmClose() {
 
 void CatalogWindow::InvalidateErasing() {
   if (platform::Window* host = Host(); host != nullptr) host->Invalidate(/*erase=*/true);
+  TellRowsChanged();
 }
 
 // ---- Rows ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 namespace platform {
 
 class DeviceContext;
+class ListRows;
 
 // How much of the whole a window shows along one scroll bar: `visible` of
 // `total` units (rows or columns); 0 of 0 while unknown.
@@ -52,6 +53,10 @@ class WindowEvents {
   // What the window shows of the whole along a bar, for the length of its
   // thumb; asked after every paint.
   virtual ScrollShare VisibleShare(ScrollBar) const { return {}; }
+
+  // The rows the window shows, for assistive technology; null for a window
+  // that shows none.
+  virtual ListRows* Rows() { return nullptr; }
 };
 
 }  // namespace platform

@@ -105,9 +105,25 @@ void FrameWindowQt::BuildMenu(const MenuDefinition& menu) {
         popup->addSeparator();
         continue;
       }
-      // The text after the tab shows as the key hint; the keys themselves are
-      // the program's, so the action gets no shortcut.
-      QAction* action = popup->addAction(FromCp1252(item.Text));
+      // The text after the tab is the item's key. It becomes the action's
+      // shortcut, so that the menu shows it and a screen reader reads it apart
+      // from the name; it never fires by itself (see eventFilter): the keys
+      // are the program's.
+      QString text = FromCp1252(item.Text);
+      QKeySequence key;
+      if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
+        const QString hint = text.mid(tab + 1);
+        key = QKeySequence::fromString(hint, QKeySequence::PortableText);
+        // Only a key that shows as the hint did; anything else stays text.
+        if (key.count() == 1 && key.toString(QKeySequence::NativeText) == hint) {
+          text.truncate(tab);
+          menu_keys_.insert(key[0].toCombined());
+        } else {
+          key = QKeySequence();
+        }
+      }
+      QAction* action = popup->addAction(text);
+      action->setShortcut(key);
       const int id = item.Id;
       connect(action, &QAction::triggered, this, [this, action, id] {
         if (action->isEnabled() && !destroyed_) events_->MenuCommand(id);
@@ -426,8 +442,22 @@ bool FrameWindowQt::KeyIsOurs(QObject* receiver) const {
   return true;
 }
 
+bool FrameWindowQt::IsMenuKey(const QKeyEvent& key) const {
+  const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key()));
+  return menu_keys_.count(pressed.toCombined()) != 0;
+}
+
 bool FrameWindowQt::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // A menu item's key is never its action's shortcut: it goes on as a key
+  // press, in the frame's windows to the program's routing, in an open menu
+  // or the menu bar to them, as it would without the shortcut. (A modal
+  // window keeps the frame's shortcuts from firing anyway.)
+  if (type == QEvent::ShortcutOverride && !destroyed_ && QApplication::activeModalWidget() == nullptr &&
+      IsMenuKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
   if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && KeyIsOurs(watched)) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {

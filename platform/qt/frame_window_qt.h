@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
+#include <set>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/frame_window.h"
 
 class QAction;
+class QKeyEvent;
 class QMdiSubWindow;
 class QMenu;
 
@@ -94,6 +96,8 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   void ChooseFromWindowList(MdiChildQt* child);
   void OnSubWindowActivated(QMdiSubWindow* window);
   bool KeyIsOurs(QObject* receiver) const;
+  // The key is one that a menu item shows as its shortcut.
+  bool IsMenuKey(const QKeyEvent& key) const;
   std::vector<MdiChildQt*> LiveChildren(QMdiArea::WindowOrder order) const;
   // Where a window goes that asks for the default place and size: one title
   // bar's step further than the last, three quarters of the area in size.
@@ -107,6 +111,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   std::string caption_;
   QMdiArea* area_ = nullptr;
   std::map<int, QAction*> actions_;
+  std::set<int> menu_keys_;  // the menu items' shortcuts, as key combinations
   QMenu* window_menu_ = nullptr;
   std::vector<QAction*> window_list_;  // the separator first, then one item per child
   QPointer<MdiChildQt> active_;        // the child last told it is active

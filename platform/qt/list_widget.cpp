@@ -17,6 +17,7 @@
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/key_translation.h"
+#include "platform/qt/list_accessible.h"
 #include "platform/qt/painter_device_context.h"
 #include "platform/window_events.h"
 
@@ -91,6 +92,7 @@ int PageStepFor(ScrollShare share, int range) {
 
 ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
     : QWidget(parent), events_(events), fonts_(std::make_unique<FontCache>()) {
+  InstallListAccessible();
   setFocusPolicy(Qt::StrongFocus);
   // Every pixel of the client area comes from the backing image.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -192,6 +194,15 @@ void ListWidget::FitThumbs() {
     const int step = PageStepFor(events_->VisibleShare(bar), sb->maximum() - sb->minimum());
     if (sb->pageStep() != step) sb->setPageStep(step);
   }
+}
+
+ListRows* ListWidget::Rows() const { return events_ != nullptr ? events_->Rows() : nullptr; }
+
+void ListWidget::RowsChanged() { ListRowsChanged(this); }
+
+void ListWidget::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  ListFocusIn(this);
 }
 
 bool ListWidget::CtrlHeld() const {

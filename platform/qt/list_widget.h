@@ -21,6 +21,7 @@ class QScrollBar;
 class QStyle;
 
 namespace platform {
+class ListRows;
 class WindowEvents;
 }  // namespace platform
 
@@ -50,7 +51,10 @@ class ListWidget : public QWidget, public Window {
   void SetCapture() override { captured_ = true; }
   void ReleaseCapture() override { captured_ = false; }
   bool CtrlHeld() const override;
+  void RowsChanged() override;
 
+  // The rows of the events object, for assistive technology; null when none.
+  ListRows* Rows() const;
   QRect ClientRect() const;
   QScrollBar* ScrollBarWidget(ScrollBar bar) const { return bars_[bar]; }
 
@@ -62,6 +66,7 @@ class ListWidget : public QWidget, public Window {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   // The wheel steps like the scroll bars' arrows, a few lines per notch.
   void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/qt/mdi_child_qt.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -7,6 +8,7 @@
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/frame_window_qt.h"
+#include "platform/qt/list_widget.h"
 #include "platform/qt/qorvel_icons.h"
 
 namespace platform::qt {
@@ -38,6 +40,11 @@ MdiChildQt::~MdiChildQt() {
 void MdiChildQt::SetCaption(const std::string& text) {
   caption_ = text;
   setWindowTitle(FromTextWithPaths(text));
+  // The list inside goes by the caption too.
+  if (inner_widget_ != nullptr) {
+    QAccessibleEvent renamed(inner_widget_.data(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+  }
   if (Alive()) frame_->ChildCaptionChanged(this);
 }
 
@@ -78,6 +85,10 @@ void MdiChildQt::ReleaseCapture() {
 }
 
 bool MdiChildQt::CtrlHeld() const { return inner_window_ != nullptr && inner_window_->CtrlHeld(); }
+
+void MdiChildQt::RowsChanged() {
+  if (inner_window_ != nullptr) inner_window_->RowsChanged();
+}
 
 ShowState MdiChildQt::State() const {
   const Qt::WindowStates s = windowState();
@@ -171,6 +182,8 @@ void MdiChildQt::NotifyDestroyed() {
   // The object goes away now, the widgets only when Qt deletes them later:
   // no input may reach the inner widget's events in between.
   if (inner_widget_ != nullptr) inner_widget_->setEnabled(false);
+  // Nor may a screen reader, reading the list while it goes, reach the object.
+  if (auto* list = qobject_cast<ListWidget*>(inner_widget_.data())) list->SetEvents(nullptr);
   frame_->ChildGone(this);
   events->WindowDestroyed();
 }

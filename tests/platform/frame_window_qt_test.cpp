@@ -121,7 +121,7 @@ class FakeFrameEvents : public platform::FrameEvents {
 platform::MenuDefinition TestMenu() {
   return {
       {"&File", {{1, "&New"}, {2, "&Open...\tF3"}, {0, ""}, {3, "E&xit\tAlt+X"}}},
-      {"&Edit", {{10, "&Add\tIns"}}},
+      {"&Edit", {{10, "&Add\tIns"}, {11, "&Change\tEnter"}, {12, "&Delete\tDel"}, {13, "&Odd\tno key"}}},
       {"&Search", {{20, "&Find...\tCtrl+F"}}},
       {"&Options", {{30, "File&name order\tCtrl+N"}}},
       {"&Window", {{40, "&Tile"}, {41, "Arrange  &icons"}, {0, ""}, {42, "&New window"}}},
@@ -228,8 +228,14 @@ TEST_F(FrameTest, MenuBarFollowsTheDefinition) {
         EXPECT_TRUE(items[i]->isSeparator()) << menu[p].Text << " " << i;
         continue;
       }
-      EXPECT_EQ(items[i]->text().toStdString(), def.Text);
-      EXPECT_TRUE(items[i]->shortcut().isEmpty()) << def.Text;
+      // The key after the tab becomes the item's shortcut, shown as the hint
+      // was; a hint that is no key stays part of the text.
+      const std::size_t tab = def.Text.find('\t');
+      const bool key = tab != std::string::npos && def.Text.substr(tab + 1) != "no key";
+      EXPECT_EQ(items[i]->text().toStdString(), key ? def.Text.substr(0, tab) : def.Text);
+      EXPECT_EQ(items[i]->shortcut().toString(QKeySequence::NativeText).toStdString(),
+                key ? def.Text.substr(tab + 1) : "")
+          << def.Text;
       EXPECT_TRUE(items[i]->isEnabled());
       EXPECT_EQ(window_->MenuAction(def.Id), items[i]);
     }
@@ -269,6 +275,40 @@ TEST_F(FrameTest, AltLetterOpensItsPopup) {
   events_.keys.clear();
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
   EXPECT_TRUE(events_.keys.empty());
+}
+
+// The items' keys are their actions' shortcuts only to be shown and read:
+// each still comes to the frame as a key press, whether its item is enabled
+// or grayed, and does nothing by itself in an open menu.
+TEST_F(FrameTest, MenuItemKeysNeverFireTheirItems) {
+  ShowActive();
+  Child("A");
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_X, Qt::AltModifier},         {Qt::Key_Insert, Qt::NoModifier},
+      {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_F, Qt::ControlModifier},
+      {Qt::Key_N, Qt::ControlModifier}};
+  for (const bool enabled : {true, false}) {
+    for (const int id : {2, 3, 10, 11, 12, 20, 30}) frame_->EnableMenuItem(id, enabled);
+    for (const auto& [key, mods] : keys) {
+      events_.keys.clear();
+      Press(key, mods);
+      EXPECT_EQ(events_.keys.size(), 1u) << "Qt key " << std::hex << key << (enabled ? "" : " grayed");
+    }
+  }
+  EXPECT_TRUE(events_.commands.empty());
+
+  for (const int id : {2, 3, 10, 11, 12, 20, 30}) frame_->EnableMenuItem(id, true);
+  Press(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+  events_.keys.clear();
+  // Enter chooses the highlighted item and Alt+X is the popup's own E&xit: not these.
+  for (const auto& [key, mods] : keys)
+    if (key != Qt::Key_Enter && key != Qt::Key_X && QApplication::activePopupWidget() != nullptr)
+      QTest::keyClick(QApplication::activePopupWidget(), key, mods);
+  QTest::qWait(20);
+  EXPECT_TRUE(events_.keys.empty());
+  EXPECT_TRUE(events_.commands.empty());
+  if (QApplication::activePopupWidget() != nullptr) QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 // ---- The window list --------------------------------------------------------------
