@@ -169,6 +169,24 @@ class Program:
         poll(f"the {role} {name!r} to close", lambda: self.top(role, name) is None)
         self.focus(self.window)
 
+    def choose(self, menu, key):
+        """Opens a menu from the keyboard (Alt and its letter) and, once it
+        shows, presses the item's key. A busy machine may swallow the first
+        press: a few tries."""
+        title = find(find(self.frame, "menu bar", depth=1), "menu item", menu, depth=0)
+        popup = next(children(title))
+        for _ in range(3):
+            self.keys(f"alt+{menu[0].lower()}")
+            try:
+                poll(f"the {menu} menu", lambda: "showing" in states(popup), timeout=5)
+            except Failure:
+                self.keys("Escape")
+                self.focus(self.window)
+                continue
+            self.keys(key)
+            return
+        raise Failure(f"the {menu} menu did not open")
+
     def alert(self):
         return find(self.app, "alert", depth=0)
 
@@ -204,8 +222,16 @@ def run(exe, shots):
         # Grayed commands' keys do nothing: Delete, Enter (Change), Ctrl+F (Find),
         # F4 (Map list). F1 comes after them and shows its box, which it could
         # not if any of them had opened its dialog.
-        program.keys("Delete", "Return", "ctrl+f", "F4", "F1")
-        info = poll("the Info message as an alert", program.alert)
+        program.keys("Delete", "Return", "ctrl+f", "F4")
+        info = None
+        for _ in range(3):  # a busy machine may swallow a key
+            program.keys("F1")
+            try:
+                info = poll("the Info message as an alert", program.alert, timeout=5)
+                break
+            except Failure:
+                continue
+        check(info is not None, "F1 showed no Info message")
         for title in ("Delete", "Change", "Find file", "Map list"):
             check(program.top("dialog", title) is None, f"the grayed command's key opened {title!r}")
         alert_name = info.get_name()
@@ -308,10 +334,10 @@ def run(exe, shots):
 
         # The window list from the keyboard: a new window, then the first one by
         # its number; the reader follows into its current row.
-        program.keys("alt+w", "n")
+        program.choose("Window", "n")
         poll("a second window", lambda: find(program.frame, "list", "no name"))
         events.heard.clear()
-        program.keys("alt+w", "1")
+        program.choose("Window", "1")
         poll("the first window's current row to have the focus",
              lambda: "focused" in states(rows[1]) and (expected[1], True) in events.heard)
 
