@@ -5,6 +5,7 @@
 #include "model/catalog_files.h"
 #include "model/text_ops.h"
 #include "platform/file_dialogs.h"
+#include "platform/file_service.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
 
@@ -222,8 +223,13 @@ void CatalogWindow::LoadCatalog() {
 
 void CatalogWindow::SaveCommand() {
   const model::EntryCollection* entries = Entries();
-  if (entries == nullptr || entries->Count() == 0) return;
-  if (FileName.empty()) {
+  if (entries == nullptr) return;
+  if (entries->Count() == 0) {
+    // A named catalog whose every entry was deleted is written empty: otherwise
+    // the deletions could never reach the file, and Yes in the close query
+    // would never let the window close.
+    if (FileName.empty() || !Modified) return;
+  } else if (FileName.empty()) {
     SaveAsCommand();
     return;
   }
@@ -231,11 +237,35 @@ void CatalogWindow::SaveCommand() {
   Refresh();
 }
 
+namespace {
+
+// A new catalog saved under a name without an extension gets the one the Open
+// dialog lists, or it could never be opened from there again.
+void GiveCatalogExtension(std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (path.find('.', nameStart) == std::string::npos) path += ".QRV";
+}
+
+}  // namespace
+
+bool CatalogWindow::MayReplace(const std::string& path) {
+  if (path == FileName || !platform::Files().EntryExists(path)) return true;
+  // Another file, perhaps the hand-made map file beside the catalog: replacing
+  // it cannot be undone, so the user decides.
+  return platform::MessageBox(Host(), "Replace the existing file?\r" + path, platform::Identity().ProgramName,
+                              platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+}
+
 void CatalogWindow::SaveAsCommand() {
   const model::EntryCollection* entries = Entries();
   if (entries == nullptr || entries->Count() == 0) return;
   std::string path = FileName;
-  if (platform::RunFileDialog(Host(), platform::FileDialogKind::Save, path) != platform::IDOK) return;
+  for (;;) {
+    if (platform::RunFileDialog(Host(), platform::FileDialogKind::Save, path) != platform::IDOK) return;
+    if (FileName.empty()) GiveCatalogExtension(path);
+    if (MayReplace(path)) break;
+  }
   FileName = path;
   model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
   Reset(/*keepModified=*/true);

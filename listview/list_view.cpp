@@ -270,6 +270,11 @@ bool ListView::LeftButtonDoubleClick(int y) {
   return true;
 }
 
+platform::ScrollShare ListView::VisibleShare(platform::ScrollBar bar) const {
+  if (bar == platform::SB_VERT) return {VisibleRows + 1, LastRow + 1};
+  return {VisibleColumns + 1, Extent};
+}
+
 void ListView::Write(stream::ObjectStream& out) const {
   FrameworkWindow::Write(out);
   out.WriteObject(Font.get());

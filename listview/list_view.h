@@ -55,6 +55,8 @@ class ListView : public FrameworkWindow {
   bool LeftButtonUp() override;
   bool MouseMove(int y) override;
   bool LeftButtonDoubleClick(int y) override;
+  // The rows that fit of all rows; the columns that fit of the extent.
+  platform::ScrollShare VisibleShare(platform::ScrollBar bar) const override;
 
   void Write(stream::ObjectStream& out) const override;
 

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 
 class QScrollBar;
+class QStyle;
 
 namespace platform {
 class WindowEvents;
@@ -73,6 +74,8 @@ class ListWidget : public QWidget, public Window {
   };
   void LayOut();
   void ShowBar(ScrollBar bar);
+  // Each thumb as long as the share of the list that the window shows.
+  void FitThumbs();
   void BarAction(ScrollBar bar, int action);
   void BarReleased(ScrollBar bar);
   void BarSet(ScrollBar bar, int position);
@@ -81,6 +84,7 @@ class ListWidget : public QWidget, public Window {
   WindowEvents* events_;
   std::string caption_;
   std::array<QScrollBar*, 2> bars_{};
+  QStyle* barStyle_ = nullptr;
   std::array<BarState, 2> barState_{};
   QPoint wheelRest_;  // eighths of a degree not yet turned into steps
   QImage backing_;

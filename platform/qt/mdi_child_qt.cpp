@@ -21,8 +21,14 @@ MdiChildQt::MdiChildQt(FrameWindowQt* frame, MdiChildEvents* events, const std::
   setWidget(innerWidget);
   // Every key goes through the program's own table; the system menu's
   // built-in shortcuts (Close on Ctrl+W) must not act behind its back.
-  if (QMenu* menu = systemMenu(); menu != nullptr)
-    for (QAction* action : menu->actions()) action->setShortcuts({});
+  // "Stay on Top" (the menu's one checkable item) goes: the top window must be
+  // the active one, also in the stacking order the settings file keeps.
+  if (QMenu* menu = systemMenu(); menu != nullptr) {
+    for (QAction* action : menu->actions()) {
+      action->setShortcuts({});
+      if (action->isCheckable()) menu->removeAction(action);
+    }
+  }
 }
 
 MdiChildQt::~MdiChildQt() {

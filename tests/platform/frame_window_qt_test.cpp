@@ -588,6 +588,18 @@ TEST_F(FrameTest, KeysGoToTheFrameAfterTheMenuBarWasLeftWithoutChildren) {
   EXPECT_TRUE(events_.keys[2].Alt);
 }
 
+// The program has no "Stay on Top": a window kept on top would not be the
+// active one, and the stacking order written into the settings would make
+// another window active at the next start.
+TEST_F(FrameTest, TheSystemMenuOffersNoStayOnTop) {
+  ShowActive();
+  MdiChild* child = Child("A");
+  std::vector<std::string> items;
+  for (QAction* action : Sub(child)->systemMenu()->actions())
+    if (!action->isSeparator()) items.push_back(action->text().remove(QLatin1Char('&')).toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"Restore", "Move", "Size", "Minimize", "Maximize", "Close"}));
+}
+
 TEST_F(FrameTest, QtsOwnMdiKeysDoNothingByThemselves) {
   ShowActive();
   MdiChild* a = Child("A");
