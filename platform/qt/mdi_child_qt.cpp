@@ -98,8 +98,7 @@ ShowState MdiChildQt::State() const {
 }
 
 void MdiChildQt::Activate() {
-  if (!Alive()) return;
-  if (QMdiArea* area = mdiArea(); area != nullptr) area->setActiveSubWindow(this);
+  if (Alive()) frame_->ActivateChild(this);
 }
 
 void MdiChildQt::Destroy() {
