@@ -91,4 +91,13 @@ std::string MapDescription(const MapList& maps, std::string_view mapCode) {
   return SubText(*maps.At(at.Index), 4, 40);
 }
 
+std::string RowText(std::string_view entry, const MapList* maps) {
+  std::string text(entry);
+  if (maps != nullptr && !text.empty()) {
+    text += ' ';
+    text += MapDescription(*maps, SubText(entry, kMapCodeColumn, kMapCodeWidth));
+  }
+  return text;
+}
+
 }  // namespace model

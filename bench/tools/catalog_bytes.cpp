@@ -11,11 +11,11 @@
 
 #include "model/catalog_files.h"
 #include "model/catalog_store.h"
-#include "platform/qt/qt_services.h"
+#include "platform/posix/file_service_posix.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  platform::qt::InstallFileService();
+  platform::posix::InstallFileService();
   const std::size_t before = mallinfo2().uordblks;
   auto entries = std::make_unique<model::EntryCollection>(model::ReadCatalogFile(argv[1], nullptr).Entries);
   auto mapOrder = std::make_unique<model::MapOrderCollection>();
