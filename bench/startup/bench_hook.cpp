@@ -41,7 +41,7 @@ QAction* MenuAction(QMainWindow* main, const QString& text) {
   for (QAction* top : main->menuBar()->actions())
     if (QMenu* menu = top->menu(); menu != nullptr)
       for (QAction* a : menu->actions())
-        if (a->text() == text) return a;
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == text) return a;
   return nullptr;
 }
 
@@ -77,6 +77,28 @@ void Report() {
   std::printf("hwm_kb %ld\n", StatusKb("VmHWM"));
   std::fflush(stdout);
   std::_Exit(0);
+}
+
+// Exit from the menu, timed from the command to the end of the process (as
+// far as the process can see it: the last exit handler).
+QElapsedTimer exitTimer;
+
+void PrintExitTime() {
+  std::printf("exit_ms %.3f\n", static_cast<double>(exitTimer.nsecsElapsed()) / 1e6);
+  std::fflush(stdout);
+}
+
+void Exit() {
+  QMainWindow* main = MainWindow();
+  Settle();
+  QAction* action = main != nullptr ? MenuAction(main, QStringLiteral("E&xit")) : nullptr;
+  if (action == nullptr) {
+    std::printf("exit: no Exit command\n");
+    std::_Exit(1);
+  }
+  std::atexit(PrintExitTime);
+  exitTimer.start();
+  action->trigger();
 }
 
 // Counts the paints of one widget, to tell when a key's frame is done.
@@ -157,6 +179,8 @@ class FirstPaint : public QObject {
           QTimer::singleShot(0, Report);
         else if (std::strcmp(mode, "keys") == 0)
           QTimer::singleShot(0, Keys);
+        else if (std::strcmp(mode, "exit") == 0)
+          QTimer::singleShot(0, Exit);
       }
     }
     return false;

@@ -9,4 +9,6 @@
 //                resident set after Close all;
 //   keys         press Down/Up, Page Down/Up and Ctrl+Page Down/Up in the
 //                first and in the second window in turn, each time from the
-//                key event to the end of the frame it caused; print medians.
+//                key event to the end of the frame it caused; print medians;
+//   exit         choose Exit and print the time from there to the process's
+//                last exit handler (the settings file is written on the way).

@@ -2,6 +2,7 @@
 //   FULLnn.QRV / FULLnn.MAP   catalogs of 16380 distinct entries in random order, with map lists
 //   SMALL.QRV / SMALL.MAP     a catalog of 10 entries
 //   SORT.QRV                  18018 lines holding 16380 keys, in random order
+//   Wnnn.QRV                  400 catalogs of 10 entries, for the window counts
 //   set-<name>/QORVELW.SET    settings files with the windows each figure restores
 // and, with --find DIR, 1000 catalogs of 16380 entries for the search figure.
 //
@@ -193,6 +194,22 @@ int main(int argc, char** argv) {
       !WriteSettings(dir + "/set-cascade1", cascade1) || !WriteSettings(dir + "/set-keys", keys))
     return 1;
   ::mkdir((dir + "/set-none").c_str(), 0755);
+
+  // 100, 200 and 400 windows of small catalogs, in places of their own: what
+  // grows with the count is the program's handling of windows, not of rows.
+  std::vector<WindowRecord> counted;
+  std::vector<std::string> shortMaps;
+  for (const std::string& line : maps) shortMaps.push_back(line.substr(0, 9));
+  for (int n = 1; n <= 400; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/W%03d.QRV", n);
+    if (!WriteLines(dir + name, Entries(random, 10, false)) || !WriteLines(dir + std::string(name, 5) + ".MAP", shortMaps))
+      return 1;
+    counted.push_back({dir + name, (n % 20) * 16, (n % 25) * 12, 400, 300, false});
+    if (n == 100 || n == 200 || n == 400) {
+      if (!WriteSettings(dir + "/set-win" + std::to_string(n), counted)) return 1;
+    }
+  }
 
   if (argc >= 4 && std::strcmp(argv[2], "--find") == 0) {
     const std::string find = argv[3];
