@@ -63,6 +63,46 @@ class ListScrollBar final : public QScrollBar {
   }
 
  protected:
+  // A new value that leaves every part of the bar where it was (a thumb that
+  // fills its groove, or a step of less than a pixel) needs no paint: the
+  // view sets the value at every paint of the list, and painting the style's
+  // thumb costs more than the list's own paint.
+  void sliderChange(SliderChange change) override {
+    if (change == SliderValueChange && painted_ && Look() == paintedLook_) return;
+    QScrollBar::sliderChange(change);
+  }
+  // Draws what the bar itself would draw, in bands of a few dozen lines, each
+  // in an image of its own: the painter splits a fill of more lines over a
+  // pool of threads, and waking them costs more than drawing the bar.
+  void paintEvent(QPaintEvent* event) override {
+    paintedLook_ = Look();
+    painted_ = true;
+    const QStyleOptionSlider option = Option();
+    QPainter painter(this);
+    const QRect area = event->rect();
+    if (area.height() <= kBand) {
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+      return;
+    }
+    QImage band(width(), kBand, QImage::Format_ARGB32_Premultiplied);
+    for (int top = area.top(); top <= area.bottom(); top += kBand) {
+      band.fill(Qt::transparent);
+      {
+        QPainter into(&band);
+        into.translate(0, -top);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &into, this);
+      }
+      painter.drawImage(QPoint(0, top), band);
+    }
+  }
+  bool event(QEvent* event) override {
+    const bool done = QScrollBar::event(event);
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove)
+      hover_ = Part(static_cast<QHoverEvent*>(event)->position().toPoint());
+    else if (event->type() == QEvent::HoverLeave)
+      hover_ = QStyle::SC_None;
+    return done;
+  }
   void mousePressEvent(QMouseEvent* event) override {
     pointer_ = event->position().toPoint();
     QScrollBar::mousePressEvent(event);
@@ -73,7 +113,62 @@ class ListScrollBar final : public QScrollBar {
   }
 
  private:
+  QStyle::SubControl Part(const QPoint& at) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, at, this);
+  }
+  // The part the mouse holds down.
+  QStyle::SubControl Pressed() const {
+    if (isSliderDown()) return QStyle::SC_ScrollBarSlider;
+    switch (repeatAction()) {
+      case SliderSingleStepAdd: return QStyle::SC_ScrollBarAddLine;
+      case SliderSingleStepSub: return QStyle::SC_ScrollBarSubLine;
+      case SliderPageStepAdd: return QStyle::SC_ScrollBarAddPage;
+      case SliderPageStepSub: return QStyle::SC_ScrollBarSubPage;
+      default: return QStyle::SC_None;
+    }
+  }
+  // The bar's state as the style draws it: a part held down (sunken while the
+  // pointer is on it), else the part under the pointer.
+  QStyleOptionSlider Option() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    if (const QStyle::SubControl pressed = Pressed(); pressed != QStyle::SC_None) {
+      option.activeSubControls = pressed;
+      if (pressed == QStyle::SC_ScrollBarSlider || Part(pointer_) == pressed) option.state |= QStyle::State_Sunken;
+    } else {
+      option.activeSubControls = hover_;
+    }
+    return option;
+  }
+
+  // What the style draws the bar from, but the value itself.
+  struct Appearance {
+    std::array<QRect, 5> parts;
+    QStyle::State state;
+    QStyle::SubControls active;
+    bool atMinimum, atMaximum;
+    bool operator==(const Appearance&) const = default;
+  };
+  Appearance Look() const {
+    const QStyleOptionSlider option = Option();
+    Appearance look{{}, option.state, option.activeSubControls, option.sliderValue <= option.minimum,
+                    option.sliderValue >= option.maximum};
+    const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine,
+                                        QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage,
+                                        QStyle::SC_ScrollBarSlider};
+    for (std::size_t i = 0; i < look.parts.size(); ++i)
+      look.parts[i] = style()->subControlRect(QStyle::CC_ScrollBar, &option, parts[i], this);
+    return look;
+  }
+
+  static constexpr int kBand = 48;
   QPoint pointer_;
+  QStyle::SubControl hover_ = QStyle::SC_None;
+  bool painted_ = false;
+  Appearance paintedLook_{};
 };
 
 ListScrollBar* Bar(QScrollBar* bar) { return static_cast<ListScrollBar*>(bar); }
@@ -240,7 +335,7 @@ void ListWidget::paintEvent(QPaintEvent* event) {
   const QRect client = ClientRect();
   QPainter painter(this);
   if (erasePending_) {
-    painter.fillRect(client, base);
+    FillArea(painter, client, base);
     kept_.clear();
     erasePending_ = false;
   } else {
@@ -264,8 +359,8 @@ void ListWidget::paintEvent(QPaintEvent* event) {
       for (const TextRun& run : runs) undrawn -= run.cells;
     }
     if (!undrawn.isEmpty()) {
+      FillArea(painter, undrawn, base);
       painter.setClipRegion(undrawn);
-      painter.fillRect(client, base);
       for (const TextRun& run : kept_)
         if (undrawn.intersects(run.cells)) DrawTextRun(painter, run);
       painter.setClipping(false);

@@ -174,6 +174,34 @@ void CopyCellsInto(QImage& image, const CellStrip& strip, const FontMetricsTable
   }
 }
 
+// The image under the painter when it can be written straight: 32-bit pixels
+// at scale 1, plain source-over drawing at a whole-pixel offset (stored in
+// offset), no clip of the painter's own. Null otherwise.
+QImage* DirectImage(QPainter& painter, QPoint& offset) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
+      painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return nullptr;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if (image->depth() != 32 || image->devicePixelRatio() != 1.0 ||
+      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
+    return nullptr;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return nullptr;
+  offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  return image;
+}
+
+// The parts of the image that target covers and the paint may touch.
+QRegion Touchable(QPainter& painter, const QImage& image, const QRect& target) {
+  const QRegion clip = painter.paintEngine()->systemClip();
+  if (clip.rectCount() <= 1) return target & (clip.isEmpty() ? image.rect() : clip.boundingRect()) & image.rect();
+  return clip & image.rect() & target;
+}
+
 // Copies the cells of a run straight into the image the painter draws on,
 // when that gives the very pixels the glyph run would: an image of 32-bit
 // pixels at scale 1, plain source-over drawing at a whole-pixel offset, no
@@ -183,29 +211,15 @@ void CopyCellsInto(QImage& image, const CellStrip& strip, const FontMetricsTable
 // nothing was drawn.
 bool CopyCells(QPainter& painter, const TextRun& run) {
   const FontMetricsTables& m = *run.font;
-  QPaintEngine* engine = painter.paintEngine();
-  if (!m.raw.isValid() || engine == nullptr || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
-      painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return false;
-  QPaintDevice* device = engine->paintDevice();
-  if (device == nullptr || device->devType() != QInternal::Image) return false;
-  auto* image = static_cast<QImage*>(device);
-  const QImage::Format format = image->format();
-  if (image->depth() != 32 || image->devicePixelRatio() != 1.0 ||
-      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
-    return false;
-  const QTransform t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return false;
-  const QRect target = run.cells.translated(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  const CellStrip& strip = StripFor(m, format, run.textColour, run.backColour);
+  if (!m.raw.isValid()) return false;
+  QPoint offset;
+  QImage* image = DirectImage(painter, offset);
+  if (image == nullptr) return false;
+  const QRect target = run.cells.translated(offset);
+  const CellStrip& strip = StripFor(m, image->format(), run.textColour, run.backColour);
   for (char c : run.text)
     if (!strip.inside[static_cast<unsigned char>(c)]) return false;
-  const QRegion clip = engine->systemClip();
-  if (clip.rectCount() <= 1) {
-    CopyCellsInto(*image, strip, m, run.text, target, target & (clip.isEmpty() ? image->rect() : clip.boundingRect()) & image->rect());
-  } else {
-    for (const QRect& part : clip & image->rect() & target) CopyCellsInto(*image, strip, m, run.text, target, part);
-  }
+  for (const QRect& part : Touchable(painter, *image, target)) CopyCellsInto(*image, strip, m, run.text, target, part);
   return true;
 }
 
@@ -319,6 +333,24 @@ void PainterDeviceContext::TextOut(int x, int y, std::string_view text) {
     runs_->push_back(std::move(run));
   else if (painter_ != nullptr)
     DrawTextRun(*painter_, run);
+}
+
+void FillArea(QPainter& painter, const QRegion& area, const QColor& colour) {
+  QPoint offset;
+  QImage* image = colour.alpha() == 255 ? DirectImage(painter, offset) : nullptr;
+  if (image == nullptr) {
+    painter.save();
+    painter.setClipRegion(area, Qt::IntersectClip);
+    painter.fillRect(area.boundingRect(), colour);
+    painter.restore();
+    return;
+  }
+  // Opaque: the same value in both formats.
+  const QRgb pixel = colour.rgba();
+  const QRegion touched = Touchable(painter, *image, area.boundingRect().translated(offset)) & area.translated(offset);
+  for (const QRect& part : touched)
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(image->scanLine(y)) + part.left(), part.width(), pixel);
 }
 
 bool DrawTextRun(QPainter& painter, const TextRun& run) {

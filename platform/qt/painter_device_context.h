@@ -57,6 +57,11 @@ struct TextRun {
 bool DrawTextRun(QPainter& painter, const TextRun& run);
 void DrawTextRunAsGlyphs(QPainter& painter, const TextRun& run);
 
+// Fills area (in the painter's coordinates) as fillRect would, writing the
+// pixels straight where it can: the painter's own fill of a large area hands
+// the work to a pool of threads, whose waking up costs more than the fill.
+void FillArea(QPainter& painter, const QRegion& area, const QColor& colour);
+
 class PainterDeviceContext : public DeviceContext {
  public:
   // painter must stay active while the context is used. The context starts

@@ -18,6 +18,7 @@ namespace {
 
 using platform::qt::DrawTextRun;
 using platform::qt::DrawTextRunAsGlyphs;
+using platform::qt::FillArea;
 using platform::qt::PainterDeviceContext;
 using platform::qt::TextRun;
 
@@ -88,6 +89,49 @@ TEST(PainterDeviceContext, CopiedCellsAreTheGlyphsPixels) {
     }
   }
   EXPECT_GT(copied, 500);  // the copy was tried, not only the glyphs drawn
+}
+
+// Areas of one rectangle or several, through update areas and offsets, give
+// the pixels of the painter's own clipped fill; a colour that is not opaque
+// blends as the painter blends it.
+TEST(PainterDeviceContext, FilledAreasAreThePaintersFill) {
+  std::mt19937 random(11);
+  const auto someRegion = [&](int most) {
+    QRegion region;
+    for (int r = static_cast<int>(random() % (most + 1)); r > 0; --r)
+      region += QRect(static_cast<int>(random() % 320) - 20, static_cast<int>(random() % 200) - 20,
+                      1 + static_cast<int>(random() % 200), 1 + static_cast<int>(random() % 120));
+    return region;
+  };
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    QImage noise(320, 200, format);
+    for (int y = 0; y < noise.height(); ++y)
+      for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+    for (const QColor& colour : {QColor(0xFF, 0xFF, 0xFF), QColor(0x33, 0x66, 0xCC), QColor(0x33, 0x66, 0xCC, 0x80)}) {
+      for (int i = 0; i < 200; ++i) {
+        const QRegion area = someRegion(4);
+        const QRegion update = someRegion(3);
+        const QPoint offset(static_cast<int>(random() % 40) - 10, static_cast<int>(random() % 20) - 5);
+        QImage fast = noise.copy();
+        QImage slow = noise.copy();
+        fast.paintEngine()->setSystemClip(update);
+        slow.paintEngine()->setSystemClip(update);
+        {
+          QPainter painter(&fast);
+          painter.translate(offset);
+          FillArea(painter, area, colour);
+        }
+        {
+          QPainter painter(&slow);
+          painter.translate(offset);
+          painter.setClipRegion(area);
+          painter.fillRect(area.boundingRect(), colour);
+        }
+        ASSERT_TRUE(fast == slow) << "format " << format << " colour " << colour.name(QColor::HexArgb).toStdString()
+                                  << " case " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
