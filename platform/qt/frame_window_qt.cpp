@@ -259,6 +259,11 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
   // the state it asked for.
   child->SetQuiet(true);
   if (!shown_) child->setEnabled(false);
+  // The area measures the title bar many times while the window takes its
+  // place, eliding the title each time, and a title that is a path is dear
+  // to elide: the window gets its title once it has its shape.
+  const QString title = child->windowTitle();
+  child->setWindowTitle(QString());
   // A window without a place of its own still needs a real one, also when it
   // starts maximized or minimized: that is where restoring it takes it.
   area_->addSubWindow(child);
@@ -285,6 +290,7 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
   // the frame is first shown.
   if (child->State() == ShowState::Normal && child->isVisible())
     child->SetNormalPlacement(Placement{child->x(), child->y(), child->width(), child->height()});
+  child->setWindowTitle(title);
   child->SetQuiet(false);
 
   ActivateChild(child);
