@@ -599,6 +599,14 @@ bool FrameWindowQt::eventFilter(QObject* watched, QEvent* event) {
       close();
       return true;
     }
+    // Alt+Minus opens the active window's system menu, so that restoring,
+    // moving, sizing, minimizing and maximizing it need no mouse either.
+    if (key->key() == Qt::Key_Minus && stroke.Alt && !stroke.Ctrl && !stroke.Shift) {
+      if (QMdiSubWindow* active = area_->activeSubWindow(); active != nullptr && active->systemMenu() != nullptr) {
+        active->showSystemMenu();
+        return true;
+      }
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -13,6 +13,8 @@ WindowChooser::WindowChooser(QWidget* parent, const QStringList& captions, int c
   setWindowTitle(QStringLiteral("Select Window"));
   setModal(true);
   list_->setObjectName(QStringLiteral("windows"));
+  // The dialog's one list, without a label: a screen reader names it by the caption.
+  list_->setAccessibleName(windowTitle());
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->addItems(captions);
   if (current >= 0 && current < list_->count()) list_->setCurrentRow(current);

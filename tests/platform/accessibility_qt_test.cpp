@@ -29,6 +29,7 @@
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/template_dialog.h"
+#include "platform/qt/window_chooser_qt.h"
 
 namespace {
 
@@ -379,6 +380,34 @@ TEST(DialogAccessibility, FieldsAndListsAreNamedByTheirLabels) {
   // The map list has no label: it goes by the dialog's caption.
   auto maps = OpenDialog(*catalog::DialogResource(190));
   EXPECT_EQ(NameOf(maps->ListOf(190)), "Map list");
+}
+
+// "More windows..." lists every window: a named list of the captions, the
+// active window's row current, its buttons named.
+TEST(DialogAccessibility, TheWindowChoosersListIsNamedAndReadsTheCaptions) {
+  platform::qt::WindowChooser chooser(nullptr, {"/data/BOOKS.QRV", "no name", "<A&B>"}, 1);
+  chooser.show();
+  chooser.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.isActiveWindow(); }));
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(chooser.List());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  EXPECT_EQ(list->text(QAccessible::Name), "Select Window");
+  EXPECT_TRUE(chooser.List()->hasFocus());
+  QStringList rows;
+  int current = -1;
+  for (int i = 0; i < list->childCount(); ++i) {
+    QAccessibleInterface* row = list->child(i);
+    if (row->role() != QAccessible::ListItem) continue;
+    rows << row->text(QAccessible::Name);
+    if (row->state().selected && row->state().focused) current = i;
+  }
+  EXPECT_EQ(rows, (QStringList{"/data/BOOKS.QRV", "no name", "<A&B>"}));
+  EXPECT_EQ(current, 1);
+  QStringList buttons;
+  for (QAbstractButton* button : chooser.findChildren<QAbstractButton*>()) buttons << NameOf(button);
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
 }
 
 TEST(DialogAccessibility, AnAmpersandInALabelIsItsFieldsMnemonic) {
