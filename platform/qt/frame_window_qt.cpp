@@ -604,6 +604,14 @@ bool FrameWindowQt::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Minus && stroke.Alt && !stroke.Ctrl && !stroke.Shift) {
       if (QMdiSubWindow* active = area_->activeSubWindow(); active != nullptr && active->systemMenu() != nullptr) {
         active->showSystemMenu();
+        // Opened from the keyboard, the menu starts on its first item, as the
+        // menu bar's do: the item shows, and a screen reader reads it.
+        QMenu* menu = active->systemMenu();
+        for (QAction* action : menu->actions()) {
+          if (action->isSeparator() || !action->isEnabled() || !action->isVisible()) continue;
+          menu->setActiveAction(action);
+          break;
+        }
         return true;
       }
     }

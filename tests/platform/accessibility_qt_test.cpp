@@ -160,6 +160,8 @@ TEST_F(ListAccessibilityTest, ListIsNamedByItsWindowAndItsRowsAreItsItems) {
   ASSERT_EQ(iface->childCount(), 5);
   EXPECT_EQ(iface->child(3)->object(), list->ScrollBarWidget(platform::SB_VERT));
   EXPECT_EQ(iface->child(4)->object(), list->ScrollBarWidget(platform::SB_HORZ));
+  EXPECT_EQ(iface->child(3)->text(QAccessible::Name), "Vertical");
+  EXPECT_EQ(iface->child(4)->text(QAccessible::Name), "Horizontal");
   EXPECT_EQ(iface->child(5), nullptr);
   for (int i = 0; i < 3; ++i) {
     QAccessibleInterface* row = iface->child(i);

@@ -696,6 +696,9 @@ TEST_F(FrameTest, AltMinusOpensTheActiveWindowsSystemMenuForTheKeyboard) {
   Press(Qt::Key_Minus, Qt::AltModifier);
   QMenu* menu = Sub(b)->systemMenu();
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 2000));
+  // It opens on its first item that can be chosen (a normal window has nothing to restore).
+  ASSERT_NE(menu->activeAction(), nullptr);
+  EXPECT_EQ(menu->activeAction()->text().remove(QLatin1Char('&')), "Move");
   // Down to "Maximize", then Enter.
   for (int i = 0; i < 8 && (menu->activeAction() == nullptr ||
                             menu->activeAction()->text().remove(QLatin1Char('&')) != "Maximize");
