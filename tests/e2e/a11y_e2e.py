@@ -445,10 +445,15 @@ def run(exe, shots):
         poll("the chosen window's current row to have the focus",
              lambda: "focused" in states(rows[1]) and (expected[1], True) in events.heard)
 
+        # Ctrl+F6 steps on to another window; the reader follows the focus there.
+        program.press(catalog, "ctrl+F6")
+        poll("the focus in the next window",
+             lambda: getattr(focused_in(program.frame), "get_name", lambda: None)() == "no name")
+
         # Alt+X ends the program; a busy machine may swallow the press.
         code = None
         for _ in range(3):
-            program.press(catalog, "alt+x")
+            program.press(program.frame, "alt+x")
             try:
                 code = program.process.wait(timeout=TIMEOUT / 3)
                 break
