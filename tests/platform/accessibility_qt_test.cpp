@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,6 +411,35 @@ TEST(DialogAccessibility, TheWindowChoosersListIsNamedAndReadsTheCaptions) {
   for (QAbstractButton* button : chooser.findChildren<QAbstractButton*>()) buttons << NameOf(button);
   buttons.sort();
   EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+}
+
+// The OK button, the default one, looks the same whether it has the focus or
+// the list has it: the list's current row is what shows where the focus is.
+TEST(DialogAccessibility, TheWindowChooserShowsWhetherItsListHasTheFocus) {
+  platform::qt::WindowChooser chooser(nullptr, {"A", "B", "C"}, 1);
+  chooser.show();
+  chooser.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.isActiveWindow() && chooser.List()->hasFocus(); }));
+  QListWidget* list = chooser.List();
+  const auto colourAt = [list](int row) {
+    QApplication::processEvents();
+    return list->viewport()->grab().toImage().pixelColor(list->visualItemRect(list->item(row)).center());
+  };
+  const QColor plain = colourAt(0);
+  const QColor focused = colourAt(1);
+  QTest::keyClick(list, Qt::Key_Tab);
+  ASSERT_FALSE(list->hasFocus());
+  const QColor unfocused = colourAt(1);
+  // Apart at a glance, not by a shade that only a pixel probe finds.
+  const auto apart = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) >= 60;
+  };
+  EXPECT_TRUE(apart(focused, unfocused)) << focused.name().toStdString() << " " << unfocused.name().toStdString();
+  EXPECT_TRUE(apart(unfocused, plain)) << "the chosen row no longer shows";
+  EXPECT_EQ(colourAt(0), plain);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_EQ(colourAt(1), focused);
 }
 
 TEST(DialogAccessibility, AnAmpersandInALabelIsItsFieldsMnemonic) {
