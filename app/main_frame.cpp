@@ -32,9 +32,26 @@ MainFrame::~MainFrame() {
   children_.clear();
 }
 
-void MainFrame::SetUpFrame() {
-  if (!LoadSettings(*this)) MakeCatalogWindow(/*maximized=*/true);
+void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
+  const bool loaded = LoadSettings(*this);
+  if (!loaded && catalogs.empty()) MakeCatalogWindow(/*maximized=*/true);
+  for (const std::string& path : catalogs) {
+    if (window_ == nullptr) break;  // the user chose to end after a window could not be made
+    OpenNamedCatalog(path, /*maximized=*/!loaded);
+  }
+  // Every name refused: the first start is what it would have been without them.
+  if (!loaded && !catalogs.empty() && window_ != nullptr && children_.empty()) MakeCatalogWindow(/*maximized=*/true);
   UpdateFrameMenu();
+}
+
+void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
+  // The Open dialog refuses such a name with these words.
+  if (path.size() > catalog::kMaxFileName) {
+    platform::ReportError(window_, "Path too long\r" + path + "\rA path can have at most " +
+                                       std::to_string(catalog::kMaxFileName) + " characters.");
+    return;
+  }
+  if (catalog::CatalogWindow* w = MakeCatalogWindow(maximized); w != nullptr) w->OpenFile(path);
 }
 
 void MainFrame::UpdateFrameMenu() {

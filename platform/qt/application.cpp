@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QSessionManager>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
@@ -39,12 +44,15 @@ SessionEnd::~SessionEnd() = default;
 bool SessionEnd::Ask() { return filter_->Ask(); }
 
 struct Application::State {
-  State(int& argc, char** argv) : app(argc, argv) {}
+  // Qt sees the program's name only: every argument is the program's own,
+  // and Qt would otherwise take some (-style, -reverse) for itself.
+  explicit State(char** argv) : app(argc, argv) {}
+  int argc = 1;
   QApplication app;
   std::unique_ptr<SessionEnd> sessionEnd;
 };
 
-Application::Application(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
+Application::Application(char** argv) : state_(std::make_unique<State>(argv)) {
   QApplication::setApplicationName("Quorvel");
   InstallFileService();
   InstallMessageBox();
@@ -58,7 +66,16 @@ std::string Application::ExecutablePath() const {
   return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
-std::string Application::CurrentDirectory() const { return QFile::encodeName(QDir::currentPath()).toStdString(); }
+std::string Application::CurrentDirectory() const {
+  // As bytes: a name given on the command line is taken against it, and a
+  // round trip through QString would change a directory name that is not UTF-8.
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return QFile::encodeName(QDir::currentPath()).toStdString();
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string(buffer.data());
+}
 
 std::unique_ptr<FrameWindow> Application::CreateMainWindow(FrameEvents* events, const MenuDefinition& menu,
                                                            const std::string& title) {

@@ -2,6 +2,7 @@
 // rule, Close all and Exit, the application-error box, About and Info.
 
 #include "app/main_frame.h"
+#include "app/stream_types.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "catalog/command_ids.h"
 #include "catalog/catalog_window.h"
 #include "catalog/dialog_resources.h"
+#include "platform/program_identity.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/fake_frame.h"
@@ -288,3 +290,71 @@ TEST_F(MainFrameTest, AWindowThatCannotBeMadeLeavesTheMenuToTheActiveWindow) {
 }
 
 }  // namespace
+
+// ---- Catalogs named at start -------------------------------------------------
+
+TEST_F(MainFrameTest, NamedCatalogsAtFirstStartTakeThePlaceOfTheEmptyWindow) {
+  dir.Write("A.QRV", "A        TXT A01\r\n");
+  frame.SetUpFrame({dir / "BOOKS.QRV", dir / "A.QRV", dir / "NEW.QRV"});
+  ASSERT_EQ(screen.ChildCountOnScreen(), 3u);
+  const std::vector<catalog::CatalogWindow*> windows = frame.Children();
+  EXPECT_EQ(windows[0]->GetFileName(), dir / "BOOKS.QRV");
+  EXPECT_EQ(windows[0]->GetLastRow(), 1);
+  EXPECT_EQ(windows[1]->GetLastRow(), 0);
+  // A file that is not there opens empty under its name, as Open does.
+  EXPECT_EQ(windows[2]->GetFileName(), dir / "NEW.QRV");
+  EXPECT_EQ(windows[2]->GetLastRow(), -1);
+  EXPECT_EQ(screen.ChildAt(2)->Caption(), dir / "NEW.QRV");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(screen.ChildAt(i)->State(), ShowState::Maximized) << i;
+  EXPECT_EQ(frame.ActiveCatalogWindow(), windows[2]);
+  for (int id : kWindowCommands) EXPECT_FALSE(Grayed(id)) << id;
+}
+
+TEST_F(MainFrameTest, NamedCatalogsOpenAfterTheWindowsOfTheSettings) {
+  struct SettingsHere {
+    explicit SettingsHere(const std::string& path) {
+      platform::ProgramIdentity id;
+      id.SettingsPath = path;
+      platform::SetIdentity(id);
+    }
+    ~SettingsHere() { platform::SetIdentity({}); }
+  } settings(dir / "QORVELW.SET");
+  static const bool registered = (app::RegisterStreamTypes(), true);
+  (void)registered;
+  {
+    FakeFrame firstScreen;
+    app::MainFrame first;
+    first.Attach(&firstScreen);
+    first.SetUpFrame({dir / "BOOKS.QRV"});
+    ASSERT_TRUE(first.Close());
+  }
+  ASSERT_TRUE(dir.Exists("QORVELW.SET"));
+
+  dir.Write("A.QRV", "A        TXT A01\r\n");
+  frame.SetUpFrame({dir / "A.QRV"});
+  ASSERT_EQ(screen.ChildCountOnScreen(), 2u);
+  EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "BOOKS.QRV");
+  EXPECT_EQ(frame.Children()[1]->GetFileName(), dir / "A.QRV");
+  EXPECT_EQ(screen.ChildAt(1)->State(), ShowState::Normal);
+  EXPECT_EQ(frame.ActiveCatalogWindow(), frame.Children()[1]);
+}
+
+TEST_F(MainFrameTest, ANamedCatalogWhosePathIsTooLongIsRefusedLikeInTheOpenDialog) {
+  const std::string tooLong = "/" + std::string(79, 'D') + "/X.QRV";
+  MessageBoxScript boxes;
+  frame.SetUpFrame({tooLong, dir / "BOOKS.QRV"});
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + tooLong + "\rA path can have at most 79 characters.");
+  EXPECT_EQ(boxes.Shown()[0].style, MB_OK | MB_ICONHAND);
+  ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "BOOKS.QRV");
+}
+
+TEST_F(MainFrameTest, WhenEveryNamedCatalogIsRefusedTheFirstStartIsAsWithoutThem) {
+  MessageBoxScript boxes;
+  frame.SetUpFrame({"/" + std::string(80, 'D')});
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(screen.ChildAt(0)->Caption(), "no name");
+  EXPECT_EQ(screen.ChildAt(0)->State(), ShowState::Maximized);
+}
