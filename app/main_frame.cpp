@@ -37,7 +37,8 @@ void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
   if (!loaded && catalogs.empty()) MakeCatalogWindow(/*maximized=*/true);
   for (const std::string& path : catalogs) {
     if (window_ == nullptr) break;  // the user chose to end after a window could not be made
-    OpenNamedCatalog(path, /*maximized=*/!loaded);
+    // Made after a maximized one, a window shows maximized as a New window does.
+    OpenNamedCatalog(path, /*maximized=*/!loaded && children_.empty());
   }
   // Every name refused: the first start is what it would have been without them.
   if (!loaded && !catalogs.empty() && window_ != nullptr && children_.empty()) MakeCatalogWindow(/*maximized=*/true);

@@ -31,8 +31,8 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   // Reads the settings or makes one empty maximized catalog window, then
   // applies the menu rule. catalogs: full paths given at start; each opens in
   // a window of its own after those of the settings, the last one active.
-  // When no settings file was read, these take the place (and the maximized
-  // state) of the empty window, which is made only when none of them could be.
+  // When no settings file was read, these take the place of the empty window:
+  // the first is made maximized, and the empty one only when none could be.
   void SetUpFrame(const std::vector<std::string>& catalogs = {});
 
   // A command from the menu or a key: a grayed command is never carried out;

@@ -305,7 +305,11 @@ TEST_F(MainFrameTest, NamedCatalogsAtFirstStartTakeThePlaceOfTheEmptyWindow) {
   EXPECT_EQ(windows[2]->GetFileName(), dir / "NEW.QRV");
   EXPECT_EQ(windows[2]->GetLastRow(), -1);
   EXPECT_EQ(screen.ChildAt(2)->Caption(), dir / "NEW.QRV");
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(screen.ChildAt(i)->State(), ShowState::Maximized) << i;
+  // The first is made maximized like the empty window; the others follow it
+  // on the screen as any window made after a maximized one.
+  EXPECT_EQ(screen.ChildAt(0)->State(), ShowState::Maximized);
+  EXPECT_NE(windows[0]->Style() & catalog::WS_MAXIMIZE, 0u);
+  EXPECT_EQ(screen.ChildAt(1)->State(), ShowState::Normal);
   EXPECT_EQ(frame.ActiveCatalogWindow(), windows[2]);
   for (int id : kWindowCommands) EXPECT_FALSE(Grayed(id)) << id;
 }
