@@ -220,7 +220,7 @@ void MainFrame::ShowAbout() {
                            "\rQuorvel"
                            "\rMade by the Quorvel developers"
                            "\rQuestions and bug reports: the project's issue tracker"
-                           "\r(its address is in the README that comes with the program)";
+                           "\r(the README that comes with the program tells how)";
   platform::MessageBox(window_, text, "About this program", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
