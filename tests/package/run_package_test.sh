@@ -18,7 +18,9 @@ for tool in dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock Xvfb xdoto
 done
 
 # Other build trees of this machine may run this test too: one at a time.
-exec 9>/run/lock/quorvel-package-test.lock
+lockdir=/run/lock
+[ -d "$lockdir" ] || lockdir=/tmp
+exec 9>"$lockdir/quorvel-package-test.lock"
 flock -w 900 9 || skip "another package test holds the lock for too long"
 if dpkg-query -W -f='${Status}' quorvel 2>/dev/null | grep -q 'ok installed'; then
   skip "a quorvel package is installed already; this test would replace it"
