@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # `cmake --install` into an empty prefix: every file a desktop expects, valid
 # by the desktop's own validators, and the launcher's choice of the settings
-# directory. Usage: run_install_test.sh <build-dir> <app-id>
+# directory. Usage: run_install_test.sh <build-dir> <app-id> <1 when the command-line program is built>
 set -euo pipefail
 
 build=$(readlink -f "$1")
 id=$2
+with_cli=${3:-0}
 for tool in desktop-file-validate appstreamcli update-mime-database groff; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps installs it)" >&2; exit 77; }
 done
@@ -35,12 +36,20 @@ for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"
              "share/icons/hicolor/${size}x${size}/mimetypes/application-x-quorvel-catalog.png")
 done
+if [ "$with_cli" = 1 ]; then
+  expected+=(bin/qorvel)
+  [ ! -f "$(dirname "$0")/../../docs/man/qorvel.1" ] || expected+=(share/man/man1/qorvel.1)
+fi
 for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "not installed: $f"; done
 [ -x "$prefix/bin/qorvelw" ] && [ -x "$prefix/libexec/quorvel/qorvelw" ] || fail "the programs are not executable"
 if command -v file >/dev/null; then
   for size in 16 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "$size x $size" || fail "icon $size is not $size pixels"
   done
+fi
+
+if [ "$with_cli" = 1 ]; then
+  "$prefix/bin/qorvel" --version >/dev/null || fail "qorvel --version"
 fi
 
 # The validators, as a desktop and a software centre read the files.
