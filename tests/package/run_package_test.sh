@@ -74,8 +74,12 @@ home=$(getent passwd "$user" | cut -d: -f6)
 uid=$(id -u "$user")
 gid=$(id -g "$user")
 cp "$source/examples/HOME.QRV" "$source/examples/HOME.MAP" "$home/"
-chown "$user:$user" "$home/HOME.QRV" "$home/HOME.MAP"
-as_user() { setpriv --reuid="$uid" --regid="$gid" --init-groups -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin "$@"; }
+mkdir -m 700 "$home/.runtime"  # goes with the user; Qt would make one in /tmp
+chown "$user:$user" "$home/HOME.QRV" "$home/HOME.MAP" "$home/.runtime"
+as_user() {
+  setpriv --reuid="$uid" --regid="$gid" --init-groups -- \
+    env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$home/.runtime" "$@"
+}
 
 # No display needed to ask the version.
 version=$(cd "$home" && as_user qorvelw --version) || fail "qorvelw --version"
