@@ -46,9 +46,9 @@ void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
 }
 
 void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
-  // The Open dialog refuses such a name with these words.
+  // In the words of the Open dialog and the catalog files.
   if (path.size() > catalog::kMaxFileName) {
-    platform::ReportError(window_, "Path too long\r" + path + "\rA path can have at most " +
+    platform::ReportError(window_, "Path too long\r" + path + "\rPaths have at most " +
                                        std::to_string(catalog::kMaxFileName) + " characters.");
     return;
   }

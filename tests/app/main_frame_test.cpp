@@ -348,7 +348,7 @@ TEST_F(MainFrameTest, ANamedCatalogWhosePathIsTooLongIsRefusedLikeInTheOpenDialo
   MessageBoxScript boxes;
   frame.SetUpFrame({tooLong, dir / "BOOKS.QRV"});
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + tooLong + "\rA path can have at most 79 characters.");
+  EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + tooLong + "\rPaths have at most 79 characters.");
   EXPECT_EQ(boxes.Shown()[0].style, MB_OK | MB_ICONHAND);
   ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
   EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "BOOKS.QRV");
