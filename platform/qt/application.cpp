@@ -5,11 +5,6 @@
 #include <QFile>
 #include <QSessionManager>
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <vector>
-
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
@@ -66,16 +61,7 @@ std::string Application::ExecutablePath() const {
   return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
-std::string Application::CurrentDirectory() const {
-  // As bytes: a name given on the command line is taken against it, and a
-  // round trip through QString would change a directory name that is not UTF-8.
-  std::vector<char> buffer(4096);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return QFile::encodeName(QDir::currentPath()).toStdString();
-    buffer.resize(buffer.size() * 2);
-  }
-  return std::string(buffer.data());
-}
+std::string Application::CurrentDirectory() const { return QFile::encodeName(QDir::currentPath()).toStdString(); }
 
 std::unique_ptr<FrameWindow> Application::CreateMainWindow(FrameEvents* events, const MenuDefinition& menu,
                                                            const std::string& title) {
