@@ -111,6 +111,8 @@ sleep 0.5
 xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 sleep 0.3
 /usr/bin/import -window root "$shots/package-running.png" 2>/dev/null || true
+title=$(xdotool getwindowname "$main")
+case $title in *"[$home/HOME.QRV]"*) ;; *) fail "the catalog is not shown: title [$title]" ;; esac
 
 xdotool key --clearmodifiers alt+x
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
