@@ -94,6 +94,7 @@ run "SETTING=/chosen" HOME="$home" SETTING=/chosen
 run "setting=/chosen" HOME="$home" setting=/chosen
 run "SETTING=$home/.config/quorvel" HOME="$home" SETTING=
 run "SETTING=$home/.config/quorvel" HOME="$home" Setting=
+run "$(printf 'SETTING=\nsetting=/chosen')" HOME="$home" SETTING= setting=/chosen
 [ ! -e "$work/xdg" ] || [ -d "$work/xdg/quorvel" ] || fail "XDG_CONFIG_HOME"
 
 # Without a home there is no directory to choose: a message and exit 1.
