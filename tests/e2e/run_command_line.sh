@@ -15,7 +15,10 @@ if [ "$mode" = options ]; then
   trap 'rm -rf "$work"' EXIT
   ask() {  # args... ; sets rc, out, err
     rc=0
-    env -i PATH=/usr/bin:/bin HOME="$work" "$exe" "$@" >"$work/out" 2>"$work/err" || rc=$?
+    # Nothing of the caller's environment but a sanitizer's options.
+    env -i PATH=/usr/bin:/bin HOME="$work" ${ASAN_OPTIONS:+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
+      ${LSAN_OPTIONS:+"LSAN_OPTIONS=$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} \
+      "$exe" "$@" >"$work/out" 2>"$work/err" || rc=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
   }

@@ -3,7 +3,7 @@
 # run under Xvfb by a user of its own who opens a catalog and leaves with
 # Alt+X (the settings file must land in that user's config directory), then
 # purged without a trace. Needs root: it installs a package and makes a user.
-# Usage: run_package_test.sh <build-dir> <source-dir> <app-id> <shots-dir>
+# Usage: run_package_test.sh <build-dir> <source-dir> <app-id> <shots-dir> [1 for a sanitizer build]
 set -euo pipefail
 
 build=$(readlink -f "$1")
@@ -12,6 +12,7 @@ id=$3
 shots=$(readlink -m "$4")
 
 skip() { echo "SKIP: $*" >&2; exit 77; }
+[ "${5:-0}" != 1 ] || skip "a sanitizer build is not what a user installs; the package test runs on the plain build"
 [ "$(id -u)" -eq 0 ] || skip "needs root (it installs the package and makes a throwaway user)"
 for tool in dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock Xvfb xdotool; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
