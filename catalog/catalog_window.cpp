@@ -136,6 +136,7 @@ bool CatalogWindow::ConfirmClose() {
 
 void CatalogWindow::InvalidateErasing() {
   if (platform::Window* host = Host(); host != nullptr) host->Invalidate(/*erase=*/true);
+  TellRowsChanged();
 }
 
 // ---- Rows ---------------------------------------------------------------------------
@@ -145,13 +146,7 @@ std::string CatalogWindow::GetLine(std::int16_t row) {
   if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
   const std::string* entry = Order == 0 ? entries->At(row) : MapOrder->At(row);
   if (entry == nullptr) return {};
-  std::string text = *entry;
-  if (Maps != nullptr && !text.empty()) {
-    const std::string code = model::SubText(text, model::kMapCodeColumn, model::kMapCodeWidth);
-    text += ' ';
-    text += model::MapDescription(*Maps, code);
-  }
-  return text;
+  return model::RowText(*entry, Maps.get());
 }
 
 // Enter and a double-click change the entry of the row, which the view has

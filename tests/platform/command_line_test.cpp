@@ -45,7 +45,7 @@ TEST(CommandLineTest, HelpAndVersionEndTheProgramWithTheirTextOnStdout) {
 }
 
 TEST(CommandLineTest, AWrongOptionPrintsTheUsageOnStderrAndExitsWithTwo) {
-  for (const std::string& wrong : {"--bogus", "-x", "-style=fusion", "--help=yes"}) {
+  for (const char* wrong : {"--bogus", "-x", "-style=fusion", "--help=yes"}) {
     const CommandLine line = Read({"A.QRV", wrong});
     EXPECT_TRUE(line.Exit) << wrong;
     EXPECT_EQ(line.ExitCode, 2) << wrong;
