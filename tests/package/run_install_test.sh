@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # `cmake --install` into an empty prefix: every file a desktop expects, valid
 # by the desktop's own validators, and the launcher's choice of the settings
-# directory. Usage: run_install_test.sh <build-dir> <app-id> <1 when the command-line program is built>
+# directory. Usage: run_install_test.sh <build-dir> <app-id> <version> <1 when qorvel is built>
 set -euo pipefail
 
 build=$(readlink -f "$1")
 id=$2
-with_cli=${3:-0}
+version=$3
+with_cli=${4:-0}
 for tool in desktop-file-validate appstreamcli update-mime-database groff; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps installs it)" >&2; exit 77; }
 done
@@ -36,20 +37,26 @@ for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"
              "share/icons/hicolor/${size}x${size}/mimetypes/application-x-quorvel-catalog.png")
 done
-if [ "$with_cli" = 1 ]; then
-  expected+=(bin/qorvel)
-  [ ! -f "$(dirname "$0")/../../docs/man/qorvel.1" ] || expected+=(share/man/man1/qorvel.1)
-fi
+[ "$with_cli" != 1 ] || expected+=(bin/qorvel share/man/man1/qorvel.1)
 for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "not installed: $f"; done
 [ -x "$prefix/bin/qorvelw" ] && [ -x "$prefix/libexec/quorvel/qorvelw" ] || fail "the programs are not executable"
+[ "$with_cli" != 1 ] || [ -x "$prefix/bin/qorvel" ] || fail "qorvel is not executable"
 if command -v file >/dev/null; then
   for size in 16 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "$size x $size" || fail "icon $size is not $size pixels"
   done
 fi
 
+# qorvel runs as installed, with nothing of the build tree: on the example
+# catalog it finds the entries of a map with their descriptions.
 if [ "$with_cli" = 1 ]; then
-  "$prefix/bin/qorvel" --version >/dev/null || fail "qorvel --version"
+  got=$(cd / && env -i PATH=/usr/bin:/bin "$prefix/bin/qorvel" --version) || fail "qorvel --version"
+  [ "$got" = "qorvel $version" ] || fail "qorvel --version said [$got]"
+  examples=$prefix/share/doc/quorvel/examples
+  got=$(cd "$examples" && env -i PATH=/usr/bin:/bin "$prefix/bin/qorvel" find --map a01 HOME.QRV) \
+    || fail "qorvel find on the installed example"
+  expected_rows=$(printf 'HOME.QRV:LETTERS  DOC A01 Floppy box 1, study shelf\nHOME.QRV:README   TXT A01 Floppy box 1, study shelf')
+  [ "$got" = "$expected_rows" ] || fail "qorvel find on the installed example said [$got]"
 fi
 
 # The validators, as a desktop and a software centre read the files.
@@ -64,9 +71,11 @@ grep -qi '^[0-9]*:application/x-quorvel-catalog:\*\.qrv$' "$prefix/share/mime/gl
 grep -q 'application/x-quorvel-catalog' "$prefix/share/mime/icons" "$prefix/share/mime/generic-icons" 2>/dev/null \
   || grep -q 'application-x-quorvel-catalog' "$prefix/share/mime/icons" || fail "the MIME type has no icon"
 
-# The manual page formats without warnings.
-warnings=$(groff -man -ww -z "$prefix/share/man/man1/qorvelw.1" 2>&1)
-[ -z "$warnings" ] || fail "manual page: $warnings"
+# The manual pages format without warnings.
+for page in "$prefix"/share/man/man1/*.1; do
+  warnings=$(groff -man -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || fail "manual page $(basename "$page"): $warnings"
+done
 
 # The launcher, with a stand-in for the program that shows what it was given.
 program=$prefix/libexec/quorvel/qorvelw

@@ -3,13 +3,16 @@
 # run under Xvfb by a user of its own who opens a catalog and leaves with
 # Alt+X (the settings file must land in that user's config directory), then
 # purged without a trace. Needs root: it installs a package and makes a user.
-# Usage: run_package_test.sh <build-dir> <source-dir> <app-id> <shots-dir> [1 for a sanitizer build]
+# Usage: run_package_test.sh <build-dir> <source-dir> <app-id> <shots-dir> <1 for a sanitizer build>
+#        <version> <1 when qorvel is built>
 set -euo pipefail
 
 build=$(readlink -f "$1")
 source=$(readlink -f "$2")
 id=$3
 shots=$(readlink -m "$4")
+version=$6
+with_cli=${7:-0}
 
 skip() { echo "SKIP: $*" >&2; exit 77; }
 [ "${5:-0}" != 1 ] || skip "a sanitizer build is not what a user installs; the package test runs on the plain build"
@@ -57,6 +60,10 @@ installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get install "${apt_opts[@]}" "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
 dpkg-query -W -f='${Status}' quorvel | grep -q 'install ok installed' || fail "not installed"
 files=$(dpkg -L quorvel)
+expected=(/usr/bin/qorvelw /usr/libexec/quorvel/qorvelw /usr/share/man/man1/qorvelw.1
+          "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml")
+[ "$with_cli" != 1 ] || expected+=(/usr/bin/qorvel /usr/share/man/man1/qorvel.1)
+for f in "${expected[@]}"; do grep -qx "$f" <<<"$files" || fail "not in the package: $f"; done
 
 # What the desktop learnt from the triggers.
 if [ -f /usr/share/mime/globs2 ] && dpkg-query -W -f='${Status}' shared-mime-info 2>/dev/null | grep -q 'ok installed'; then
@@ -83,9 +90,14 @@ as_user() {
 }
 
 # No display needed to ask the version.
-version=$(cd "$home" && as_user qorvelw --version) || fail "qorvelw --version"
-[ "$version" = "qorvelw (Quorvel) 1.6" ] || fail "qorvelw --version said [$version]"
-if [ -x /usr/bin/qorvel ]; then (cd "$home" && as_user qorvel --version >/dev/null) || fail "qorvel --version"; fi
+got=$(cd "$home" && as_user qorvelw --version) || fail "qorvelw --version"
+[ "$got" = "qorvelw (Quorvel) $version" ] || fail "qorvelw --version said [$got]"
+# qorvel on the PATH, on the user's copy of the example.
+if [ "$with_cli" = 1 ]; then
+  got=$(cd "$home" && as_user qorvel find --map c01 HOME.QRV) || fail "qorvel find"
+  [ "$got" = "HOME.QRV:AUTOEXEC BAT C01 Old laptop disk, box in the attic" ] || fail "qorvel find said [$got]"
+  man -w qorvel >/dev/null 2>&1 || ! command -v man >/dev/null || fail "man does not find qorvel(1)"
+fi
 
 # A display of our own, then the program on the catalog, as the desktop
 # entry starts it.
