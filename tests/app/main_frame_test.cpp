@@ -18,6 +18,7 @@
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
 #include "tests/support/temp_dir.h"
+#include "tests/model/memory_files.h"
 
 namespace {
 
@@ -352,6 +353,54 @@ TEST_F(MainFrameTest, ANamedCatalogWhosePathIsTooLongIsRefusedLikeInTheOpenDialo
   EXPECT_EQ(boxes.Shown()[0].style, MB_OK | MB_ICONHAND);
   ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
   EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "BOOKS.QRV");
+}
+
+// A named catalog that cannot be read gets what the Open command shows for
+// the same file, and its window keeps what was read, as after Open.
+TEST_F(MainFrameTest, ANamedCatalogThatCannotBeReadGetsTheMessagesOfOpen) {
+  struct Case {
+    const char* what;
+    std::size_t failReadAfter;
+  } cases[] = {
+      {"reading fails at once", 0},
+      {"reading fails after the first line", 18},
+  };
+  for (const Case& c : cases) {
+    struct Outcome {
+      std::vector<std::string> boxes;
+      std::size_t windows = 0;
+      int lastRow = -2;
+    };
+    auto run = [&](bool atStart) {
+      model_test::MemoryFiles files;
+      files.files["/c/BOOKS.QRV"] = "README   TXT A01\r\nAUTOEXEC BAT B12\r\n";
+      files.files["/c/BOOKS.MAP"] = "A01 Tax papers\r\nB12 Boot disks\r\n";
+      files.failReadAfter = c.failReadAfter;
+      FakeFrame s;
+      app::MainFrame f;
+      f.Attach(&s);
+      MessageBoxScript boxes;
+      if (atStart) {
+        f.SetUpFrame({"/c/BOOKS.QRV"});
+      } else {
+        f.SetUpFrame();
+        dialogs.Choose("/c/BOOKS.QRV");
+        f.Command(cmd::Open);
+      }
+      Outcome o;
+      for (const auto& box : boxes.Shown()) o.boxes.push_back(box.text);
+      o.windows = s.ChildCountOnScreen();
+      if (!f.Children().empty()) o.lastRow = f.Children()[0]->GetLastRow();
+      return o;
+    };
+    const Outcome byOpen = run(false);
+    const Outcome atStart = run(true);
+    ASSERT_EQ(byOpen.boxes.size(), 2u) << c.what;  // the catalog's and its map file's
+    EXPECT_EQ(byOpen.boxes[0], "Error reading file\r/c/BOOKS.QRV") << c.what;
+    EXPECT_EQ(atStart.boxes, byOpen.boxes) << c.what;
+    EXPECT_EQ(atStart.windows, 1u) << c.what;
+    EXPECT_EQ(atStart.lastRow, byOpen.lastRow) << c.what;
+  }
 }
 
 TEST_F(MainFrameTest, WhenEveryNamedCatalogIsRefusedTheFirstStartIsAsWithoutThem) {
