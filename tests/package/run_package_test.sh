@@ -60,12 +60,13 @@ installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get install "${apt_opts[@]}" "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
 dpkg-query -W -f='${Status}' quorvel | grep -q 'install ok installed' || fail "not installed"
 files=$(dpkg -L quorvel)
-# Both programs and their manual pages are in the package (a machine that
-# leaves out manual pages on unpacking still has them in the .deb).
+# Both programs and their manual pages, compressed as Debian keeps them, are
+# in the package (a machine that leaves out manual pages on unpacking still
+# has them in the .deb).
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||')
-expected=(/usr/bin/qorvelw /usr/libexec/quorvel/qorvelw /usr/share/man/man1/qorvelw.1
+expected=(/usr/bin/qorvelw /usr/libexec/quorvel/qorvelw /usr/share/man/man1/qorvelw.1.gz
           "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml")
-[ "$with_cli" != 1 ] || expected+=(/usr/bin/qorvel /usr/share/man/man1/qorvel.1)
+[ "$with_cli" != 1 ] || expected+=(/usr/bin/qorvel /usr/share/man/man1/qorvel.1.gz)
 for f in "${expected[@]}"; do grep -qx "$f" <<<"$contents" || fail "not in the package: $f"; done
 
 # What the desktop learnt from the triggers.
@@ -99,9 +100,14 @@ got=$(cd "$home" && as_user qorvelw --version) || fail "qorvelw --version"
 if [ "$with_cli" = 1 ]; then
   got=$(cd "$home" && as_user qorvel find --map c01 HOME.QRV) || fail "qorvel find"
   [ "$got" = "HOME.QRV:AUTOEXEC BAT C01 Old laptop disk, box in the attic" ] || fail "qorvel find said [$got]"
-  if [ -f /usr/share/man/man1/qorvel.1 ] && command -v man >/dev/null; then
-    man -w qorvel >/dev/null 2>&1 || fail "man does not find qorvel(1)"
-  fi
+fi
+# The manual pages as man shows them to the user.
+if command -v man >/dev/null; then
+  for page in qorvelw qorvel; do
+    [ -f "/usr/share/man/man1/$page.1.gz" ] || continue
+    text=$(as_user env MANWIDTH=80 man "$page" 2>&1) || fail "man $page: $text"
+    grep -q "^NAME" <<<"$text" && grep -q "$page" <<<"$text" || fail "man $page shows [$text]"
+  done
 fi
 
 # A display of our own, then the program on the catalog, as the desktop
