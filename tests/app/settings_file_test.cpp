@@ -264,6 +264,39 @@ TEST_F(SettingsFileTest, ACatalogThatIsGoneComesBackEmptyUnderItsName) {
   EXPECT_EQ(run.frame.Children()[0]->Child()->Caption(), gone);
 }
 
+// The name field holds 79 bytes and a zero; a name that fills all 80 bytes
+// names no file the program could have written, and cutting it would name
+// another one.
+TEST_F(SettingsFileTest, AStoredNameThatDoesNotFitIsRefusedNotCut) {
+  for (const std::size_t length : {std::size_t{79}, std::size_t{80}}) {
+    std::string name = dir / "";
+    name += std::string(length - name.size() - 4, 'N') + ".QRV";
+    ASSERT_EQ(name.size(), length);
+    dir.Write(name.substr(dir.Path().size() + 1), "README   TXT A01\r\n");
+    dir.Write(name.substr(dir.Path().size() + 1, name.size() - dir.Path().size() - 2), "README   TXT A01\r\n");
+    dir.Write("QORVELW.SET", File({{"cut", 0x04300000, 1, -32768, 0, -32768, 0, 0, name},
+                                   {"no name", 0x04300000, 2, -32768, 0, -32768, 0, 0, ""}}));
+    MessageBoxScript boxes;
+    Run run;
+    EXPECT_TRUE(app::LoadSettings(run.frame)) << length;
+    if (length == 79) {
+      ASSERT_EQ(run.frame.Children().size(), 2u);
+      EXPECT_EQ(run.frame.Children()[0]->GetFileName(), name);
+      EXPECT_EQ(run.frame.Children()[0]->Entries()->Count(), 1);
+      EXPECT_TRUE(boxes.Shown().empty());
+      continue;
+    }
+    // The other window still comes back.
+    ASSERT_EQ(run.frame.Children().size(), 1u) << length;
+    EXPECT_EQ(run.screen.ChildCountOnScreen(), 1u);
+    EXPECT_EQ(run.frame.ChildCount(), 1);
+    EXPECT_EQ(run.frame.Children()[0]->GetFileName(), "");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + name + "\rPaths have at most 79 characters.");
+    EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+  }
+}
+
 TEST_F(SettingsFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   platform::ProgramIdentity id;
   id.SettingsPath = dir / "missing/QORVELW.SET";
