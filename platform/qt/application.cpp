@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSessionManager>
 
+#include "platform/qt/busy_indicator_qt.h"
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
@@ -41,6 +42,7 @@ bool SessionEnd::Ask() { return filter_->Ask(); }
 struct Application::State {
   State(int& argc, char** argv) : app(argc, argv) {}
   QApplication app;
+  QtBusyIndicator busy;
   std::unique_ptr<SessionEnd> sessionEnd;
 };
 
@@ -50,9 +52,10 @@ Application::Application(int& argc, char** argv) : state_(std::make_unique<State
   InstallMessageBox();
   InstallFileDialogs();
   InstallDialogs();
+  SetBusyIndicator(&state_->busy);
 }
 
-Application::~Application() = default;
+Application::~Application() { SetBusyIndicator(nullptr); }
 
 std::string Application::ExecutablePath() const {
   return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();

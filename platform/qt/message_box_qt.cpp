@@ -47,7 +47,11 @@ int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& 
   if (choices.size() == 1) box.setEscapeButton(choices.front().button);
   else if ((style & 0x0F) == MB_YESNOCANCEL) box.setEscapeButton(QMessageBox::Cancel);
 
+  // A box that comes while the program is busy takes input: the normal pointer.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int result = box.exec();
+  if (busy) QApplication::restoreOverrideCursor();
   for (const Choice& c : choices)
     if (result == c.button) return c.id;
   return (style & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;

@@ -12,6 +12,7 @@
 #include "app/stream_types.h"
 #include "catalog/catalog_window.h"
 #include "platform/program_identity.h"
+#include "tests/support/busy_recorder.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
@@ -295,6 +296,37 @@ TEST_F(SettingsFileTest, AStoredNameThatDoesNotFitIsRefusedNotCut) {
     EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + name + "\rPaths have at most 79 characters.");
     EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
   }
+}
+
+// Reading and writing the settings show the busy pointer around the catalogs'
+// own reads; a message comes once that is over.
+TEST_F(SettingsFileTest, ReadingAndWritingShowTheBusyPointerBeforeAnyMessage) {
+  const std::string set = dir / "QORVELW.SET";
+  const std::string books = dir / "BOOKS.QRV";
+  testing_support::BusyRecorder busy;
+  const platform::MessageBoxOperation previous =
+      platform::SetMessageBoxOperation([&](platform::Window*, const std::string& text, const std::string&, unsigned) {
+        EXPECT_EQ(busy.depth, 0) << "a box under the busy pointer: " << text;
+        busy.Note("box");
+        return platform::IDOK;
+      });
+  const std::string file = File({{books, 0x04300000, 1, -32768, 0, -32768, 0, 0, books}});
+  for (const bool damaged : {false, true}) {
+    busy.events.clear();
+    dir.Write("QORVELW.SET", damaged ? file.substr(0, file.size() - 1) : file);
+    Run run;
+    EXPECT_EQ(app::LoadSettings(run.frame), !damaged);
+    std::vector<std::string> expected = {"begin quick " + set};
+    if (!damaged)
+      expected.insert(expected.end(), {"begin reading " + books, "end", "begin reading " + dir / "BOOKS.MAP", "end"});
+    expected.push_back("end");
+    if (damaged) expected.push_back("box");
+    EXPECT_EQ(busy.Outline(), expected) << damaged;
+    busy.events.clear();
+    app::SaveSettings(run.frame);
+    EXPECT_EQ(busy.Outline(), (std::vector<std::string>{"begin quick " + set, "end"}));
+  }
+  platform::SetMessageBoxOperation(previous);
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
