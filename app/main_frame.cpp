@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "catalog/command_ids.h"
 #include "app/menu_tables.h"
@@ -75,6 +76,15 @@ bool MainFrame::MakeWindowFor(catalog::CatalogWindow* window, const platform::Pl
   if (child == nullptr) return false;
   window->SetHost(child);
   return true;
+}
+
+void MainFrame::DropChildrenWithoutWindows() {
+  std::vector<std::unique_ptr<catalog::CatalogWindow>> gone;
+  auto kept = std::stable_partition(children_.begin(), children_.end(),
+                                    [](const auto& c) { return c->Child() != nullptr; });
+  std::move(kept, children_.end(), std::back_inserter(gone));
+  children_.erase(kept, children_.end());
+  gone.clear();  // each takes its count back
 }
 
 std::vector<catalog::CatalogWindow*> MainFrame::Children() const {

@@ -45,6 +45,10 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   bool MakeWindowFor(catalog::CatalogWindow* window, const platform::Placement& placement,
                      platform::ShowState state);
 
+  // Lets go of every catalog window that has no screen window (those read
+  // whose window was not to be made, or could not be).
+  void DropChildrenWithoutWindows();
+
   // The catalog windows in the order in which they were added.
   std::vector<catalog::CatalogWindow*> Children() const;
   catalog::CatalogWindow* ActiveCatalogWindow() const;

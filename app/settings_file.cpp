@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "app/main_frame.h"
@@ -40,12 +41,25 @@ bool MakeAsRecorded(MainFrame& frame, catalog::CatalogWindow* w) {
 // those without an order. A window whose record does not ask for its window
 // to be made is not kept: nothing could ever show or close it.
 void MakeWindows(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& read) {
+  const auto toMake = [](const catalog::CatalogWindow* w) {
+    return (w->Flags() & listview::FrameworkWindow::kFlagAutoCreate) != 0 && w->Child() == nullptr;
+  };
+  // By creation order, the first of equal ones in file order; a sort, not a
+  // search per number, since a file may bring back hundreds of windows.
+  std::vector<catalog::CatalogWindow*> ordered;
+  ordered.reserve(read.size());
+  for (catalog::CatalogWindow* w : read)
+    if (w->CreationOrder() != 0) ordered.push_back(w);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto* a, const auto* b) { return a->CreationOrder() < b->CreationOrder(); });
   bool failed = false;
-  for (std::uint16_t k = 1; !failed && k != 0; ++k) {
-    const auto it = std::find_if(read.begin(), read.end(), [k](auto* w) { return w->CreationOrder() == k; });
-    if (it == read.end()) break;
-    catalog::CatalogWindow* w = *it;
-    if ((w->Flags() & listview::FrameworkWindow::kFlagAutoCreate) == 0 || w->Child() != nullptr) continue;
+  std::uint32_t expected = 1;
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    catalog::CatalogWindow* w = ordered[i];
+    if (i > 0 && w->CreationOrder() == ordered[i - 1]->CreationOrder()) continue;  // only the first is found
+    if (w->CreationOrder() != expected) break;  // a gap ends the walk
+    ++expected;
+    if (!toMake(w)) continue;
     if (!MakeAsRecorded(frame, w)) {
       failed = true;
       break;
@@ -55,11 +69,8 @@ void MakeWindows(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& r
   }
   if (!failed)
     for (catalog::CatalogWindow* w : read)
-      if (w->CreationOrder() == 0 && (w->Flags() & listview::FrameworkWindow::kFlagAutoCreate) != 0 &&
-          w->Child() == nullptr && !MakeAsRecorded(frame, w))
-        break;
-  for (catalog::CatalogWindow* w : read)
-    if (w->Child() == nullptr) frame.ChildDestroyed(w);
+      if (w->CreationOrder() == 0 && toMake(w) && !MakeAsRecorded(frame, w)) break;
+  frame.DropChildrenWithoutWindows();
 }
 
 }  // namespace
@@ -104,10 +115,13 @@ void SaveSettings(MainFrame& frame) {
   // Creation order: the place in the stacking order, 1 for the bottom-most.
   for (catalog::CatalogWindow* w : children) w->SetCreationOrder(0);
   if (platform::FrameWindow* window = frame.Window(); window != nullptr) {
+    std::unordered_map<const platform::MdiChild*, catalog::CatalogWindow*> byChild;
+    byChild.reserve(children.size());
+    for (catalog::CatalogWindow* w : children)
+      if (w->Child() != nullptr) byChild.emplace(w->Child(), w);
     std::uint16_t next = 1;
     for (platform::MdiChild* child : window->ChildrenInStackingOrder())
-      for (catalog::CatalogWindow* w : children)
-        if (w->Child() == child) w->SetCreationOrder(next++);
+      if (auto it = byChild.find(child); it != byChild.end()) it->second->SetCreationOrder(next++);
   }
   out.WriteInt16(static_cast<std::int16_t>(std::min<std::size_t>(children.size(), 0x7FFF)));
   for (catalog::CatalogWindow* w : children) {

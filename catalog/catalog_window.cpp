@@ -5,6 +5,7 @@
 #include "model/catalog_files.h"
 #include "model/text_ops.h"
 #include "platform/file_dialogs.h"
+#include "platform/file_service.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
 
@@ -135,6 +136,7 @@ bool CatalogWindow::ConfirmClose() {
 
 void CatalogWindow::InvalidateErasing() {
   if (platform::Window* host = Host(); host != nullptr) host->Invalidate(/*erase=*/true);
+  TellRowsChanged();
 }
 
 // ---- Rows ---------------------------------------------------------------------------
@@ -144,13 +146,7 @@ std::string CatalogWindow::GetLine(std::int16_t row) {
   if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
   const std::string* entry = Order == 0 ? entries->At(row) : MapOrder->At(row);
   if (entry == nullptr) return {};
-  std::string text = *entry;
-  if (Maps != nullptr && !text.empty()) {
-    const std::string code = model::SubText(text, model::kMapCodeColumn, model::kMapCodeWidth);
-    text += ' ';
-    text += model::MapDescription(*Maps, code);
-  }
-  return text;
+  return model::RowText(*entry, Maps.get());
 }
 
 // Enter and a double-click change the entry of the row, which the view has
@@ -222,8 +218,13 @@ void CatalogWindow::LoadCatalog() {
 
 void CatalogWindow::SaveCommand() {
   const model::EntryCollection* entries = Entries();
-  if (entries == nullptr || entries->Count() == 0) return;
-  if (FileName.empty()) {
+  if (entries == nullptr) return;
+  if (entries->Count() == 0) {
+    // A named catalog whose every entry was deleted is written empty: otherwise
+    // the deletions could never reach the file, and Yes in the close query
+    // would never let the window close.
+    if (FileName.empty() || !Modified) return;
+  } else if (FileName.empty()) {
     SaveAsCommand();
     return;
   }
@@ -231,11 +232,35 @@ void CatalogWindow::SaveCommand() {
   Refresh();
 }
 
+namespace {
+
+// A new catalog saved under a name without an extension gets the one the Open
+// dialog lists, or it could never be opened from there again.
+void GiveCatalogExtension(std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (path.find('.', nameStart) == std::string::npos) path += ".QRV";
+}
+
+}  // namespace
+
+bool CatalogWindow::MayReplace(const std::string& path) {
+  if (path == FileName || !platform::Files().EntryExists(path)) return true;
+  // Another file, perhaps the hand-made map file beside the catalog: replacing
+  // it cannot be undone, so the user decides.
+  return platform::MessageBox(Host(), "Replace the existing file?\r" + path, platform::Identity().ProgramName,
+                              platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+}
+
 void CatalogWindow::SaveAsCommand() {
   const model::EntryCollection* entries = Entries();
   if (entries == nullptr || entries->Count() == 0) return;
   std::string path = FileName;
-  if (platform::RunFileDialog(Host(), platform::FileDialogKind::Save, path) != platform::IDOK) return;
+  for (;;) {
+    if (platform::RunFileDialog(Host(), platform::FileDialogKind::Save, path) != platform::IDOK) return;
+    if (FileName.empty()) GiveCatalogExtension(path);
+    if (MayReplace(path)) break;
+  }
   FileName = path;
   model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
   Reset(/*keepModified=*/true);

@@ -130,6 +130,8 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void FindMap();
   void FindFileAgain();
   void FindMapAgain();
+  // Save as onto a file other than the window's own asks first.
+  bool MayReplace(const std::string& path);
   // keepModified: Save as keeps the mark the write left.
   void Reset(bool keepModified);
   // Loads the catalog at FileName with its map list in place of the one held.

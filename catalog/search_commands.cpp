@@ -3,7 +3,7 @@
 #include "catalog/catalog_window.h"
 #include "catalog/dialog_resources.h"
 #include "model/catalog_entry.h"
-#include "model/text_ops.h"
+#include "model/find_rules.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
 
@@ -29,7 +29,7 @@ void CatalogWindow::FindFile() {
   FindFileData data;
   if (RunFindFileDialog(Host(), data) != platform::IDOK) return;
   FileSearch = data.FileName;
-  const std::string key = model::MakeEntry({FileSearch, ""});
+  const std::string key = model::FindFileKey(FileSearch);
   SetCurrentRow(static_cast<std::int16_t>(entries->FindPosition(key).Index));
   UpdateMenus();
   Refresh();
@@ -42,17 +42,11 @@ void CatalogWindow::FindMap() {
   MapSearch = data.MapCode;
   // Twelve blanks sort before every file-name field, so the key lands on the
   // first entry of the map.
-  const std::string key = model::MakeEntry({"", MapSearch});
+  const std::string key = model::FindMapKey(MapSearch);
   SetCurrentRow(static_cast<std::int16_t>(MapOrder->FindPosition(key).Index));
   UpdateMenus();
   Refresh();
 }
-
-namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-}  // namespace
 
 void CatalogWindow::FindFileAgain() {
   const model::EntryCollection* entries = Entries();
@@ -61,7 +55,7 @@ void CatalogWindow::FindFileAgain() {
   for (std::int16_t i = GetCurrentRow(); i < entries->Count() - 1;) {
     ++i;
     const std::string* entry = entries->At(i);
-    if (entry != nullptr && StartsWith(model::SubText(*entry, 0, model::kFileNameFieldWidth), FileSearch)) {
+    if (entry != nullptr && model::MatchesFileSearch(*entry, FileSearch)) {
       SetCurrentRow(i);
       Refresh();
       return;
@@ -75,8 +69,7 @@ void CatalogWindow::FindMapAgain() {
   for (std::int16_t i = GetCurrentRow(); i < MapOrder->Count() - 1;) {
     ++i;
     const std::string* entry = MapOrder->At(i);
-    if (entry != nullptr &&
-        StartsWith(model::SubText(*entry, model::kMapCodeColumn, model::kMapCodeWidth), MapSearch)) {
+    if (entry != nullptr && model::MatchesMapSearch(*entry, MapSearch)) {
       SetCurrentRow(i);
       Refresh();
       return;

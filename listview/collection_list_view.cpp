@@ -34,6 +34,7 @@ void CollectionListView::ReplaceCollection(std::unique_ptr<LineCollection> colle
   VisibleRows = 0;
   VisibleColumns = 0;
   SyncScrollBars();
+  TellRowsChanged();
 }
 
 void CollectionListView::Write(stream::ObjectStream& out) const {

@@ -96,10 +96,23 @@ bool ListView::Paint(platform::DeviceContext& dc) {
 
 std::string ListView::GetLine(std::int16_t) { return {}; }
 
+std::string ListView::RowText(int row) {
+  if (row < 0 || row > LastRow) return {};
+  std::string line = GetLine(static_cast<std::int16_t>(row));
+  if (line.size() > static_cast<std::size_t>(kMaxLineLength)) line.resize(kMaxLineLength);
+  return line;
+}
+
+void ListView::TellRowsChanged() {
+  if (Host() != nullptr) Host()->RowsChanged();
+}
+
 void ListView::RowChosen(std::int16_t) {}
 
 void ListView::Refresh() {
   if (Host() != nullptr) Host()->Invalidate(false);
+  // Every change of the rows or the current row asks for a repaint.
+  TellRowsChanged();
 }
 
 void ListView::SetTopRow(std::int16_t row) {
@@ -268,6 +281,11 @@ bool ListView::LeftButtonDoubleClick(int y) {
   SetCurrentRow(row);
   RowChosen(row);
   return true;
+}
+
+platform::ScrollShare ListView::VisibleShare(platform::ScrollBar bar) const {
+  if (bar == platform::SB_VERT) return {VisibleRows + 1, LastRow + 1};
+  return {VisibleColumns + 1, Extent};
 }
 
 void ListView::Write(stream::ObjectStream& out) const {

@@ -14,13 +14,14 @@
 
 #include "listview/framework_window.h"
 #include "listview/list_font.h"
+#include "platform/list_rows.h"
 
 namespace listview {
 
 // The longest line a view shows, and its horizontal extent once a row was drawn.
 inline constexpr int kMaxLineLength = 255;
 
-class ListView : public FrameworkWindow {
+class ListView : public FrameworkWindow, public platform::ListRows {
  public:
   // Adds WS_HSCROLL and WS_VSCROLL to the window's style.
   ListView(ParentKind parent, std::string title);
@@ -55,8 +56,18 @@ class ListView : public FrameworkWindow {
   bool LeftButtonUp() override;
   bool MouseMove(int y) override;
   bool LeftButtonDoubleClick(int y) override;
+  // The rows that fit of all rows; the columns that fit of the extent.
+  platform::ScrollShare VisibleShare(platform::ScrollBar bar) const override;
 
   void Write(stream::ObjectStream& out) const override;
+
+  // The rows as assistive technology reads them.
+  platform::ListRows* Rows() override { return this; }
+  int RowCount() const override { return LastRow + 1; }
+  int CurrentRowIndex() const override { return LastRow >= 0 ? CurrentRow : -1; }
+  std::string RowText(int row) override;
+  int TopRowIndex() const override { return TopRow; }
+  int RowHeight() const override { return Font->CharHeight(); }
 
   ListFont& GetFont() const { return *Font; }
   std::int16_t GetTopRow() const { return TopRow; }
@@ -78,6 +89,10 @@ class ListView : public FrameworkWindow {
   std::int16_t VisibleRows = 0;     // rows that fit, minus one
   std::int16_t VisibleColumns = 0;  // columns that fit, minus one
   bool Captured = false;
+
+ protected:
+  // Tells the window that the rows or the current row may have changed.
+  void TellRowsChanged();
 
  private:
   // The cell sizes to divide by: a damaged settings record may hold a cell

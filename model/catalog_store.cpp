@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/catalog_entry.h"
 #include "model/text_ops.h"
 #include "platform/program_identity.h"
 
@@ -68,6 +69,15 @@ std::string MapDescription(const MapList& maps, std::string_view mapCode) {
   const Position at = maps.FindPosition(mapCode);
   if (!at.Found) return std::string();
   return SubText(*maps.At(at.Index), 4, 40);
+}
+
+std::string RowText(std::string_view entry, const MapList* maps) {
+  std::string text(entry);
+  if (maps != nullptr && !text.empty()) {
+    text += ' ';
+    text += MapDescription(*maps, SubText(entry, kMapCodeColumn, kMapCodeWidth));
+  }
+  return text;
 }
 
 }  // namespace model

@@ -46,4 +46,8 @@ void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrde
 // compared byte for byte); empty when no line has that code.
 std::string MapDescription(const MapList& maps, std::string_view mapCode);
 
+// The text of a row that shows entry: the entry, then (when there is a map
+// list and the entry is not empty) a blank and the description of its map code.
+std::string RowText(std::string_view entry, const MapList* maps);
+
 }  // namespace model

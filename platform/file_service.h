@@ -54,7 +54,8 @@ class FileService {
   // (read-only file, missing or read-only directory, a directory at path).
   // A symlink at path is followed; the permissions of an existing file are kept.
   virtual std::unique_ptr<OutputFile> CreateReplacing(const std::string& path, FileError* error) = 0;
-  // True when a directory entry of any kind (file, directory, ...) exists at path.
+  // True when a directory entry of any kind (file, directory, ...) exists at
+  // path. A symlink counts as what it points to; a dangling one as nothing.
   virtual bool EntryExists(const std::string& path) = 0;
   // The names of the entries of a directory (without "." and ".."), in no
   // particular order; empty when it cannot be read. Lets a companion file be

@@ -24,8 +24,11 @@ struct Popup {
 
 using MenuDefinition = std::vector<Popup>;
 
-// The items of the window list at the end of the window popup carry these ids.
+// The items of the window list at the end of the window popup carry these ids:
+// the first nine windows, then "More windows..." when there are more.
 inline constexpr int kFirstWindowListId = 3841;
+inline constexpr int kWindowListLength = 9;
+inline constexpr int kMoreWindowsId = kFirstWindowListId + kWindowListLength;
 
 // ---- Keys ----------------------------------------------------------------------
 

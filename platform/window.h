@@ -39,6 +39,10 @@ class Window {
   virtual void ReleaseCapture() = 0;
 
   virtual bool CtrlHeld() const = 0;
+
+  // The rows of the window's object, or its current row, may have changed;
+  // the window tells assistive technology what did.
+  virtual void RowsChanged() {}
 };
 
 }  // namespace platform

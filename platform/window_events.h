@@ -4,9 +4,19 @@
 // on the event ("processed"); an event that is not processed travels on as the
 // platform would pass it on (a key to the parent window, for example).
 
+#include "platform/window.h"
+
 namespace platform {
 
 class DeviceContext;
+class ListRows;
+
+// How much of the whole a window shows along one scroll bar: `visible` of
+// `total` units (rows or columns); 0 of 0 while unknown.
+struct ScrollShare {
+  int visible = 0;
+  int total = 0;
+};
 
 // Scroll-bar codes, as the handlers receive them.
 inline constexpr int SB_LINEUP = 0;
@@ -40,6 +50,13 @@ class WindowEvents {
   // A second press soon after the first: the handlers see down, up,
   // double-click, up.
   virtual bool LeftButtonDoubleClick(int y) = 0;
+  // What the window shows of the whole along a bar, for the length of its
+  // thumb; asked after every paint.
+  virtual ScrollShare VisibleShare(ScrollBar) const { return {}; }
+
+  // The rows the window shows, for assistive technology; null for a window
+  // that shows none.
+  virtual ListRows* Rows() { return nullptr; }
 };
 
 }  // namespace platform

@@ -19,7 +19,7 @@
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
 #include "platform/file_service.h"
-#include "platform/qt/qt_services.h"
+#include "platform/posix/file_service_posix.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ BENCHMARK(BM_InsertOneByOne)->Apply(Configure);
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::qt::InstallFileService();
+  platform::posix::InstallFileService();
   g_path = MakeCatalogFile();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QSessionManager>
 
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/posix/file_service_posix.h"
 #include "platform/qt/busy_indicator_qt.h"
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/list_widget.h"
@@ -48,7 +53,7 @@ struct Application::State {
 
 Application::Application(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
   QApplication::setApplicationName("Quorvel");
-  InstallFileService();
+  posix::InstallFileService();
   InstallMessageBox();
   InstallFileDialogs();
   InstallDialogs();
@@ -57,11 +62,27 @@ Application::Application(int& argc, char** argv) : state_(std::make_unique<State
 
 Application::~Application() { SetBusyIndicator(nullptr); }
 
-std::string Application::ExecutablePath() const {
+// Both from the kernel as bytes: Qt's text of a path that is not UTF-8 names
+// another directory, and the settings file and relative names would be looked
+// for there. Qt's answer only where the kernel gives none.
+std::string Application::ExecutablePath() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n > 0 && static_cast<std::size_t>(n) < path.size()) {
+    path.resize(static_cast<std::size_t>(n));
+    return path;
+  }
   return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
-std::string Application::CurrentDirectory() const { return QFile::encodeName(QDir::currentPath()).toStdString(); }
+std::string Application::CurrentDirectory() {
+  std::string path(4096, '\0');
+  if (::getcwd(path.data(), path.size()) != nullptr) {
+    path.resize(std::strlen(path.c_str()));
+    return path;
+  }
+  return QFile::encodeName(QDir::currentPath()).toStdString();
+}
 
 std::unique_ptr<FrameWindow> Application::CreateMainWindow(FrameEvents* events, const MenuDefinition& menu,
                                                            const std::string& title) {

@@ -42,9 +42,10 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // The full path of the running executable, as the system reports it.
-  std::string ExecutablePath() const;
-  std::string CurrentDirectory() const;
+  // The full path of the running executable, as the system reports it, and
+  // the current directory: the file system's bytes.
+  static std::string ExecutablePath();
+  static std::string CurrentDirectory();
 
   // The main window, with the list-view widget inside every MDI child.
   std::unique_ptr<FrameWindow> CreateMainWindow(FrameEvents* events, const MenuDefinition& menu,

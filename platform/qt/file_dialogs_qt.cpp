@@ -41,6 +41,13 @@ QString FromBytes(const std::string& path) {
   return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
+// Whether Qt's text of a path names the file its bytes name. Bytes that are
+// not UTF-8 reach Qt as U+FFFD, and that text would open or create another
+// file; a lone surrogate has no bytes at all.
+bool Representable(const QString& path, const std::string& bytes) {
+  return !path.contains(QChar(QChar::ReplacementCharacter)) && FromBytes(bytes) == path;
+}
+
 // On a case-sensitive file system "books" + ".QRV" misses books.qrv; take an
 // existing file whose name differs from the wanted one only in the case of
 // its extension.
@@ -95,6 +102,11 @@ FileDialog::FileDialog(Window* owner, FileDialogKind kind, const std::string& in
   setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
 
   const QString text = FromBytes(initial);
+  // The catalog's own name comes back as its own bytes, whatever they are.
+  if (!initial.empty() && initial[0] == '/' && !HasWildcard(text)) {
+    initialBytes_ = initial;
+    initialPath_ = QDir::cleanPath(text);
+  }
   extension_ = ExtensionOf(text);
   const QString name = LastComponent(text);
   const QString dir = text.left(text.size() - name.size());
@@ -144,9 +156,16 @@ void FileDialog::accept() {
   }
 
   const QString path = Resolve(text);
-  const std::string bytes = ToBytes(path);
+  std::string bytes = ToBytes(path);
+  if (!initialPath_.isEmpty() && path == initialPath_) {
+    bytes = initialBytes_;
+  } else if (!Representable(path, bytes)) {
+    ReportError(owner_, "Name cannot be used\r" + bytes +
+                            "\rIts bytes are not valid UTF-8, so the dialog cannot name the file; rename it.");
+    return;
+  }
   if (bytes.size() > static_cast<std::size_t>(kMaxPathBytes)) {
-    ReportError(owner_, "Path too long\r" + bytes + "\rA path can have at most 79 characters.");
+    ReportError(owner_, "Path too long\r" + bytes + "\rPaths have at most 79 characters.");
     return;
   }
   chosen_ = bytes;

@@ -7,8 +7,10 @@
 // result is a full path of at most 79 bytes, case kept.
 //
 // Paths cross into the program as the file system's own bytes
-// (QFile::encodeName / decodeName), not through the screen's code page, so a
-// name chosen here opens the same file whatever characters it has.
+// (QFile::encodeName / decodeName), not through the screen's code page. A name
+// that Qt cannot hold as text (bytes that are not UTF-8) is refused with a
+// message rather than turned into another name; the path the dialog started
+// with is given back as its own bytes.
 
 #include <QFileDialog>
 #include <QString>
@@ -53,6 +55,8 @@ class FileDialog : public QFileDialog {
   FileDialogKind kind_;
   QString extension_;  // ".QRV", ".DAT" or empty: added to a name typed without one
   QString pattern_;    // the wildcard the list is filtered by, empty for none
+  QString initialPath_;       // the full path the dialog started with, as Qt shows it, or empty
+  std::string initialBytes_;  // the same path as the program has it
   std::string chosen_;
 };
 

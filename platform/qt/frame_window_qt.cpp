@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -14,6 +15,7 @@
 #include "platform/qt/key_translation.h"
 #include "platform/qt/mdi_child_qt.h"
 #include "platform/qt/qorvel_icons.h"
+#include "platform/qt/window_chooser_qt.h"
 #include "platform/virtual_keys.h"
 
 namespace platform::qt {
@@ -36,8 +38,7 @@ class MdiAreaQt : public QMdiArea {
 QString WindowListText(int number, const std::string& caption) {
   QString text = FromTextWithPaths(caption);
   text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  const QString prefix = number <= 9 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
-  return prefix + text;
+  return QStringLiteral("&%1 ").arg(number) + text;
 }
 
 }  // namespace
@@ -105,9 +106,25 @@ void FrameWindowQt::BuildMenu(const MenuDefinition& menu) {
         popup->addSeparator();
         continue;
       }
-      // The text after the tab shows as the key hint; the keys themselves are
-      // the program's, so the action gets no shortcut.
-      QAction* action = popup->addAction(FromCp1252(item.Text));
+      // The text after the tab is the item's key. It becomes the action's
+      // shortcut, so that the menu shows it and a screen reader reads it apart
+      // from the name; it never fires by itself (see eventFilter): the keys
+      // are the program's.
+      QString text = FromCp1252(item.Text);
+      QKeySequence key;
+      if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
+        const QString hint = text.mid(tab + 1);
+        key = QKeySequence::fromString(hint, QKeySequence::PortableText);
+        // Only a key that shows as the hint did; anything else stays text.
+        if (key.count() == 1 && key.toString(QKeySequence::NativeText) == hint) {
+          text.truncate(tab);
+          menu_keys_.insert(key[0].toCombined());
+        } else {
+          key = QKeySequence();
+        }
+      }
+      QAction* action = popup->addAction(text);
+      action->setShortcut(key);
       const int id = item.Id;
       connect(action, &QAction::triggered, this, [this, action, id] {
         if (action->isEnabled() && !destroyed_) events_->MenuCommand(id);
@@ -129,37 +146,85 @@ bool FrameWindowQt::IsMenuItemGrayed(int id) const {
 
 QAction* FrameWindowQt::MenuAction(int id) const {
   if (auto it = actions_.find(id); it != actions_.end()) return it->second;
-  for (QAction* action : window_list_)
-    if (action->data().toInt() == id && id >= kFirstWindowListId) return action;
+  for (QAction* action : list_items_)
+    if (action->data().toInt() == id) return action;
+  if (id == kMoreWindowsId) return more_windows_;
   return nullptr;
 }
 
-void FrameWindowQt::RebuildWindowList() {
+MdiChildQt* FrameWindowQt::ListedChild(std::size_t index) const {
+  if (index >= list_items_.size() || index >= order_.size()) return nullptr;
+  return *std::next(order_.begin(), static_cast<std::ptrdiff_t>(index));
+}
+
+void FrameWindowQt::UpdateWindowList() {
   if (window_menu_ == nullptr || destroyed_) return;
+  const std::size_t listed = std::min<std::size_t>(order_.size(), kWindowListLength);
   // The chosen item may still be delivering its signal: let it go later.
-  for (QAction* action : window_list_) {
+  auto drop = [this](QAction*& action) {
     window_menu_->removeAction(action);
     action->deleteLater();
+    action = nullptr;
+  };
+  if (more_windows_ != nullptr && order_.size() <= kWindowListLength) drop(more_windows_);
+  while (list_items_.size() > listed) {
+    drop(list_items_.back());
+    list_items_.pop_back();
   }
-  window_list_.clear();
-  const std::vector<MdiChildQt*> children = LiveChildren(QMdiArea::CreationOrder);
-  if (children.empty()) return;
-  window_list_.push_back(window_menu_->addSeparator());
+  if (listed == 0) {
+    if (list_separator_ != nullptr) drop(list_separator_);
+    return;
+  }
+  if (list_separator_ == nullptr) list_separator_ = window_menu_->addSeparator();
   const MdiChild* current = ActiveChild();
-  int number = 1;
-  for (MdiChildQt* child : children) {
-    QAction* action = window_menu_->addAction(WindowListText(number, child->Caption()));
-    action->setData(kFirstWindowListId + number - 1);
+  auto child = order_.begin();
+  for (std::size_t i = 0; i < listed; ++i, ++child) {
+    if (i == list_items_.size()) {
+      // Items only grow while there is no "More windows...": they go at the end.
+      QAction* action = window_menu_->addAction(QString());
+      action->setData(kFirstWindowListId + static_cast<int>(i));
+      connect(action, &QAction::triggered, this, [this, i] {
+        if (MdiChildQt* chosen = ListedChild(i); chosen != nullptr) ChooseFromWindowList(chosen);
+      });
+      list_items_.push_back(action);
+    }
+    QAction* action = list_items_[i];
+    action->setText(WindowListText(static_cast<int>(i) + 1, (*child)->Caption()));
     // Only the active window carries a mark; the others show no empty box.
-    action->setCheckable(child == current);
-    action->setChecked(child == current);
-    QPointer<MdiChildQt> target(child);
-    connect(action, &QAction::triggered, this, [this, target] {
-      if (target) ChooseFromWindowList(target.data());
-    });
-    window_list_.push_back(action);
-    ++number;
+    const bool active = *child == current;
+    action->setCheckable(active);
+    action->setChecked(active);
   }
+  if (order_.size() > kWindowListLength && more_windows_ == nullptr) {
+    more_windows_ = window_menu_->addAction(QStringLiteral("&More windows..."));
+    more_windows_->setData(kMoreWindowsId);
+    connect(more_windows_, &QAction::triggered, this, &FrameWindowQt::ChooseFromAllWindows);
+  }
+}
+
+void FrameWindowQt::ChooseFromAllWindows() {
+  if (destroyed_ || order_.empty()) return;
+  QStringList captions;
+  std::vector<QPointer<MdiChildQt>> shown;
+  captions.reserve(static_cast<qsizetype>(order_.size()));
+  shown.reserve(order_.size());
+  int current = -1;
+  const MdiChild* active = ActiveChild();
+  for (MdiChildQt* child : order_) {
+    if (child == active) current = static_cast<int>(captions.size());
+    captions.push_back(FromTextWithPaths(child->Caption()));
+    shown.emplace_back(child);
+  }
+  WindowChooser chooser(this, captions, current);
+  chooser.exec();
+  if (destroyed_) return;
+  const int chosen = chooser.Chosen();
+  // Without a window manager nothing gives the frame its activation back.
+  activateWindow();
+  // Cancel: the focus comes back where it was with the activation.
+  if (MdiChildQt* target = chosen >= 0 ? shown[static_cast<std::size_t>(chosen)].data() : nullptr;
+      target != nullptr && target->Alive())
+    ChooseFromWindowList(target);
 }
 
 void FrameWindowQt::ChooseFromWindowList(MdiChildQt* child) {
@@ -168,7 +233,7 @@ void FrameWindowQt::ChooseFromWindowList(MdiChildQt* child) {
   // A window chosen by name comes back from its icon.
   if (child->State() == ShowState::Minimized) child->showNormal();
   if (QWidget* inner = child->InnerWidget(); inner != nullptr) inner->setFocus();
-  RebuildWindowList();
+  UpdateWindowList();
 }
 
 // ---- Children ------------------------------------------------------------------
@@ -183,19 +248,24 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
   // While it takes its first shape the window tells nothing: the object knows
   // the state it asked for.
   child->SetQuiet(true);
-  child->SetNormalPlacement(placement);
+  if (!shown_) child->setEnabled(false);
   // A window without a place of its own still needs a real one, also when it
   // starts maximized or minimized: that is where restoring it takes it.
-  const QRect fallback = DefaultChildGeometry();
   area_->addSubWindow(child);
-  if (placement.X != Placement::kDefault)
-    child->move(placement.X, placement.Y);
-  else
-    child->move(fallback.topLeft());
-  if (placement.Width != Placement::kDefault)
-    child->resize(placement.Width, placement.Height);
-  else
-    child->resize(fallback.size());
+  // The smallest size the window can take, known once it is in the area.
+  const QSize least = child->minimumSizeHint();
+  const QSize area = AreaSize();
+  const QRect fallback = DefaultChildGeometry(area, least);
+  place_[child] = order_.insert(order_.end(), child);
+  QRect asked = fallback;
+  if (placement.X != Placement::kDefault) asked.moveTopLeft(QPoint(placement.X, placement.Y));
+  if (placement.Width != Placement::kDefault) asked.setSize(QSize(placement.Width, placement.Height));
+  const QRect where = PlaceInSight(asked, fallback, least, area);
+  const bool ownPlace = placement.X != Placement::kDefault || placement.Width != Placement::kDefault;
+  // The record is written from where the window really is.
+  child->SetNormalPlacement(ownPlace ? Placement{where.x(), where.y(), where.width(), where.height()} : placement);
+  child->move(where.topLeft());
+  child->resize(where.size());
   switch (state) {
     case ShowState::Maximized: child->showMaximized(); break;
     case ShowState::Minimized: child->showMinimized(); break;
@@ -207,20 +277,54 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
     child->SetNormalPlacement(Placement{child->x(), child->y(), child->width(), child->height()});
   child->SetQuiet(false);
 
-  area_->setActiveSubWindow(child);
+  ActivateChild(child);
   inner.widget->setFocus();
-  RebuildWindowList();
+  UpdateWindowList();
   return child;
 }
 
-QRect FrameWindowQt::DefaultChildGeometry() const {
-  QSize area = area_->viewport()->size();
-  // Before the frame is first shown the area has no real size yet.
-  if (area.width() < 320 || area.height() < 200) area = area.expandedTo(QSize(640, 400));
+void FrameWindowQt::ActivateChild(MdiChildQt* child) {
+  if (shown_) {
+    area_->setActiveSubWindow(child);
+    return;
+  }
+  first_active_ = child;
+  child->raise();
+  UpdateWindowList();
+}
+
+QSize FrameWindowQt::AreaSize() const {
+  if (isVisible()) return area_->viewport()->size();
+  // Not shown yet: the frame's layout gives the area its place now, while
+  // the viewport follows only when shown. Without scroll bars the two agree.
+  if (QLayout* frameLayout = layout(); frameLayout != nullptr) frameLayout->activate();
+  return area_->contentsRect().size();
+}
+
+QRect FrameWindowQt::DefaultChildGeometry(const QSize& area, const QSize& least) const {
   const int step = std::max(8, area_->style()->pixelMetric(QStyle::PM_TitleBarHeight));
   const int perRun = std::max(1, area.height() / 2 / step + 1);
-  const int k = static_cast<int>(LiveChildren(QMdiArea::CreationOrder).size()) % perRun;
-  return QRect(k * step, k * step, area.width() * 3 / 4, area.height() * 3 / 4);
+  // The windows made before this one.
+  const int k = static_cast<int>(order_.size() % static_cast<std::size_t>(perRun));
+  return QRect(QPoint(k * step, k * step), (area * 3 / 4).expandedTo(least));
+}
+
+QRect FrameWindowQt::PlaceInSight(const QRect& asked, const QRect& fallback, const QSize& least,
+                                  const QSize& area) const {
+  // A record written on a larger screen, or a size no window can have, would
+  // give a window that is listed and active but cannot be seen or grabbed.
+  QRect where = asked;
+  const bool tooSmall = where.width() < least.width() || where.height() < least.height();
+  if (tooSmall) where.setSize(fallback.size());
+  const int title = std::max(8, area_->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const int seen = std::min(where.right(), area.width() - 1) - std::max(where.left(), 0) + 1;
+  const bool titleInSight =
+      where.top() >= 0 && where.top() + title <= area.height() && seen >= std::min(where.width(), 2 * title);
+  if (tooSmall || !titleInSight) {
+    where.moveLeft(std::clamp(where.left(), 0, std::max(0, area.width() - where.width())));
+    where.moveTop(std::clamp(where.top(), 0, std::max(0, area.height() - where.height())));
+  }
+  return where;
 }
 
 std::vector<MdiChildQt*> FrameWindowQt::LiveChildren(QMdiArea::WindowOrder order) const {
@@ -232,6 +336,7 @@ std::vector<MdiChildQt*> FrameWindowQt::LiveChildren(QMdiArea::WindowOrder order
 }
 
 MdiChild* FrameWindowQt::ActiveChild() const {
+  if (!shown_) return first_active_ != nullptr && first_active_->Alive() ? first_active_.data() : nullptr;
   // currentSubWindow, not activeSubWindow: the latter is null while a modal
   // box has the focus.
   auto* child = qobject_cast<MdiChildQt*>(area_->currentSubWindow());
@@ -349,11 +454,23 @@ void FrameWindowQt::ArrangeIcons() {
   }
 }
 
-void FrameWindowQt::ChildCaptionChanged(MdiChildQt*) { RebuildWindowList(); }
+void FrameWindowQt::ChildCaptionChanged(MdiChildQt* child) {
+  // Only a listed window's caption shows in the menu.
+  auto it = order_.begin();
+  for (std::size_t i = 0; i < list_items_.size() && it != order_.end(); ++i, ++it)
+    if (*it == child) {
+      UpdateWindowList();
+      return;
+    }
+}
 
 void FrameWindowQt::ChildGone(MdiChildQt* child) {
   if (active_ == child) active_ = nullptr;
-  RebuildWindowList();
+  if (auto it = place_.find(child); it != place_.end()) {
+    order_.erase(it->second);
+    place_.erase(it);
+  }
+  UpdateWindowList();
 }
 
 void FrameWindowQt::OnSubWindowActivated(QMdiSubWindow* window) {
@@ -368,7 +485,7 @@ void FrameWindowQt::OnSubWindowActivated(QMdiSubWindow* window) {
       child->NotifyActivated(true);
     }
   }
-  RebuildWindowList();
+  UpdateWindowList();
 }
 
 // ---- The frame's life ------------------------------------------------------------
@@ -393,6 +510,24 @@ void FrameWindowQt::Destroy() {
   // When the loop is not running yet (the program gave up while it was being
   // set up), exit() finds nothing to end; this ends the loop once it runs.
   QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void FrameWindowQt::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  // The children are on the screen now, still disabled: enabled, only the
+  // one that was last activated becomes the active one.
+  shown_ = true;
+  for (MdiChildQt* child : order_) child->setEnabled(true);
+  MdiChildQt* top = first_active_;
+  if (top == nullptr || !top->Alive()) {
+    const std::vector<MdiChildQt*> stack = LiveChildren(QMdiArea::StackingOrder);
+    top = stack.empty() ? nullptr : stack.back();
+  }
+  first_active_ = nullptr;
+  if (top == nullptr) return;
+  area_->setActiveSubWindow(top);
+  if (QWidget* inner = top->InnerWidget(); inner != nullptr) inner->setFocus();
 }
 
 void FrameWindowQt::closeEvent(QCloseEvent* event) {
@@ -426,8 +561,22 @@ bool FrameWindowQt::KeyIsOurs(QObject* receiver) const {
   return true;
 }
 
+bool FrameWindowQt::IsMenuKey(const QKeyEvent& key) const {
+  const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key()));
+  return menu_keys_.count(pressed.toCombined()) != 0;
+}
+
 bool FrameWindowQt::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // A menu item's key is never its action's shortcut: it goes on as a key
+  // press, in the frame's windows to the program's routing, in an open menu
+  // or the menu bar to them, as it would without the shortcut. (A modal
+  // window keeps the frame's shortcuts from firing anyway.)
+  if (type == QEvent::ShortcutOverride && !destroyed_ && QApplication::activeModalWidget() == nullptr &&
+      IsMenuKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
   if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && KeyIsOurs(watched)) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {

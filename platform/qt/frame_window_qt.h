@@ -7,15 +7,19 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
+#include <set>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/frame_window.h"
 
 class QAction;
+class QKeyEvent;
 class QMdiSubWindow;
 class QMenu;
 
@@ -79,25 +83,41 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   QMenu* WindowMenu() const { return window_menu_; }
   // The menu item of a command id (window-list items included); null if there is none.
   QAction* MenuAction(int id) const;
+  // "More windows...": lets the user choose any child by its caption.
+  void ChooseFromAllWindows();
 
   // Called by the children.
+  void ActivateChild(MdiChildQt* child);
   void ChildCaptionChanged(MdiChildQt* child);
   void ChildGone(MdiChildQt* child);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildMenu(const MenuDefinition& menu);
-  void RebuildWindowList();
+  // Brings the window list in line with the first children and the active
+  // one; it never looks past the listed ones, whatever the number of children.
+  void UpdateWindowList();
+  // The child in the window list's place index (0 for "&1"), or null.
+  MdiChildQt* ListedChild(std::size_t index) const;
   void ChooseFromWindowList(MdiChildQt* child);
   void OnSubWindowActivated(QMdiSubWindow* window);
   bool KeyIsOurs(QObject* receiver) const;
+  // The key is one that a menu item shows as its shortcut.
+  bool IsMenuKey(const QKeyEvent& key) const;
   std::vector<MdiChildQt*> LiveChildren(QMdiArea::WindowOrder order) const;
   // Where a window goes that asks for the default place and size: one title
   // bar's step further than the last, three quarters of the area in size.
-  QRect DefaultChildGeometry() const;
+  QRect DefaultChildGeometry(const QSize& area, const QSize& least) const;
+  // The MDI area's inner size; before the frame is first shown, the size it
+  // will have when shown.
+  QSize AreaSize() const;
+  // A place that puts a window where it can be seen and grabbed: asked is
+  // kept when it can, fallback gives the default size.
+  QRect PlaceInSight(const QRect& asked, const QRect& fallback, const QSize& least, const QSize& area) const;
   // The windows that Tile and Cascade place, in stacking order (the top one
   // first or last), and the area above the row of minimized windows.
   std::vector<MdiChildQt*> WindowsToArrange(bool topFirst, QRect& domain) const;
@@ -107,11 +127,22 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   std::string caption_;
   QMdiArea* area_ = nullptr;
   std::map<int, QAction*> actions_;
+  std::set<int> menu_keys_;  // the menu items' shortcuts, as key combinations
   QMenu* window_menu_ = nullptr;
-  std::vector<QAction*> window_list_;  // the separator first, then one item per child
+  // The live children in creation order, and where each one stands in it.
+  std::list<MdiChildQt*> order_;
+  std::unordered_map<const MdiChildQt*, std::list<MdiChildQt*>::iterator> place_;
+  QAction* list_separator_ = nullptr;  // shown with the list, the items below it
+  std::vector<QAction*> list_items_;   // one per listed child, at most nine
+  QAction* more_windows_ = nullptr;    // when there are more children than items
   QPointer<MdiChildQt> active_;        // the child last told it is active
   bool quiet_ = false;                 // set while everything is taken down
   bool destroyed_ = false;
+  // Until the frame is first shown its children wait disabled: Qt would
+  // otherwise activate each one in turn when the frame comes up, against all
+  // the others. The one to activate then is kept here.
+  bool shown_ = false;
+  QPointer<MdiChildQt> first_active_;
 };
 
 }  // namespace platform::qt

@@ -5,15 +5,19 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/key_translation.h"
+#include "platform/qt/list_accessible.h"
 #include "platform/qt/painter_device_context.h"
 #include "platform/window_events.h"
 
@@ -22,16 +26,79 @@ namespace {
 
 int MouseY(const QMouseEvent* event) { return static_cast<int>(std::floor(event->position().y())); }
 
+// The style of the bars, but without its way of ending a held page press: it
+// would put the thumb under the pointer behind the view's back. The list
+// stops the repeat itself, where the thumb as the view sets it reaches the
+// pointer.
+class BarStyle final : public QProxyStyle {
+ public:
+  explicit BarStyle(const QString& key) : QProxyStyle(key) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == SH_Slider_StopMouseOverSlider) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+};
+
+// A bar that knows where its held press is.
+class ListScrollBar final : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+  // While the mouse holds an arrow or a page area down.
+  bool Held() const { return repeatAction() != SliderNoAction; }
+
+  // A held page area pages until the thumb reaches the pointer; then the
+  // repeat ends (it starts again if the pointer moves on into the page area).
+  bool StopAtPointer(int action) {
+    if (!Held() || (action != SliderPageStepAdd && action != SliderPageStepSub)) return false;
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QStyle::SubControl part = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, pointer_, this);
+    if (part == (action == SliderPageStepAdd ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage))
+      return false;
+    setRepeatAction(SliderNoAction);
+    return true;
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    pointer_ = event->position().toPoint();
+    QScrollBar::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    pointer_ = event->position().toPoint();
+    QScrollBar::mouseMoveEvent(event);
+  }
+
+ private:
+  QPoint pointer_;
+};
+
+ListScrollBar* Bar(QScrollBar* bar) { return static_cast<ListScrollBar*>(bar); }
+
+// Qt draws a thumb pageStep / (range + pageStep) of its groove long; this is
+// the page step that makes that the share a window shows.
+int PageStepFor(ScrollShare share, int range) {
+  constexpr std::int64_t kWhole = std::int64_t{1} << 24;  // the thumb fills the groove
+  if (share.visible <= 0 || share.total <= 0 || range <= 0) return 1;
+  if (share.visible >= share.total) return static_cast<int>(kWhole);
+  const std::int64_t rest = share.total - share.visible;
+  const std::int64_t step = (2 * std::int64_t{share.visible} * range + rest) / (2 * rest);
+  return static_cast<int>(std::clamp<std::int64_t>(step, 1, kWhole));
+}
+
 }  // namespace
 
 ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
     : QWidget(parent), events_(events), fonts_(std::make_unique<FontCache>()) {
+  InstallListAccessible();
   setFocusPolicy(Qt::StrongFocus);
   // Every pixel of the client area comes from the backing image.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   for (ScrollBar bar : {SB_HORZ, SB_VERT}) {
-    auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
+    auto* sb = new ListScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
     sb->setFocusPolicy(Qt::NoFocus);
     // The thumb is followed only when it is released.
     sb->setTracking(false);
@@ -46,6 +113,10 @@ ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
     connect(sb, &QScrollBar::valueChanged, this, [this, bar](int position) { BarSet(bar, position); });
     bars_[bar] = sb;
   }
+  // Made after the bars, so that it outlives them.
+  barStyle_ = new BarStyle(style()->name());
+  barStyle_->setParent(this);
+  for (QScrollBar* sb : bars_) sb->setStyle(barStyle_);
 }
 
 ListWidget::~ListWidget() = default;
@@ -117,6 +188,23 @@ void ListWidget::LayOut() {
 
 void ListWidget::resizeEvent(QResizeEvent*) { LayOut(); }
 
+void ListWidget::FitThumbs() {
+  for (const ScrollBar bar : {SB_HORZ, SB_VERT}) {
+    QScrollBar* sb = bars_[bar];
+    const int step = PageStepFor(events_->VisibleShare(bar), sb->maximum() - sb->minimum());
+    if (sb->pageStep() != step) sb->setPageStep(step);
+  }
+}
+
+ListRows* ListWidget::Rows() const { return events_ != nullptr ? events_->Rows() : nullptr; }
+
+void ListWidget::RowsChanged() { ListRowsChanged(this); }
+
+void ListWidget::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  ListFocusIn(this);
+}
+
 bool ListWidget::CtrlHeld() const {
   if (keyCtrl_ >= 0) return keyCtrl_ != 0;
   return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
@@ -141,6 +229,7 @@ void ListWidget::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     PainterDeviceContext dc(painter, ToColorRef(palette().color(QPalette::Text)), ToColorRef(base), fonts_.get());
     events_->Paint(dc);
+    FitThumbs();
   }
   QPainter screen(this);
   screen.drawImage(QPoint(0, 0), backing_);
@@ -251,9 +340,12 @@ void ListWidget::BarAction(ScrollBar bar, int action) {
   if (sb->isSliderDown()) return;
   // The view sets the thumb itself when it next paints: undo Qt's own step.
   sb->setSliderPosition(sb->value());
+  if (Bar(sb)->StopAtPointer(action)) return;
   if (code >= 0) {
     Scroll(bar, code, sb->value());
     Scroll(bar, SB_ENDSCROLL, sb->value());
+    // The next repeat must see the thumb where this step put it.
+    if (Bar(sb)->Held()) repaint();
   }
 }
 

@@ -18,8 +18,10 @@
 #include "platform/window.h"
 
 class QScrollBar;
+class QStyle;
 
 namespace platform {
+class ListRows;
 class WindowEvents;
 }  // namespace platform
 
@@ -49,7 +51,10 @@ class ListWidget : public QWidget, public Window {
   void SetCapture() override { captured_ = true; }
   void ReleaseCapture() override { captured_ = false; }
   bool CtrlHeld() const override;
+  void RowsChanged() override;
 
+  // The rows of the events object, for assistive technology; null when none.
+  ListRows* Rows() const;
   QRect ClientRect() const;
   QScrollBar* ScrollBarWidget(ScrollBar bar) const { return bars_[bar]; }
 
@@ -61,6 +66,7 @@ class ListWidget : public QWidget, public Window {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   // The wheel steps like the scroll bars' arrows, a few lines per notch.
   void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +79,8 @@ class ListWidget : public QWidget, public Window {
   };
   void LayOut();
   void ShowBar(ScrollBar bar);
+  // Each thumb as long as the share of the list that the window shows.
+  void FitThumbs();
   void BarAction(ScrollBar bar, int action);
   void BarReleased(ScrollBar bar);
   void BarSet(ScrollBar bar, int position);
@@ -81,6 +89,7 @@ class ListWidget : public QWidget, public Window {
   WindowEvents* events_;
   std::string caption_;
   std::array<QScrollBar*, 2> bars_{};
+  QStyle* barStyle_ = nullptr;
   std::array<BarState, 2> barState_{};
   QPoint wheelRest_;  // eighths of a degree not yet turned into steps
   QImage backing_;

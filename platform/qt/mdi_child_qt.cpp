@@ -1,5 +1,6 @@
 #include "platform/qt/mdi_child_qt.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -7,6 +8,7 @@
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/frame_window_qt.h"
+#include "platform/qt/list_widget.h"
 #include "platform/qt/qorvel_icons.h"
 
 namespace platform::qt {
@@ -21,8 +23,14 @@ MdiChildQt::MdiChildQt(FrameWindowQt* frame, MdiChildEvents* events, const std::
   setWidget(innerWidget);
   // Every key goes through the program's own table; the system menu's
   // built-in shortcuts (Close on Ctrl+W) must not act behind its back.
-  if (QMenu* menu = systemMenu(); menu != nullptr)
-    for (QAction* action : menu->actions()) action->setShortcuts({});
+  // "Stay on Top" (the menu's one checkable item) goes: the top window must be
+  // the active one, also in the stacking order the settings file keeps.
+  if (QMenu* menu = systemMenu(); menu != nullptr) {
+    for (QAction* action : menu->actions()) {
+      action->setShortcuts({});
+      if (action->isCheckable()) menu->removeAction(action);
+    }
+  }
 }
 
 MdiChildQt::~MdiChildQt() {
@@ -32,6 +40,11 @@ MdiChildQt::~MdiChildQt() {
 void MdiChildQt::SetCaption(const std::string& text) {
   caption_ = text;
   setWindowTitle(FromTextWithPaths(text));
+  // The list inside goes by the caption too.
+  if (inner_widget_ != nullptr) {
+    QAccessibleEvent renamed(inner_widget_.data(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+  }
   if (Alive()) frame_->ChildCaptionChanged(this);
 }
 
@@ -73,6 +86,10 @@ void MdiChildQt::ReleaseCapture() {
 
 bool MdiChildQt::CtrlHeld() const { return inner_window_ != nullptr && inner_window_->CtrlHeld(); }
 
+void MdiChildQt::RowsChanged() {
+  if (inner_window_ != nullptr) inner_window_->RowsChanged();
+}
+
 ShowState MdiChildQt::State() const {
   const Qt::WindowStates s = windowState();
   if (s & Qt::WindowMinimized) return ShowState::Minimized;
@@ -81,8 +98,7 @@ ShowState MdiChildQt::State() const {
 }
 
 void MdiChildQt::Activate() {
-  if (!Alive()) return;
-  if (QMdiArea* area = mdiArea(); area != nullptr) area->setActiveSubWindow(this);
+  if (Alive()) frame_->ActivateChild(this);
 }
 
 void MdiChildQt::Destroy() {
@@ -165,6 +181,8 @@ void MdiChildQt::NotifyDestroyed() {
   // The object goes away now, the widgets only when Qt deletes them later:
   // no input may reach the inner widget's events in between.
   if (inner_widget_ != nullptr) inner_widget_->setEnabled(false);
+  // Nor may a screen reader, reading the list while it goes, reach the object.
+  if (auto* list = qobject_cast<ListWidget*>(inner_widget_.data())) list->SetEvents(nullptr);
   frame_->ChildGone(this);
   events->WindowDestroyed();
 }

@@ -35,6 +35,7 @@ class MdiChildQt : public QMdiSubWindow, public MdiChild {
   void SetCapture() override;
   void ReleaseCapture() override;
   bool CtrlHeld() const override;
+  void RowsChanged() override;
 
   // MdiChild
   ShowState State() const override;

@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/message_box.h"
@@ -20,6 +23,34 @@ QMessageBox::Icon IconFor(unsigned style) {
   }
 }
 
+// A box that may refuse Escape and its close button: a Yes/No box has no
+// Cancel for them to stand for, and taking them as No would be a choice the
+// user did not make.
+class Box final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  void SetButtonsOnly(bool only) { buttonsOnly_ = only; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (buttonsOnly_ && event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (buttonsOnly_) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+
+ private:
+  bool buttonsOnly_ = false;
+};
+
 int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) {
   QWidget* parent = dynamic_cast<QWidget*>(owner);
   if (parent != nullptr) parent = parent->window();
@@ -27,7 +58,11 @@ int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& 
 
   QString body = FromTextWithPaths(text);
   body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QMessageBox box(IconFor(style), FromCp1252(caption), body, QMessageBox::NoButton, parent);
+  // Where the keyboard goes back to once the box is gone.
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  QPointer<QWidget> back = parent != nullptr ? parent : focus != nullptr ? focus->window() : nullptr;
+
+  Box box(IconFor(style), FromCp1252(caption), body, QMessageBox::NoButton, parent);
   box.setTextFormat(Qt::PlainText);
 
   struct Choice {
@@ -46,12 +81,19 @@ int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& 
   box.setDefaultButton(choices.front().button);
   if (choices.size() == 1) box.setEscapeButton(choices.front().button);
   else if ((style & 0x0F) == MB_YESNOCANCEL) box.setEscapeButton(QMessageBox::Cancel);
+  else box.SetButtonsOnly(true);
 
   // A box that comes while the program is busy takes input: the normal pointer.
   const bool busy = QApplication::overrideCursor() != nullptr;
   if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int result = box.exec();
   if (busy) QApplication::restoreOverrideCursor();
+  // After a modal box no window is active on its own when no window manager
+  // sees to it, and the owner's keys would go astray.
+  if (back != nullptr && back->isVisible()) {
+    back->activateWindow();
+    if (focus != nullptr && focus->window() == back) focus->setFocus(Qt::OtherFocusReason);
+  }
   for (const Choice& c : choices)
     if (result == c.button) return c.id;
   return (style & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;

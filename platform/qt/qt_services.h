@@ -1,10 +1,10 @@
 #pragma once
-// Installs the Qt implementations of the replaceable platform services.
+// Installs the Qt implementations of the replaceable platform services. The
+// file service is not among them: it works on POSIX calls
+// (platform/posix/file_service_posix.h).
 
 namespace platform::qt {
 
-// The file service (QFile / QSaveFile). Needs no QApplication.
-void InstallFileService();
 // The message box (QMessageBox). Needs a QApplication.
 void InstallMessageBox();
 // The "File Open" and "File Save As" dialogs (QFileDialog). Needs a QApplication.

@@ -1,5 +1,6 @@
 #include "platform/qt/template_dialog.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -46,6 +47,16 @@ int FirstLineStartingWith(const QListWidget* list, const QString& text) {
   for (int i = 0; i < list->count(); ++i)
     if (list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) return i;
   return -1;
+}
+
+// A label's text as a name: without the mnemonic's ampersands.
+QString NameOfLabel(const QString& text) {
+  QString name;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    name += text.at(i);
+  }
+  return name;
 }
 
 }  // namespace
@@ -171,6 +182,28 @@ void DialogEdit::Checked(const std::function<void()>& edit) {
   }
 }
 
+// ---- DialogSeparator ----------------------------------------------------------------
+
+namespace {
+
+QAccessibleInterface* MakeSeparatorAccessible(const QString& key, QObject* object) {
+  if (key != QLatin1String(DialogSeparator::staticMetaObject.className())) return nullptr;
+  auto* separator = qobject_cast<DialogSeparator*>(object);
+  return separator != nullptr ? new QAccessibleWidget(separator, QAccessible::Separator) : nullptr;
+}
+
+}  // namespace
+
+DialogSeparator::DialogSeparator(QWidget* parent) : QFrame(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(&MakeSeparatorAccessible);
+    return true;
+  }();
+  (void)installed;
+  setFrameShape(QFrame::HLine);
+  setFrameShadow(QFrame::Sunken);
+}
+
 // ---- TemplateDialog ---------------------------------------------------------------
 
 TemplateDialog::TemplateDialog(Window* owner, const DialogTemplate& dialog, const DialogData& data)
@@ -211,6 +244,16 @@ QRect TemplateDialog::Place(const ControlTemplate& c) const {
 }
 
 void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data) {
+  // A label names the field that follows it: it is the field's buddy (its
+  // mnemonic, if the text has one, goes there) and what a screen reader
+  // reads as the field's name.
+  QLabel* label = nullptr;
+  const auto named = [&label](QWidget* field) {
+    if (label == nullptr) return;
+    label->setBuddy(field);
+    field->setAccessibleName(NameOfLabel(label->text()));
+    label = nullptr;
+  };
   for (const ControlTemplate& c : dialog.Controls) {
     const auto value = data.Values.find(c.Id);
     const ControlValue* v = value == data.Values.end() ? nullptr : &value->second;
@@ -221,7 +264,7 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
     const QRect rect = Place(c);
     switch (c.Kind) {
       case ControlKind::Static: {
-        auto* label = new QLabel(FromCp1252(c.Text), this);
+        label = new QLabel(FromCp1252(c.Text), this);
         label->setGeometry(rect);
         control.Widget = label;
         break;
@@ -230,6 +273,7 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
         auto* edit = new DialogEdit(this, c, check, this);
         edit->setGeometry(rect);
         if (v != nullptr) edit->SetBytes(v->Text);
+        named(edit);
         control.Edit = edit;
         control.Widget = edit;
         break;
@@ -243,6 +287,9 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
         list->setGeometry(rect.x(), rect.y() + editHeight, rect.width(), std::max(1, rect.height() - editHeight));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setFocusPolicy(Qt::ClickFocus);
+        // The open list goes by the field's name too.
+        if (label != nullptr) list->setAccessibleName(NameOfLabel(label->text()));
+        named(edit);
         if (v != nullptr) {
           for (const std::string& line : v->Lines) list->addItem(FromCp1252(line));
           if (v->Selected >= 0 && v->Selected < list->count()) list->setCurrentRow(v->Selected);
@@ -282,14 +329,15 @@ void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data)
           for (const std::string& line : v->Lines) list->addItem(FromCp1252(line));
           if (v->Selected >= 0 && v->Selected < list->count()) list->setCurrentRow(v->Selected);
         }
+        // A list without a label is the dialog's one list: it goes by the caption.
+        list->setAccessibleName(NameOfLabel(FromCp1252(dialog.Caption)));
+        named(list);
         control.List = list;
         control.Widget = list;
         break;
       }
       case ControlKind::Separator: {
-        auto* line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Sunken);
+        auto* line = new DialogSeparator(this);
         line->setGeometry(rect);
         control.Widget = line;
         break;

@@ -10,6 +10,7 @@
 // focus goes back into the field.
 
 #include <QDialog>
+#include <QFrame>
 #include <QLineEdit>
 #include <functional>
 #include <map>
@@ -64,6 +65,15 @@ class DialogEdit : public QLineEdit {
   const FieldCheck* check_;
   bool upperCase_;
   int typedLimit_;  // for a combo box's edit part: most characters typed; 0 when the field's own limit rules
+};
+
+// The separator line between the fields and the buttons; a screen reader
+// reads it as a separator, not as a frame.
+class DialogSeparator : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit DialogSeparator(QWidget* parent);
 };
 
 class TemplateDialog : public QDialog {

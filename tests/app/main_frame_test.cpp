@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalog/command_ids.h"
 #include "catalog/catalog_window.h"
 #include "catalog/dialog_resources.h"
@@ -209,6 +211,7 @@ TEST_F(MainFrameTest, SaveAllSavesEveryWindowInChildOrder) {
 TEST_F(MainFrameTest, SavingAnotherWindowUnderANewNameLeavesTheMenuToTheActiveOne) {
   for (int command : {cmd::SaveAll, cmd::CloseAll, cmd::Exit}) {
     SCOPED_TRACE(command);
+    std::filesystem::remove(dir / "ONE.QRV");  // a new name each time: Save as asks before replacing a file
     FakeFrame screen;
     app::MainFrame frame;
     frame.Attach(&screen);

@@ -171,6 +171,26 @@ TEST_F(SettingsFileTest, ReadBackTheWindowsComeBackInOrderWithTheirCatalogs) {
   EXPECT_EQ(second->Entries()->Count(), 0);
 }
 
+// Windows are made by creation order from 1 up, the first of equal numbers
+// only, until a number is missing; then those without a number. The others
+// are dropped.
+TEST_F(SettingsFileTest, WindowsAreMadeByCreationOrderUpToTheFirstGap) {
+  const int orders[] = {3, 1, 0, 2, 2, 5};
+  std::vector<Record> records;
+  for (int i = 0; i < 6; ++i) records.push_back({"w", 0x04300000, orders[i], 10 * i, 0, 300, 200, 0, ""});
+  dir.Write("QORVELW.SET", File(records));
+  Run run;
+  ASSERT_TRUE(app::LoadSettings(run.frame));
+  std::vector<int> made;  // records by the order their windows were made in
+  for (std::size_t i = 0; i < run.screen.ChildCountOnScreen(); ++i)
+    made.push_back(run.screen.ChildAt(i)->NormalPlacement().X / 10);
+  EXPECT_EQ(made, (std::vector<int>{1, 3, 0, 2}));
+  std::vector<int> kept;  // the frame's child order stays the file's
+  for (CatalogWindow* w : run.frame.Children()) kept.push_back(w->X() / 10);
+  EXPECT_EQ(kept, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(run.frame.ChildCount(), 4);
+}
+
 TEST_F(SettingsFileTest, WhatIsWrittenReadsBackTheSame) {
   {
     Run run;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalog/command_ids.h"
 #include "catalog/dialog_resources.h"
 #include "tests/catalog/catalog_fixture.h"
@@ -246,6 +248,43 @@ TEST_F(CatalogCommandsTest, DeletingTheOnlyEntryGraysWhatNeedsEntries) {
   w->ChangeCommand();
   w->DeleteCommand();
   EXPECT_EQ(script.Runs().size(), 1u);
+}
+
+TEST_F(CatalogCommandsTest, AnEmptiedCatalogIsSavedEmptyAndTheCloseQueryLetsItGo) {
+  CatalogWindow* w = OpenCatalog("ONLY     TXT A01\r\n");
+  script.Ok();
+  w->HandleCommand(cmd::Delete);
+  ASSERT_TRUE(w->IsModified());
+  MessageBoxScript boxes({platform::IDYES});
+  EXPECT_TRUE(w->ConfirmClose());  // Yes writes the empty catalog
+  EXPECT_EQ(dir.Read("BOOKS.QRV"), "");
+  EXPECT_FALSE(w->IsModified());
+  EXPECT_EQ(w->Child()->Caption(), dir / "BOOKS.QRV");
+
+  // Unchanged and empty: Save writes nothing, not even an empty file.
+  dir.Write("BOOKS.QRV", "ONLY     TXT A01\r\n");
+  w->SaveCommand();
+  EXPECT_EQ(dir.Read("BOOKS.QRV"), "ONLY     TXT A01\r\n");
+}
+
+TEST_F(CatalogCommandsTest, ANewCatalogSavedWithoutExtensionGetsTheCatalogOne) {
+  struct Case {
+    std::string typed, written;
+  } cases[] = {
+      {"mydisks", "mydisks.QRV"},
+      {"my.dsk", "my.dsk"},                    // an extension of its own stays
+      {"d.old/mydisks", "d.old/mydisks.QRV"},  // a dot in a directory is no extension
+  };
+  std::filesystem::create_directory(dir / "d.old");
+  for (const Case& c : cases) {
+    CatalogWindow* w = frame.Make();
+    script.Type({{catalog::kAddFileField, "ONE.TXT"}, {catalog::kAddMapCombo, "A01"}});
+    w->HandleCommand(cmd::Add);
+    dialogs.Choose(dir / c.typed);
+    w->SaveAsCommand();
+    EXPECT_EQ(dir.Read(c.written), "ONE      TXT A01\r\n") << c.typed;
+    EXPECT_EQ(w->Title(), dir / c.written);
+  }
 }
 
 // ---- Find and Find again --------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "catalog/command_ids.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
@@ -235,6 +237,40 @@ TEST_F(CatalogWindowTest, SaveOfNothingDoesNothingAndSaveOfANamedCatalogWritesAt
   w->SaveCommand();  // has a name: writes at once
   EXPECT_FALSE(w->IsModified());
   EXPECT_EQ(dialogs.Opened().size(), 2u);  // Save with a name asks for none
+}
+
+TEST_F(CatalogWindowTest, SaveAsOntoAnotherExistingFileAsksAndNoGoesBackToTheDialog) {
+  CatalogWindow* w = OpenBooks();
+  w->SetModified(true);
+  MessageBoxScript boxes({platform::IDNO, platform::IDYES});
+  dialogs.Choose(dir / "BOOKS.MAP");  // the map file: No
+  dialogs.Choose(dir / "BOOKS.MAP");  // again: Yes
+  w->SaveAsCommand();
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Replace the existing file?\r" + (dir / "BOOKS.MAP"));
+  EXPECT_EQ(boxes.Shown()[0].style, 0x24u);
+  ASSERT_EQ(dialogs.Opened().size(), 3u);  // Open, then Save as twice
+  EXPECT_EQ(dialogs.Opened()[2].initialText, dir / "BOOKS.MAP");  // back with the name chosen
+  EXPECT_EQ(dir.Read("BOOKS.MAP"), "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nZIP      ZIP Q99\r\nconfig   sys A01\r\n");
+
+  // No, then Cancel: nothing written, nothing changed.
+  dir.Write("OTHER.QRV", "KEEP\r\n");
+  MessageBoxScript again({platform::IDNO});
+  dialogs.Choose(dir / "OTHER.QRV");
+  dialogs.Cancel();
+  w->SetModified(true);
+  w->SaveAsCommand();
+  EXPECT_EQ(dir.Read("OTHER.QRV"), "KEEP\r\n");
+  EXPECT_TRUE(w->IsModified());
+
+  // Its own file, and a name that is free: no question.
+  MessageBoxScript none;
+  dialogs.Choose(w->GetFileName());
+  w->SaveAsCommand();
+  dialogs.Choose(dir / "FREE.QRV");
+  w->SaveAsCommand();
+  EXPECT_TRUE(none.Shown().empty());
+  EXPECT_FALSE(w->IsModified());
 }
 
 }  // namespace

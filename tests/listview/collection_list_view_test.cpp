@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "fake_window.h"
+#include "platform/virtual_keys.h"
+#include "platform/window_events.h"
 
 namespace listview_test {
 namespace {
@@ -120,6 +123,47 @@ TEST_F(CollectionListViewTest, DestructionDestroysTheCollection) {
     EXPECT_FALSE(destroyed);
   }
   EXPECT_TRUE(destroyed);
+}
+
+// What assistive technology reads: the rows as the view paints them, and a
+// word to the window whenever the rows or the current row may have moved.
+TEST_F(CollectionListViewTest, RowsAreReadAsPaintedAndEveryMoveIsTold) {
+  CollectionListView view(listview::ParentKind::MdiClient, "a",
+                          std::make_unique<Items>(std::vector<std::optional<std::string>>{
+                              "first", std::string(300, 'x'), std::nullopt, "last"}));
+  platform::ListRows* rows = view.Rows();
+  ASSERT_EQ(rows, &view);
+  EXPECT_EQ(rows->RowCount(), 4);
+  EXPECT_EQ(rows->CurrentRowIndex(), 0);
+  EXPECT_EQ(rows->RowText(0), "first");
+  EXPECT_EQ(rows->RowText(1), std::string(255, 'x'));
+  EXPECT_EQ(rows->RowText(2), "");
+  EXPECT_EQ(rows->RowText(4), "");
+  EXPECT_EQ(rows->RowText(-1), "");
+
+  Attach(view);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int current;
+  } steps[] = {
+      {"Down", [&] { view.KeyDown(platform::VK_DOWN); }, 1},
+      {"line down", [&] { view.VerticalScroll(platform::SB_LINEDOWN, 0); }, 2},
+      {"thumb", [&] { view.VerticalScroll(platform::SB_THUMBPOSITION, 0); }, 0},
+      {"bottom", [&] { view.VerticalScroll(platform::SB_BOTTOM, 0); }, 3},
+      {"new rows", [&] { view.ReplaceCollection(std::make_unique<Items>(2)); }, 0},
+  };
+  for (const Step& step : steps) {
+    window.rowsChanged = 0;
+    step.act();
+    EXPECT_GE(window.rowsChanged, 1) << step.what;
+    EXPECT_EQ(rows->CurrentRowIndex(), step.current) << step.what;
+  }
+  EXPECT_EQ(rows->RowCount(), 2);
+  view.ReplaceCollection(nullptr);
+  EXPECT_EQ(rows->RowCount(), 0);
+  EXPECT_EQ(rows->CurrentRowIndex(), -1);
+  view.SetHost(nullptr);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ class FakeWindow : public platform::Window {
   void SetCapture() override { log.push_back("SetCapture"); }
   void ReleaseCapture() override { log.push_back("ReleaseCapture"); }
   bool CtrlHeld() const override { return ctrl; }
+  // Counted apart from the log, which is about what the window shows.
+  void RowsChanged() override { ++rowsChanged; }
 
   // Calls logged since the last Take().
   std::vector<std::string> Take() { return std::exchange(log, {}); }
@@ -59,6 +61,7 @@ class FakeWindow : public platform::Window {
   int width = 0;
   int height = 0;
   bool ctrl = false;
+  int rowsChanged = 0;
   int position[2] = {0, 0};
   platform::ScrollRange range[2] = {};
   std::vector<std::string> log;

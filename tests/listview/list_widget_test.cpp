@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -263,6 +265,105 @@ TEST_F(ListWidgetTest, TheBarsContextMenuScrollsThroughTheView) {
   EXPECT_EQ(view.GetCurrentRow(), 0);
   Screen();
   EXPECT_EQ(bar->value(), 0);
+}
+
+// Where the pointer lies on a bar, as the bar's own style sees it.
+QStyle::SubControl PartOfBarAt(QScrollBar* bar, QPoint at) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.subControls = QStyle::SC_All;
+  option.orientation = bar->orientation();
+  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  return bar->style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, at, bar);
+}
+
+int ThumbLength(QScrollBar* bar) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.pageStep = bar->pageStep();
+  const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  return bar->orientation() == Qt::Horizontal ? thumb.width() : thumb.height();
+}
+
+int GrooveLength(QScrollBar* bar) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+  return bar->orientation() == Qt::Horizontal ? groove.width() : groove.height();
+}
+
+// Held down in the page area, a bar pages the view until the thumb, as the
+// view sets it, reaches the pointer; there it stops, far from the end.
+TEST_F(ListWidgetTest, AHeldPageAreaStopsWhereTheThumbReachesThePointer) {
+  parent.resize(400, 200);
+  list->resize(400, 200);
+  Show(400, std::string(300, 'X'));
+  Screen();
+  for (const platform::ScrollBar which : {platform::SB_VERT, platform::SB_HORZ}) {
+    SCOPED_TRACE(which == platform::SB_VERT ? "vertical" : "horizontal");
+    QScrollBar* bar = list->ScrollBarWidget(which);
+    ASSERT_TRUE(bar->isVisible());
+    const bool vertical = which == platform::SB_VERT;
+    const QPoint at = vertical ? QPoint(bar->width() / 2, bar->height() * 3 / 5)
+                               : QPoint(bar->width() * 3 / 5, bar->height() / 2);
+    ASSERT_EQ(PartOfBarAt(bar, at), QStyle::SC_ScrollBarAddPage);
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(PartOfBarAt(bar, at), QStyle::SC_ScrollBarSlider);
+    QTest::qWait(400);  // many more repeats, were they still running
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
+    Screen();
+    const int reached = vertical ? view.GetCurrentRow() : view.GetLeftColumn();
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, bar->maximum());
+    // The thumb shows where the view is, and that is at the pointer.
+    EXPECT_EQ(bar->value(), reached);
+    EXPECT_EQ(bar->sliderPosition(), reached);
+    EXPECT_EQ(PartOfBarAt(bar, at), QStyle::SC_ScrollBarSlider);
+  }
+}
+
+// The thumb is as long a share of its groove as the window shows of the list.
+TEST_F(ListWidgetTest, TheThumbShowsTheShareOfTheListInTheWindow) {
+  struct Case {
+    const char* name;
+    int rows;
+    int width;
+    platform::ScrollBar bar;
+  };
+  for (const Case& c : {Case{"two rows, all in view", 2, 2400, platform::SB_VERT},
+                        Case{"forty rows", 40, 2400, platform::SB_VERT},
+                        Case{"four hundred rows", 400, 2400, platform::SB_VERT},
+                        Case{"columns", 40, 600, platform::SB_HORZ}}) {
+    SCOPED_TRACE(c.name);
+    parent.resize(c.width, 200);
+    list->resize(c.width, 200);
+    Show(c.rows, std::string(300, 'X'));
+    Screen();
+    QScrollBar* bar = list->ScrollBarWidget(c.bar);
+    ASSERT_TRUE(bar->isVisible());
+    const double share = c.bar == platform::SB_VERT
+                             ? std::min(1.0, (view.GetVisibleRows() + 1.0) / c.rows)
+                             : (view.GetVisibleColumns() + 1.0) / view.GetExtent();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    const int shortest = bar->style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, bar);
+    const int groove = GrooveLength(bar);
+    EXPECT_NEAR(ThumbLength(bar), std::max<double>(shortest, share * groove), 2.0);
+  }
 }
 
 TEST_F(ListWidgetTest, TheWheelStepsTheRowAFewLinesPerNotch) {

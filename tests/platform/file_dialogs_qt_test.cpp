@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
+#include "platform/qt/application.h"
 #include "platform/qt/file_dialogs_qt.h"
 #include "platform/qt/qt_services.h"
 #include "platform/window.h"
@@ -303,7 +308,8 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     const testing_support::ShownBox& box = boxes.Shown()[0];
     const std::string path = At(c.typed + (c.kind == FileDialogKind::Open ? ".QRV" : ""));
-    EXPECT_EQ(box.text.rfind("Path too long\r" + path + "\r", 0), 0u) << box.text;
+    // The same words as the catalog files' own refusal.
+    EXPECT_EQ(box.text, "Path too long\r" + path + "\rPaths have at most 79 characters.");
     EXPECT_EQ(box.caption, platform::Identity().ProgramName);
     EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONSTOP);
     EXPECT_EQ(box.owner, &owner_);
@@ -313,6 +319,56 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.ChosenPath(), At(c.kind == FileDialogKind::Open ? "short.QRV" : "short"));
   }
+}
+
+// QTemporaryDir cannot name an entry that is not UTF-8 to remove it.
+struct RemovedAfterwards {
+  explicit RemovedAfterwards(std::string path) : path(std::move(path)) {}
+  ~RemovedAfterwards() {
+    if (::chdir("/") == 0) ::remove(path.c_str());
+  }
+  std::string path;
+};
+
+// A name whose bytes are not UTF-8 reaches Qt as U+FFFD; taking that text
+// would open, or save to, another file. Picked from the list or typed, it is
+// refused with a message; the catalog's own name comes back as its bytes.
+TEST_F(FileDialogTest, NamesQtCannotHoldAreRefused) {
+  const std::string latin1 = Bytes(root_) + "/caf\xe9.QRV";
+  const RemovedAfterwards remove(latin1);
+  { std::FILE* f = std::fopen(latin1.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  const QString shown = root_ + "/caf" + QChar(QChar::ReplacementCharacter) + ".QRV";
+  for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+    testing_support::MessageBoxScript boxes;
+    FileDialog dialog(&owner_, kind, kind == FileDialogKind::Open ? "*.QRV" : "");
+    dialog.show();
+    dialog.NameField()->setText(shown);  // QTest types only ASCII keys
+    QTest::keyClick(dialog.NameField(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.ChosenPath().empty());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Name cannot be used\r" + Bytes(shown) +
+                                         "\rIts bytes are not valid UTF-8, so the dialog cannot name the file; rename it.");
+    EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+  }
+  // Save as of the catalog itself, its name confirmed as it stands.
+  FileDialog dialog(&owner_, FileDialogKind::Save, latin1);
+  dialog.show();
+  QTest::keyClick(dialog.NameField(), Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.ChosenPath(), latin1);
+}
+
+// The paths the program starts from are bytes too: a current directory that
+// is not UTF-8 is the directory relative names and the settings count from.
+TEST_F(FileDialogTest, StartPathsAreTheKernelsBytes) {
+  const std::string latin1 = Bytes(root_) + "/d\xe9j\xe0";
+  const RemovedAfterwards remove(latin1);
+  ASSERT_EQ(::mkdir(latin1.c_str(), 0755), 0);
+  ASSERT_EQ(::chdir(latin1.c_str()), 0);
+  EXPECT_EQ(platform::qt::Application::CurrentDirectory(), latin1);
+  const std::string exe = platform::qt::Application::ExecutablePath();
+  EXPECT_EQ(exe.substr(exe.rfind('/') + 1), "platform_file_dialogs_qt_test");
 }
 
 // Through the installed operation, modally, as the catalog commands run it.

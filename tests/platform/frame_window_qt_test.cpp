@@ -6,13 +6,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,7 +126,7 @@ class FakeFrameEvents : public platform::FrameEvents {
 platform::MenuDefinition TestMenu() {
   return {
       {"&File", {{1, "&New"}, {2, "&Open...\tF3"}, {0, ""}, {3, "E&xit\tAlt+X"}}},
-      {"&Edit", {{10, "&Add\tIns"}}},
+      {"&Edit", {{10, "&Add\tIns"}, {11, "&Change\tEnter"}, {12, "&Delete\tDel"}, {13, "&Odd\tno key"}}},
       {"&Search", {{20, "&Find...\tCtrl+F"}}},
       {"&Options", {{30, "File&name order\tCtrl+N"}}},
       {"&Window", {{40, "&Tile"}, {41, "Arrange  &icons"}, {0, ""}, {42, "&New window"}}},
@@ -228,8 +233,14 @@ TEST_F(FrameTest, MenuBarFollowsTheDefinition) {
         EXPECT_TRUE(items[i]->isSeparator()) << menu[p].Text << " " << i;
         continue;
       }
-      EXPECT_EQ(items[i]->text().toStdString(), def.Text);
-      EXPECT_TRUE(items[i]->shortcut().isEmpty()) << def.Text;
+      // The key after the tab becomes the item's shortcut, shown as the hint
+      // was; a hint that is no key stays part of the text.
+      const std::size_t tab = def.Text.find('\t');
+      const bool key = tab != std::string::npos && def.Text.substr(tab + 1) != "no key";
+      EXPECT_EQ(items[i]->text().toStdString(), key ? def.Text.substr(0, tab) : def.Text);
+      EXPECT_EQ(items[i]->shortcut().toString(QKeySequence::NativeText).toStdString(),
+                key ? def.Text.substr(tab + 1) : "")
+          << def.Text;
       EXPECT_TRUE(items[i]->isEnabled());
       EXPECT_EQ(window_->MenuAction(def.Id), items[i]);
     }
@@ -269,6 +280,40 @@ TEST_F(FrameTest, AltLetterOpensItsPopup) {
   events_.keys.clear();
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
   EXPECT_TRUE(events_.keys.empty());
+}
+
+// The items' keys are their actions' shortcuts only to be shown and read:
+// each still comes to the frame as a key press, whether its item is enabled
+// or grayed, and does nothing by itself in an open menu.
+TEST_F(FrameTest, MenuItemKeysNeverFireTheirItems) {
+  ShowActive();
+  Child("A");
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_X, Qt::AltModifier},         {Qt::Key_Insert, Qt::NoModifier},
+      {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_F, Qt::ControlModifier},
+      {Qt::Key_N, Qt::ControlModifier}};
+  for (const bool enabled : {true, false}) {
+    for (const int id : {2, 3, 10, 11, 12, 20, 30}) frame_->EnableMenuItem(id, enabled);
+    for (const auto& [key, mods] : keys) {
+      events_.keys.clear();
+      Press(key, mods);
+      EXPECT_EQ(events_.keys.size(), 1u) << "Qt key " << std::hex << key << (enabled ? "" : " grayed");
+    }
+  }
+  EXPECT_TRUE(events_.commands.empty());
+
+  for (const int id : {2, 3, 10, 11, 12, 20, 30}) frame_->EnableMenuItem(id, true);
+  Press(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+  events_.keys.clear();
+  // Enter chooses the highlighted item and Alt+X is the popup's own E&xit: not these.
+  for (const auto& [key, mods] : keys)
+    if (key != Qt::Key_Enter && key != Qt::Key_X && QApplication::activePopupWidget() != nullptr)
+      QTest::keyClick(QApplication::activePopupWidget(), key, mods);
+  QTest::qWait(20);
+  EXPECT_TRUE(events_.keys.empty());
+  EXPECT_TRUE(events_.commands.empty());
+  if (QApplication::activePopupWidget() != nullptr) QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 // ---- The window list --------------------------------------------------------------
@@ -315,6 +360,153 @@ TEST_F(FrameTest, ChoosingAMinimizedChildFromTheListRestoresIt) {
   ListItem(3841)->trigger();
   EXPECT_EQ(frame_->ActiveChild(), a);
   EXPECT_EQ(a->State(), ShowState::Normal);
+}
+
+// The platform's window list: the first nine windows, then one item that
+// opens a list of them all.
+TEST_F(FrameTest, WindowListNamesTheFirstNineThenOffersMoreWindows) {
+  ShowActive();
+  std::vector<MdiChild*> w;
+  for (int i = 1; i <= 12; ++i) w.push_back(Child("W" + std::to_string(i)));
+  auto listed = [](std::vector<std::string> names, int checked) {
+    std::vector<std::string> items = {"-"};
+    for (std::size_t i = 0; i < names.size() && i < 9; ++i)
+      items.push_back(std::to_string(3841 + i) + " &" + std::to_string(i + 1) + " " + names[i] +
+                      (static_cast<int>(i) == checked ? " *" : ""));
+    if (names.size() > 9) items.push_back("3850 &More windows...");
+    return items;
+  };
+  std::vector<std::string> names;
+  for (int i = 1; i <= 12; ++i) names.push_back("W" + std::to_string(i));
+  EXPECT_EQ(WindowList(), listed(names, -1));  // the active one, W12, is not among the nine
+  w[2]->Activate();
+  EXPECT_EQ(WindowList(), listed(names, 2));
+
+  w[10]->SetCaption("X");  // not listed: the menu stays as it is
+  names[10] = "X";
+  w[3]->SetCaption("<W4>");
+  names[3] = "<W4>";
+  EXPECT_EQ(WindowList(), listed(names, 2));
+
+  // The later windows move up; the tenth takes the ninth place.
+  w[1]->Destroy();
+  names.erase(names.begin() + 1);
+  EXPECT_EQ(WindowList(), listed(names, 1));
+  w[11]->Destroy();
+  w[10]->Destroy();
+  names.resize(9);
+  EXPECT_EQ(WindowList(), listed(names, 1));  // nine: no "More windows..."
+  EXPECT_EQ(ListItem(platform::kMoreWindowsId), nullptr);
+}
+
+// Answers the "Select Window" dialog once it is up: notes its rows and the
+// selected one, then answers with key (Return after choosing row, or Escape).
+struct ChooserAnswer {
+  QStringList rows;
+  int selected = -2;
+  QString title;
+  void Answer(int row, Qt::Key key) {
+    QTimer::singleShot(0, [this, row, key] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      title = dialog->windowTitle();
+      auto* list = dialog->findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+      selected = list->currentRow();
+      if (row >= 0) list->setCurrentRow(row);
+      QTest::keyClick(list, key);
+    });
+  }
+};
+
+TEST_F(FrameTest, MoreWindowsListsEveryCaptionAndActivatesTheChosenOne) {
+  ShowActive();
+  std::vector<MdiChild*> w;
+  for (int i = 1; i <= 12; ++i) w.push_back(Child("W" + std::to_string(i)));
+  w[4]->Activate();
+  w[10]->SetCaption("<B&C>");
+  ASSERT_NE(ListItem(platform::kMoreWindowsId), nullptr);
+  ChooserAnswer answer;
+  answer.Answer(10, Qt::Key_Return);
+  ListItem(platform::kMoreWindowsId)->trigger();
+  QStringList expected;
+  for (int i = 1; i <= 12; ++i) expected << (i == 11 ? QString("<B&C>") : QString("W%1").arg(i));
+  EXPECT_EQ(answer.rows, expected);  // in the order of the menu, captions as they are
+  EXPECT_EQ(answer.selected, 4);     // the active window first
+  EXPECT_EQ(answer.title, "Select Window");
+  EXPECT_EQ(frame_->ActiveChild(), w[10]);
+  EXPECT_EQ(frame_->ChildrenInStackingOrder().back(), w[10]);
+  // The frame gets its activation back, and the keys go to the chosen window.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Inner(w[10]); }, 1000));
+  EXPECT_TRUE(events_.commands.empty());
+}
+
+TEST_F(FrameTest, MoreWindowsLeftWithEscapeOrCancelChangesNothing) {
+  for (const bool cancelButton : {false, true}) {
+    ShowActive();
+    std::vector<MdiChild*> w;
+    for (int i = 1; i <= 10; ++i) w.push_back(Child("W" + std::to_string(i)));
+    Sub(w[9])->showMinimized();  // the active window, an icon
+    const std::vector<MdiChild*> stack = frame_->ChildrenInStackingOrder();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    log_.clear();
+    QTimer::singleShot(0, [cancelButton] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QListWidget*>()->setCurrentRow(3);
+      if (cancelButton) {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Cancel)->click();
+      } else {
+        QTest::keyClick(dialog->findChild<QListWidget*>(), Qt::Key_Escape);
+      }
+    });
+    ListItem(platform::kMoreWindowsId)->trigger();
+    EXPECT_EQ(frame_->ActiveChild(), w[9]) << cancelButton;
+    EXPECT_EQ(w[9]->State(), ShowState::Minimized) << cancelButton;
+    EXPECT_EQ(frame_->ChildrenInStackingOrder(), stack) << cancelButton;
+    EXPECT_TRUE(log_.empty()) << log_.front();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 1000)) << cancelButton;
+    for (MdiChild* child : w) child->Destroy();
+  }
+}
+
+// Every create, activation, caption change and close touches only the items
+// that change, not the whole list: with many windows open each costs as
+// little as with a few.
+TEST_F(FrameTest, WindowListWorkDoesNotGrowWithTheNumberOfWindows) {
+  ShowActive();
+  struct Counter : QObject {
+    int changes = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved ||
+          e->type() == QEvent::ActionChanged)
+        ++changes;
+      return false;
+    }
+  } counter;
+  const qsizetype ownItems = window_->WindowMenu()->actions().size();
+  std::vector<MdiChild*> w;
+  for (int i = 1; i <= 40; ++i) w.push_back(Child("W" + std::to_string(i)));
+  // The separator, nine items and "More windows...".
+  EXPECT_EQ(window_->WindowMenu()->actions().size(), ownItems + 11);
+  window_->WindowMenu()->installEventFilter(&counter);
+  const auto costOf = [&](const std::function<void()>& change) {
+    counter.changes = 0;
+    change();
+    return counter.changes;
+  };
+  EXPECT_LE(costOf([&] { Child("W41"); }), 2);
+  EXPECT_LE(costOf([&] { w[3]->Activate(); }), 2);
+  EXPECT_LE(costOf([&] { w[30]->Activate(); }), 2);
+  EXPECT_EQ(costOf([&] { w[20]->SetCaption("<W21>"); }), 0);
+  EXPECT_LE(costOf([&] { w[5]->SetCaption("<W6>"); }), 1);
+  EXPECT_LE(costOf([&] { w[35]->Destroy(); }), 1);
+  EXPECT_LE(costOf([&] { w[0]->Destroy(); }), 12);  // every listed one moves up a place
+  window_->WindowMenu()->removeEventFilter(&counter);
 }
 
 // ---- Keys --------------------------------------------------------------------------
@@ -436,6 +628,18 @@ TEST_F(FrameTest, KeysGoToTheFrameAfterTheMenuBarWasLeftWithoutChildren) {
   EXPECT_TRUE(events_.keys[2].Alt);
 }
 
+// The program has no "Stay on Top": a window kept on top would not be the
+// active one, and the stacking order written into the settings would make
+// another window active at the next start.
+TEST_F(FrameTest, TheSystemMenuOffersNoStayOnTop) {
+  ShowActive();
+  MdiChild* child = Child("A");
+  std::vector<std::string> items;
+  for (QAction* action : Sub(child)->systemMenu()->actions())
+    if (!action->isSeparator()) items.push_back(action->text().remove(QLatin1Char('&')).toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"Restore", "Move", "Size", "Minimize", "Maximize", "Close"}));
+}
+
 TEST_F(FrameTest, QtsOwnMdiKeysDoNothingByThemselves) {
   ShowActive();
   MdiChild* a = Child("A");
@@ -539,6 +743,76 @@ TEST_F(FrameTest, ChildrenMadeBeforeTheFrameIsShownComeUpAsAsked) {
   EXPECT_EQ(frame_->ActiveChild(), b);
   EXPECT_EQ(frame_->ChildrenInStackingOrder(), (std::vector<MdiChild*>{a, b}));
   EXPECT_EQ(log_.back(), "B:Activated(1)");
+}
+
+// The first start's maximized window and records without a normal place are
+// made before the frame is shown; their restore size comes from the area
+// the frame is shown with.
+TEST_F(FrameTest, WindowsMadeBeforeTheFrameIsShownGetTheDefaultPlaceOfTheRealArea) {
+  window_->resize(800, 600);
+  MdiChild* far = Child("far", {1500, 1200, 300, 200});  // written on a larger screen
+  MdiChild* record = Child("record");
+  MdiChild* first = Child("first", {}, ShowState::Maximized);
+  ShowActive();
+  EXPECT_EQ(frame_->ActiveChild(), first);
+  EXPECT_EQ(first->State(), ShowState::Maximized);
+  const QSize area = Viewport().size();
+  ASSERT_GT(area.width(), 700);
+  const QRect g = Sub(record)->geometry();
+  EXPECT_EQ(g.size(), area * 3 / 4);
+  EXPECT_GT(g.x(), 0);  // one title bar's step further than the window before it
+  EXPECT_EQ(g.x(), g.y());
+  EXPECT_EQ(record->NormalPlacement(), (Placement{g.x(), g.y(), g.width(), g.height()}));
+  EXPECT_TRUE(Viewport().contains(Sub(far)->geometry()));
+  EXPECT_EQ(Sub(far)->size(), QSize(300, 200));
+  EXPECT_EQ(first->NormalPlacement(), Placement{});  // it never had a place of its own
+  Sub(first)->showNormal();
+  EXPECT_EQ(Sub(first)->geometry(), QRect(g.topLeft() * 2, area * 3 / 4));  // the third window's place
+}
+
+// A stored place outside the area, or a size no window can have, would give
+// a window that is listed and active but cannot be seen; the record written
+// back follows the window as it really is.
+TEST_F(FrameTest, WindowsOutOfSightAreBroughtIntoView) {
+  ShowActive();
+  const QRect area = Viewport();
+  const int w = area.width();
+  const int h = area.height();
+  const QSize defaultSize = area.size() * 3 / 4;
+  struct Case {
+    const char* what;
+    Placement asked;
+    ShowState state;
+    bool kept;           // the place and size as asked
+    bool defaultSized;   // else the size as asked
+  } cases[] = {
+      {"inside", {100, 100, 300, 200}, ShowState::Normal, true, false},
+      {"partly out, its title bar in sight", {w - 120, h - 60, 300, 200}, ShowState::Normal, true, false},
+      {"right of the area", {w + 500, 50, 300, 200}, ShowState::Normal, false, false},
+      {"below the area", {50, h + 10, 300, 200}, ShowState::Normal, false, false},
+      {"left of the area", {-1000, 50, 300, 200}, ShowState::Normal, false, false},
+      {"its title bar above the area", {50, -150, 300, 200}, ShowState::Normal, false, false},
+      {"a sliver at the right edge", {w - 4, 50, 300, 200}, ShowState::Normal, false, false},
+      {"too small", {20, 30, 5, 3}, ShowState::Normal, false, true},
+      {"no size", {20, 30, 0, 0}, ShowState::Normal, false, true},
+      {"a negative size", {20, 30, -300, -200}, ShowState::Normal, false, true},
+      {"minimized, far away", {3000, 2000, 300, 200}, ShowState::Minimized, false, false},
+      {"maximized, too small", {40, 40, 1, 1}, ShowState::Maximized, false, true},
+  };
+  for (const Case& c : cases) {
+    MdiChild* child = Child(c.what, c.asked, c.state);
+    EXPECT_EQ(child->State(), c.state) << c.what;
+    const Placement record = child->NormalPlacement();
+    if (c.state != ShowState::Normal) Sub(child)->showNormal();
+    const QRect g = Sub(child)->geometry();
+    EXPECT_EQ(record, (Placement{g.x(), g.y(), g.width(), g.height()})) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(g, QRect(c.asked.X, c.asked.Y, c.asked.Width, c.asked.Height)) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(area.contains(g)) << c.what;
+    EXPECT_EQ(g.size(), c.defaultSized ? defaultSize : QSize(c.asked.Width, c.asked.Height)) << c.what;
+  }
 }
 
 TEST_F(FrameTest, NormalPlacementSurvivesMaximizeAndMinimize) {

@@ -5,11 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "platform/message_box.h"
 #include "platform/qt/cp1252.h"
+#include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
 
 namespace {
@@ -67,6 +71,73 @@ TEST_F(QtMessageBox, StylesGiveTheirIconsButtonsAndAnswers) {
     EXPECT_EQ(seen.buttons, c.buttons) << c.style;
     EXPECT_EQ(seen.text, "a\nb\n\nc");
     EXPECT_EQ(seen.caption, "QORVELW");
+  }
+}
+
+// Escape and the window's close button answer what the box's way out is:
+// Cancel where there is one, OK on a notice; a Yes/No box has none and waits
+// for Yes or No.
+TEST_F(QtMessageBox, EscapeAndCloseAnswerOnlyWhereTheBoxHasAWayOut) {
+  struct Case {
+    unsigned style;
+    bool byClose;
+    int answer;  // 0: the box is still open
+  } cases[] = {
+      {0x10, false, platform::IDOK},     {0x40, true, platform::IDOK},  {0x23, false, platform::IDCANCEL},
+      {0x23, true, platform::IDCANCEL},  {0x14, false, 0},              {0x14, true, 0},
+  };
+  for (const Case& c : cases) {
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      if (c.byClose)
+        box->close();
+      else
+        QTest::keyClick(box, Qt::Key_Escape);
+      QApplication::processEvents();
+      stillOpen = QApplication::activeModalWidget() == box && box->isVisible();
+      if (stillOpen) box->button(QMessageBox::No)->click();
+    });
+    const int answer = platform::MessageBox(nullptr, "Error code = -1. Continue?", "Application Error", c.style);
+    SCOPED_TRACE(testing::Message() << "style " << c.style << (c.byClose ? " closed" : " Escape"));
+    if (c.answer == 0) {
+      EXPECT_TRUE(stillOpen);
+      EXPECT_EQ(answer, platform::IDNO);
+    } else {
+      EXPECT_FALSE(stillOpen);
+      EXPECT_EQ(answer, c.answer);
+    }
+  }
+}
+
+// Nothing makes a window active again after a modal box when no window
+// manager does: the box gives the keyboard back to the window that owned it,
+// to the widget that had the focus there.
+TEST_F(QtMessageBox, TheOwnersWindowAndItsFocusComeBackAfterTheBox) {
+  QWidget window;
+  auto* list = new platform::qt::ListWidget(nullptr, &window);
+  auto* field = new QLineEdit(&window);
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(list);
+  layout->addWidget(field);
+  window.resize(300, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (QWidget* focused : {static_cast<QWidget*>(field), static_cast<QWidget*>(list)}) {
+    window.activateWindow();
+    focused->setFocus();
+    QTRY_VERIFY(window.isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    QTimer::singleShot(0, [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(platform::MessageBox(list, "Not found", "QORVELW", 0x40), platform::IDOK);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), focused);
   }
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/message_box.h"
-#include "platform/qt/qt_services.h"
+#include "platform/posix/file_service_posix.h"
 
 int main(int argc, char** argv) {
   bool listing = false;
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   // Qt wants a private runtime directory; the build made one for the tests.
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", QORVEL_TEST_RUNTIME_DIR);
   QApplication app(argc, argv);
-  platform::qt::InstallFileService();
+  platform::posix::InstallFileService();
   platform::SetMessageBoxOperation(
       [](platform::Window*, const std::string& text, const std::string& caption, unsigned) {
         ADD_FAILURE() << "unexpected message box [" << caption << "]: " << text;

@@ -1,0 +1,143 @@
+// qorvel add: entries for the files of directories, as the Add dialog makes them.
+
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/catalogs.h"
+#include "cli/commands.h"
+#include "model/catalog_entry.h"
+#include "model/catalog_files.h"
+#include "model/file_name_validator.h"
+#include "model/text_ops.h"
+
+namespace cli {
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: qorvel add [-r] [--dry-run] --map CODE CATALOG DIR...\n"
+    "\n"
+    "An entry of the map CODE for every regular file in the directories, made as\n"
+    "the Add dialog makes it (the name in capitals, NAME.EXT with at most 8 and 3\n"
+    "characters). Names that do not fit, and names already in the catalog, are\n"
+    "listed on stderr and skipped. The catalog is saved safely; one that does not\n"
+    "exist is created. The map file is never written.\n"
+    "\n"
+    "  --map CODE       the map of the new entries (at most 3 characters; a1 becomes A01)\n"
+    "  -r, --recursive  also the files in subdirectories\n"
+    "  -n, --dry-run    print the entries that would be added, write nothing\n"
+    "  -h, --help       this text\n"
+    "\n"
+    "Exit status: 0 added, 1 nothing to add, 2 usage or file errors.\n";
+
+struct Found {
+  std::string Path;  // for the messages
+  std::string Name;
+};
+
+void FilesOf(const Console& console, const std::string& directory, bool recursive, std::vector<Found>& files,
+             bool& ok) {
+  std::vector<platform::DirectoryEntry> entries;
+  std::string error;
+  if (!console.Directories->List(directory, entries, error)) {
+    console.Error(directory, error);
+    ok = false;
+    return;
+  }
+  for (const platform::DirectoryEntry& e : entries)
+    if (e.Kind == platform::EntryKind::RegularFile) files.push_back({JoinPath(directory, e.Name), e.Name});
+  if (!recursive) return;
+  // A symlinked directory is not entered: no loop can form.
+  for (const platform::DirectoryEntry& e : entries)
+    if (e.Kind == platform::EntryKind::Directory && !e.Symlink)
+      FilesOf(console, JoinPath(directory, e.Name), recursive, files, ok);
+}
+
+// What the Add dialog's file-name field makes of a name: typed letters become
+// capitals, only the allowed characters get in, at most 12 fit, and OK wants
+// NAME[.EXT].
+bool FitsAsTyped(std::string& name) {
+  const model::FileNameValidator check;
+  return name.size() <= model::kFileNameFieldWidth && check.CheckKeystroke(name) && check.CheckWhole(name);
+}
+
+}  // namespace
+
+int RunAdd(const Args& args, const Console& console) {
+  Arguments a;
+  std::string error;
+  if (!a.Parse(args, {{"map", 0, true}, {"recursive", 'r', false}, {"dry-run", 'n', false}, {"help", 'h', false}},
+               error))
+    return console.Usage("add", error);
+  if (a.Has("help")) {
+    console.Write(kHelp);
+    return kExitOk;
+  }
+  const std::optional<std::string> code = a.Value("map");
+  if (!code) return console.Usage("add", "--map CODE expected");
+  if (code->size() > model::kMapCodeWidth) return console.Usage("add", "a map code has at most 3 characters");
+  if (a.Operands().size() < 2) return console.Usage("add", "a catalog and at least one directory expected");
+  const std::string& path = a.Operands().front();
+
+  bool ok = true;
+  std::vector<Found> files;
+  for (std::size_t i = 1; i < a.Operands().size(); ++i) {
+    const std::string& dir = a.Operands()[i];
+    if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
+      console.Error(dir, "not a directory");
+      ok = false;
+      continue;
+    }
+    FilesOf(console, dir, a.Has("recursive"), files, ok);
+  }
+  if (!ok) return kExitError;  // the catalog is not touched after a failed walk
+
+  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true);
+  if (!catalog) return kExitError;
+  if (catalog->Cut) {
+    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
+                            " entries: saving it would lose lines; nothing was written");
+    return kExitError;
+  }
+
+  std::vector<std::string> added;
+  for (const Found& f : files) {
+    std::string name = f.Name;
+    if (!FitsAsTyped(name)) {
+      console.Error(f.Path, "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped");
+      continue;
+    }
+    const std::string entry = model::MakeEntry({name, *code});
+    const model::Position at = catalog->Entries.FindPosition(entry);
+    if (at.Found) {
+      console.Error(f.Path, name + " is already in the catalog as \"" + *catalog->Entries.At(at.Index) +
+                                "\"; skipped");
+      continue;
+    }
+    if (catalog->Entries.InsertUnique(entry).Outcome == model::InsertOutcome::Full) {
+      console.Error(path, "a catalog holds at most " + std::to_string(model::kMaxCollectionItems) +
+                              " entries; nothing was written");
+      return kExitError;
+    }
+    added.push_back(entry);
+  }
+  if (a.Has("dry-run")) {
+    std::string out;
+    for (const std::string& entry : added) out += entry + '\n';
+    console.Write(out);
+    return added.empty() ? kExitNothing : kExitOk;
+  }
+  if (added.empty()) {
+    console.Error(path, "nothing to add; the catalog is unchanged");
+    return kExitNothing;
+  }
+  if (!CatalogPathFits(console, path)) return kExitError;
+  TakeModelMessages();
+  if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
+    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
+    return kExitError;
+  }
+  return kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,106 @@
+#include "cli/catalogs.h"
+
+#include <memory>
+
+namespace cli {
+
+std::string DescribeFileError(platform::FileError error) {
+  switch (error) {
+    case platform::FileError::FileNotFound: return "no such file";
+    case platform::FileError::PathNotFound: return "no such directory";
+    case platform::FileError::AccessDenied: return "permission denied";
+    case platform::FileError::ReadFault: return "read error";
+    case platform::FileError::WriteFault: return "write error";
+    case platform::FileError::DiskFull: return "disk full";
+    case platform::FileError::None: break;
+  }
+  return "cannot be opened";
+}
+
+bool CatalogPathFits(const Console& console, const std::string& path) {
+  if (path.size() <= model::kMaxPathLength) return true;
+  console.Error(path, "path longer than " + std::to_string(model::kMaxPathLength) + " characters");
+  return false;
+}
+
+std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
+                                                      bool missingIsEmpty) {
+  if (!CatalogPathFits(console, path)) return std::nullopt;
+  platform::FileError error = platform::FileError::None;
+  if (platform::Files().OpenForReading(path, &error) == nullptr) {
+    if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
+    console.Error(path, "cannot open: " + DescribeFileError(error));
+    return std::nullopt;
+  }
+  TakeModelMessages();
+  model::CatalogFileContents contents = model::ReadCatalogFile(path, nullptr);
+  TakeModelMessages();
+  if (contents.ReadFailed) {
+    console.Error(path, "read error");
+    return std::nullopt;
+  }
+  return contents;
+}
+
+model::MapList ReadMaps(const std::string& catalogPath) {
+  model::MapListContents maps = model::ReadMapListFile(catalogPath, nullptr);
+  TakeModelMessages();
+  return std::move(maps.Maps);
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty() || directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+namespace {
+
+bool IsCatalogName(const std::string& name) {
+  if (name.size() < 5) return false;
+  const std::string_view ext = std::string_view(name).substr(name.size() - 4);
+  return ext[0] == '.' && (ext[1] == 'Q' || ext[1] == 'q') && (ext[2] == 'R' || ext[2] == 'r') &&
+         (ext[3] == 'V' || ext[3] == 'v');
+}
+
+void CollectFromDirectory(const Console& console, const std::string& directory, bool recursive,
+                          std::vector<std::string>& catalogs, bool& ok) {
+  std::vector<platform::DirectoryEntry> entries;
+  std::string error;
+  if (!console.Directories->List(directory.empty() ? "." : directory, entries, error)) {
+    console.Error(directory.empty() ? "." : directory, error);
+    ok = false;
+    return;
+  }
+  for (const platform::DirectoryEntry& e : entries)
+    if (e.Kind == platform::EntryKind::RegularFile && IsCatalogName(e.Name))
+      catalogs.push_back(JoinPath(directory, e.Name));
+  if (!recursive) return;
+  for (const platform::DirectoryEntry& e : entries)
+    if (e.Kind == platform::EntryKind::Directory && !e.Symlink)
+      CollectFromDirectory(console, JoinPath(directory, e.Name), recursive, catalogs, ok);
+}
+
+}  // namespace
+
+std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths,
+                                         bool recursive, bool& ok) {
+  ok = true;
+  std::vector<std::string> catalogs;
+  for (const std::string& path : paths) {
+    switch (console.Directories->KindOf(path.empty() ? "." : path)) {
+      case platform::EntryKind::Directory: CollectFromDirectory(console, path, recursive, catalogs, ok); break;
+      case platform::EntryKind::RegularFile: catalogs.push_back(path); break;
+      case platform::EntryKind::Missing:
+        console.Error(path, "no such file or directory");
+        ok = false;
+        break;
+      case platform::EntryKind::Other:
+        console.Error(path, "not a catalog file");
+        ok = false;
+        break;
+    }
+  }
+  return catalogs;
+}
+
+}  // namespace cli

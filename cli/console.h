@@ -1,0 +1,37 @@
+#pragma once
+// What a sub-command works with: its output, its error stream and the
+// directory walks. Errors read "qorvel: <path>: <what>".
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/directory_lister.h"
+
+namespace cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNothing = 1;  // nothing found, or something would change
+inline constexpr int kExitError = 2;    // usage or file errors
+
+struct Console {
+  std::FILE* Out = stdout;
+  std::FILE* Err = stderr;
+  platform::DirectoryLister* Directories = nullptr;
+
+  void Write(std::string_view text) const { std::fwrite(text.data(), 1, text.size(), Out); }
+  void Error(std::string_view path, std::string_view what) const;
+  // A usage error of a sub-command, with the hint where its usage is.
+  int Usage(std::string_view command, std::string_view what) const;
+};
+
+// The model reports through message boxes; here they are caught, and a
+// sub-command turns them into its own lines.
+void CatchModelMessages();
+std::vector<std::string> TakeModelMessages();
+
+// What a failed save of path comes to, from the message the model gave.
+std::string DescribeSaveFailure(const std::vector<std::string>& messages);
+
+}  // namespace cli

@@ -1,0 +1,110 @@
+#include "cli/find_matches.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "cli/catalog_scan.h"
+#include "model/catalog_entry.h"
+#include "model/find_rules.h"
+#include "model/sort_keys.h"
+#include "model/text_ops.h"
+
+namespace cli {
+
+NameSearch MakeNameSearch(std::string_view typed) {
+  NameSearch search;
+  search.Typed = model::UpperAscii(typed);
+  search.Field = model::FindFileKey(search.Typed).substr(0, model::kFileNameFieldWidth);
+  search.Prefix = search.Field.substr(0, search.Field.find_last_not_of(' ') + 1);
+  return search;
+}
+
+
+namespace {
+
+template <typename Collection, typename LandedMatches, typename LaterMatches>
+std::vector<const std::string*> Walk(const Collection& rows, std::string_view key, LandedMatches landed,
+                                     LaterMatches later) {
+  std::vector<const std::string*> found;
+  if (rows.Count() == 0) return found;
+  // SetCurrentRow keeps the row within the last row.
+  int row = std::min<int>(rows.FindPosition(key).Index, rows.Count() - 1);
+  if (landed(*rows.At(static_cast<int16_t>(row)))) found.push_back(rows.At(static_cast<int16_t>(row)));
+  for (++row; row < rows.Count(); ++row)
+    if (later(*rows.At(static_cast<int16_t>(row)))) found.push_back(rows.At(static_cast<int16_t>(row)));
+  return found;
+}
+
+}  // namespace
+
+std::vector<const std::string*> StepThrough(const model::EntryCollection& entries, const NameSearch& search) {
+  return Walk(
+      entries, model::FindFileKey(search.Typed),
+      [&](const std::string& e) { return model::MatchesFileSearch(e, search.Prefix); },
+      [&](const std::string& e) { return model::MatchesFileSearch(e, search.Typed); });
+}
+
+std::vector<const std::string*> EntriesOfMap(const model::MapOrderCollection& mapOrder, std::string_view code) {
+  std::vector<const std::string*> found;
+  // Twelve blanks sort before every file-name field: the first entry of the map.
+  for (int row = mapOrder.FindPosition(model::FindMapKey(code)).Index; row < mapOrder.Count(); ++row) {
+    const std::string& entry = *mapOrder.At(static_cast<int16_t>(row));
+    if (model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth) == code) found.push_back(&entry);
+  }
+  return found;
+}
+
+namespace {
+
+// Lines of content that start with text, the first of each file-name key
+// only (the store keeps the first), sorted by that key.
+std::vector<std::string_view> LinesStartingWith(std::string_view content, std::string_view text) {
+  std::vector<std::pair<std::string_view, std::string_view>> found;  // key, line
+  const char* base = content.data();
+  std::size_t at = 0;
+  while (at + text.size() <= content.size()) {
+    const void* hit = memmem(base + at, content.size() - at, text.data(), text.size());
+    if (hit == nullptr) break;
+    const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+    if (IsLineStart(content, offset)) {
+      const std::string_view line = LineAt(content, offset);
+      found.emplace_back(model::FileNameKey(line), line);
+    }
+    at = offset + 1;
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return model::CompareBytes(a.first, b.first) < 0; });
+  std::vector<std::string_view> lines;
+  for (std::size_t i = 0; i < found.size(); ++i)
+    if (i == 0 || found[i].first != found[i - 1].first) lines.push_back(found[i].second);
+  return lines;
+}
+
+}  // namespace
+
+bool ScanForName(std::string_view content, const NameSearch& search, std::vector<std::string_view>& matches) {
+  matches.clear();
+  const std::string_view seen = BeforeCtrlZ(content);
+  // Past the limit the store keeps only the first keys; that takes the store.
+  if (MaxLineCount(seen) > static_cast<std::size_t>(model::kMaxCollectionItems)) return false;
+  const std::vector<std::string_view> byPrefix = LinesStartingWith(seen, search.Prefix);
+  const std::vector<std::string_view> byTyped =
+      search.Typed == search.Prefix ? byPrefix : LinesStartingWith(seen, search.Typed);
+  // Every key at or after the field that does not start with the prefix sorts
+  // after all keys that do, so the first such line here is where Find lands.
+  const auto landed = std::find_if(byPrefix.begin(), byPrefix.end(), [&](std::string_view line) {
+    return model::CompareBytes(model::FileNameKey(line), search.Field) >= 0;
+  });
+  if (landed == byPrefix.end()) {
+    // Find lands on a row that does not match, and Find again then finds
+    // nothing, unless lines sort before the field or hold a dot: ask the store.
+    return byPrefix.empty() && byTyped.empty();
+  }
+  matches.push_back(*landed);
+  for (std::string_view line : byTyped)
+    if (model::CompareBytes(model::FileNameKey(line), model::FileNameKey(*landed)) > 0) matches.push_back(line);
+  return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,168 @@
+// qorvel list and qorvel export: the rows of one catalog.
+
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/catalogs.h"
+#include "cli/commands.h"
+#include "model/catalog_entry.h"
+#include "model/catalog_store.h"
+#include "model/text_ops.h"
+#include "platform/code_page.h"
+
+namespace cli {
+namespace {
+
+constexpr char kListHelp[] =
+    "Usage: qorvel list [--map-order] CATALOG\n"
+    "\n"
+    "The rows of the catalog as its window shows them: each entry, a blank and\n"
+    "the description of its map from the catalog's map file. Texts are written\n"
+    "as the catalog holds them (Windows code page).\n"
+    "\n"
+    "  --map-order  in map order (map code, then file name) instead of file-name order\n"
+    "  -h, --help   this text\n"
+    "\n"
+    "Exit status: 0 listed, 2 usage or file errors.\n";
+
+constexpr char kExportHelp[] =
+    "Usage: qorvel export --format csv|json CATALOG\n"
+    "\n"
+    "One record per entry, in file-name order: file name, extension, map code,\n"
+    "map description, converted from the Windows code page to UTF-8. CSV as in\n"
+    "RFC 4180 (a header line, every field quoted, CR LF line ends); JSON as an\n"
+    "array of objects.\n"
+    "\n"
+    "  --format csv|json  the output format\n"
+    "  -h, --help         this text\n"
+    "\n"
+    "Exit status: 0 exported, 2 usage or file errors.\n";
+
+struct Loaded {
+  model::CatalogFileContents Catalog;
+  model::MapList Maps;
+};
+
+// The one catalog operand, read; kExitOk when it worked.
+int LoadOne(const Arguments& a, const char* command, const Console& console, std::optional<Loaded>& loaded) {
+  if (a.Operands().size() != 1) return console.Usage(command, "exactly one catalog expected");
+  const std::string& path = a.Operands().front();
+  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path);
+  if (!catalog) return kExitError;
+  if (catalog->Cut)
+    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
+                            " entries; only the first are shown, as in the window");
+  loaded = Loaded{std::move(*catalog), ReadMaps(path)};
+  return kExitOk;
+}
+
+std::string CsvField(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string JsonString(std::string_view utf8) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+int RunList(const Args& args, const Console& console) {
+  Arguments a;
+  std::string error;
+  if (!a.Parse(args, {{"map-order", 0, false}, {"help", 'h', false}}, error)) return console.Usage("list", error);
+  if (a.Has("help")) {
+    console.Write(kListHelp);
+    return kExitOk;
+  }
+  std::optional<Loaded> loaded;
+  if (const int status = LoadOne(a, "list", console, loaded); status != kExitOk) return status;
+  std::string out;
+  auto row = [&](const std::string& entry) {
+    out += model::RowText(entry, &loaded->Maps);
+    out += '\n';
+  };
+  if (a.Has("map-order")) {
+    model::MapOrderCollection mapOrder;
+    model::RebuildMapOrder(&loaded->Catalog.Entries, mapOrder);
+    mapOrder.ForEach(row);
+  } else {
+    loaded->Catalog.Entries.ForEach(row);
+  }
+  console.Write(out);
+  return loaded->Catalog.Cut ? kExitError : kExitOk;
+}
+
+int RunExport(const Args& args, const Console& console) {
+  Arguments a;
+  std::string error;
+  if (!a.Parse(args, {{"format", 0, true}, {"help", 'h', false}}, error)) return console.Usage("export", error);
+  if (a.Has("help")) {
+    console.Write(kExportHelp);
+    return kExitOk;
+  }
+  const std::optional<std::string> format = a.Value("format");
+  if (!format) return console.Usage("export", "--format csv or --format json expected");
+  if (*format != "csv" && *format != "json") return console.Usage("export", "unknown format '" + *format + "'");
+  std::optional<Loaded> loaded;
+  if (const int status = LoadOne(a, "export", console, loaded); status != kExitOk) return status;
+
+  const bool csv = *format == "csv";
+  std::string out = csv ? "\"name\",\"extension\",\"map\",\"description\"\r\n" : "[";
+  bool first = true;
+  loaded->Catalog.Entries.ForEach([&](const std::string& entry) {
+    // The words of the file-name field, as the Change dialog gets them.
+    std::string field = model::TrimTrailingSpace(std::string_view(entry).substr(0, model::kFileNameFieldWidth));
+    const std::string name = model::TakeWord(field);
+    const std::string extension = model::TakeWord(field);
+    const std::string code = model::SplitEntry(entry).MapCode;
+    const std::string description =
+        model::MapDescription(loaded->Maps, model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
+    const std::string fields[] = {name, extension, code, description};
+    if (csv) {
+      for (int i = 0; i < 4; ++i) {
+        if (i > 0) out += ',';
+        out += CsvField(platform::Cp1252ToUtf8(fields[i]));
+      }
+      out += "\r\n";
+    } else {
+      static const char* const kNames[] = {"name", "extension", "map", "description"};
+      out += first ? "\n  {" : ",\n  {";
+      for (int i = 0; i < 4; ++i) {
+        if (i > 0) out += ", ";
+        out += '"';
+        out += kNames[i];
+        out += "\": ";
+        out += JsonString(platform::Cp1252ToUtf8(fields[i]));
+      }
+      out += '}';
+    }
+    first = false;
+  });
+  if (!csv) out += first ? "]\n" : "\n]\n";
+  console.Write(out);
+  return loaded->Catalog.Cut ? kExitError : kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,56 @@
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+
+#ifndef QORVEL_VERSION
+#define QORVEL_VERSION "unknown"
+#endif
+
+namespace cli {
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: qorvel COMMAND [ARGS...]\n"
+    "       qorvel --help | --version\n"
+    "\n"
+    "The catalogs of files and maps (*.QRV with their .MAP files) from the command\n"
+    "line, read and written exactly as the window program does.\n"
+    "\n"
+    "Commands:\n"
+    "  find NAME [PATH...]          entries whose file name starts with NAME\n"
+    "  find --map CODE [PATH...]    entries of a map\n"
+    "  list CATALOG                 the rows as the window shows them\n"
+    "  check CATALOG...             what opening and saving would change\n"
+    "  add --map CODE CATALOG DIR...  entries for the files of directories\n"
+    "  sort [-o OUT] CATALOG        sort and write back, as Open and Save would\n"
+    "  export --format csv|json CATALOG  records in UTF-8\n"
+    "\n"
+    "'qorvel COMMAND --help' tells more of each.\n"
+    "Exit status: 0 success, 1 nothing found or something would change,\n"
+    "2 usage or file errors.\n";
+
+}  // namespace
+
+int RunQorvel(int argc, char** argv, const Console& console) {
+  if (argc < 2) return console.Usage("", "no command given");
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    console.Write(kHelp);
+    return kExitOk;
+  }
+  if (command == "--version") {
+    console.Write("qorvel " QORVEL_VERSION "\n");
+    return kExitOk;
+  }
+  const Args args(argv + 2, argv + argc);
+  if (command == "find") return RunFind(args, console);
+  if (command == "list") return RunList(args, console);
+  if (command == "check") return RunCheck(args, console);
+  if (command == "add") return RunAdd(args, console);
+  if (command == "sort") return RunSort(args, console);
+  if (command == "export") return RunExport(args, console);
+  return console.Usage("", "unknown command '" + command + "'");
+}
+
+}  // namespace cli

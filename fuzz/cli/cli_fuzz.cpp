@@ -1,0 +1,76 @@
+// Fuzz target: any bytes as a catalog file for qorvel's own readers, each
+// checked against the model's way: the line scan against the line reader,
+// sort against Open and Save, the name scan against Find on the store.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/catalog_scan.h"
+#include "cli/find_matches.h"
+#include "cli/sorted_lines.h"
+#include "model/catalog_files.h"
+#include "model/file_name_validator.h"
+#include "model/text_line_reader.h"
+#include "platform/message_box.h"
+#include "tests/model/memory_files.h"
+
+namespace {
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    platform::SetMessageBoxOperation([](platform::Window*, const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+    return true;
+  }();
+  (void)quiet;
+  // The first bytes, up to a zero, are the name to find; the rest is the file.
+  std::size_t split = 0;
+  while (split < size && split < 12 && data[split] != 0) ++split;
+  const std::string name(reinterpret_cast<const char*>(data), split);
+  const std::string bytes(reinterpret_cast<const char*>(data) + (split < size ? split + 1 : split),
+                          reinterpret_cast<const char*>(data) + size);
+
+  model_test::MemoryFiles files;
+  files.files["/d/CAT.QRV"] = bytes;
+
+  std::vector<std::string> read;
+  {
+    std::unique_ptr<platform::InputFile> file = files.OpenForReading("/d/CAT.QRV", nullptr);
+    model::TextLineReader reader(*file);
+    std::string line;
+    while (reader.Next(line) == model::TextLineReader::Result::Line) read.push_back(line);
+  }
+  const cli::ScannedFile scanned = cli::ScanLines(bytes);
+  Check(scanned.Lines.size() == read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) Check(scanned.Lines[i].Text == read[i]);
+
+  const model::CatalogFileContents opened = model::ReadCatalogFile("/d/CAT.QRV", nullptr);
+  const cli::SortedLines sorted = cli::SortLines(bytes);
+  Check(sorted.Cut == opened.Cut);
+  if (!opened.Cut) {
+    Check(model::WriteCatalogFile("/d/OUT.QRV", opened.Entries, nullptr));
+    Check(cli::CatalogText(sorted.Entries) == files.files["/d/OUT.QRV"]);
+  }
+
+  const std::string upper = [&] {
+    std::string u = name;
+    model::FileNameValidator().CheckKeystroke(u);
+    return u;
+  }();
+  if (model::FileNameValidator().CheckWhole(upper) && !opened.Cut) {
+    const cli::NameSearch search = cli::MakeNameSearch(upper);
+    std::vector<std::string_view> fast;
+    if (cli::ScanForName(bytes, search, fast)) {
+      const std::vector<const std::string*> slow = cli::StepThrough(opened.Entries, search);
+      Check(fast.size() == slow.size());
+      for (std::size_t i = 0; i < fast.size(); ++i) Check(fast[i] == *slow[i]);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,368 @@
+#!/usr/bin/python3
+"""The real program read as a screen reader reads it: through the
+accessibility bus (AT-SPI), driven by real key presses under Xvfb. Run inside
+with_a11y_bus.sh. Usage: a11y_e2e.py <qorvelw> <shots-dir>
+
+Checks the tree (the catalog window as a list of its rows, the current row
+after a Down key, the menu items' names and keys, the Add dialog's named
+fields, messages as alerts) and that the keys still do what they did: a
+grayed command's key does nothing, Insert, Enter, Delete, F2 and F3 reach
+their commands."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+except (ImportError, ValueError) as error:
+    print(f"SKIP: the AT-SPI bindings (python3-gi, gir1.2-atspi-2.0) are missing: {error}", file=sys.stderr)
+    sys.exit(77)
+if shutil.which("xdotool") is None:
+    print("SKIP: xdotool is not installed", file=sys.stderr)
+    sys.exit(77)
+
+TIMEOUT = 20.0  # seconds for anything to show; a busy machine is slow
+
+
+class Failure(Exception):
+    pass
+
+
+class Events:
+    """The focus events a screen reader hears, as (name of the object, gained)."""
+
+    def __init__(self):
+        self.heard = []
+        self.listener = Atspi.EventListener.new(self.hear)
+        self.listener.register("object:state-changed:focused")
+
+    def hear(self, event):
+        try:
+            self.heard.append((event.source.get_name(), event.detail1 == 1))
+        except gi.repository.GLib.GError:
+            pass
+
+
+def poll(what, probe, timeout=TIMEOUT):
+    """The first true value of probe(), tried until the timeout; events are
+    taken in meanwhile."""
+    end = time.monotonic() + timeout
+    context = gi.repository.GLib.MainContext.default()
+    while True:
+        while context.iteration(False):
+            pass
+        try:
+            value = probe()
+        except gi.repository.GLib.GError:
+            value = None  # an object that went away while it was read
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def children(node, limit=400):
+    count = node.get_child_count()
+    for i in range(min(count, limit)):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield child
+
+
+def find(node, role, name=None, depth=12):
+    """The first object below node with the role (and name), depth first."""
+    if node is None or depth < 0:
+        return None
+    for child in children(node):
+        if child.get_role_name() == role and (name is None or child.get_name() == name):
+            return child
+        if child.get_role_name() != "list":  # a list's items hold nothing further
+            found = find(child, role, name, depth - 1)
+            if found is not None:
+                return found
+    return None
+
+
+def states(node):
+    state_set = node.get_state_set()
+    return {s for s in ("focused", "selected", "showing", "focusable", "selectable")
+            if state_set.contains(getattr(Atspi.StateType, s.upper()))}
+
+
+def dump(node, depth=0, max_depth=6, max_children=8, out=None):
+    out = [] if out is None else out
+    flags = " ".join(sorted(states(node) & {"focused", "selected"}))
+    out.append(f"{'  ' * depth}[{node.get_role_name()}] {node.get_name()!r}{' (' + flags + ')' if flags else ''}")
+    if depth < max_depth:
+        kids = list(children(node, max_children))
+        for child in kids:
+            dump(child, depth + 1, max_depth, max_children, out)
+        if node.get_child_count() > len(kids):
+            out.append(f"{'  ' * (depth + 1)}... {node.get_child_count() - len(kids)} more")
+    return out
+
+
+def key_binding(item):
+    try:
+        return item.get_key_binding(0) if item.get_n_actions() > 0 else ""
+    except gi.repository.GLib.GError:
+        return ""
+
+
+class Program:
+    def __init__(self, exe, work):
+        self.work = work
+        env = dict(os.environ, SETTING=f"{work}/settings", HOME=work, XDG_RUNTIME_DIR=f"{work}/runtime")
+        os.makedirs(f"{work}/runtime", mode=0o700)
+        os.makedirs(f"{work}/settings")
+        self.process = subprocess.Popen([exe], env=env, cwd=f"{work}/data")
+        self.app = poll("the program on the accessibility bus", self.find_app)
+        self.frame = poll("the main window", lambda: find(self.app, "frame", depth=1))
+        self.window = poll("the main X window", lambda: self.xdotool("search", "--all", "--onlyvisible", "--pid",
+                                                                      str(self.process.pid), "--name", "^Quorvel"))
+        self.window = self.window.split()[0]
+        self.focus(self.window)
+
+    def find_app(self):
+        desktop = Atspi.get_desktop(0)
+        for app in children(desktop):
+            if app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    @staticmethod
+    def xdotool(*args):
+        result = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+        return result.stdout.strip() if result.returncode == 0 else ""
+
+    def focus(self, window):
+        self.xdotool("windowfocus", "--sync", window)
+
+    def keys(self, *keys):
+        for k in keys:
+            self.xdotool("key", "--clearmodifiers", k)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def top(self, role, name):
+        """A top-level window of the program (a dialog, an alert)."""
+        return find(self.app, role, name, depth=0)
+
+    def wait_top(self, role, name):
+        window = poll(f"the {role} {name!r}", lambda: self.top(role, name))
+        # Keys go to the X window that has the focus: give it to the new one.
+        x_window = poll(f"the X window of {name!r}", lambda: self.xdotool(
+            "search", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", f"^{name}$"))
+        self.focus(x_window.split()[0])
+        return window
+
+    def wait_gone(self, role, name):
+        poll(f"the {role} {name!r} to close", lambda: self.top(role, name) is None)
+        self.focus(self.window)
+
+    def choose(self, menu, key):
+        """Opens a menu from the keyboard (Alt and its letter) and, once it
+        shows, presses the item's key. A busy machine may swallow the first
+        press: a few tries."""
+        title = find(find(self.frame, "menu bar", depth=1), "menu item", menu, depth=0)
+        popup = next(children(title))
+        for _ in range(3):
+            self.keys(f"alt+{menu[0].lower()}")
+            try:
+                poll(f"the {menu} menu", lambda: "showing" in states(popup), timeout=5)
+            except Failure:
+                self.keys("Escape")
+                self.focus(self.window)
+                continue
+            self.keys(key)
+            return
+        raise Failure(f"the {menu} menu did not open")
+
+    def alert(self):
+        return find(self.app, "alert", depth=0)
+
+    def shot(self, shots, name):
+        subprocess.run(["/usr/bin/import", "-window", "root", f"{shots}/{name}.png"], check=False)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def row_names(lst):
+    return [item.get_name() for item in children(lst) if item.get_role_name() == "list item"]
+
+
+def run(exe, shots):
+    work = tempfile.mkdtemp()
+    program = None
+    try:
+        os.makedirs(f"{work}/data")
+        with open(f"{work}/data/BOOKS.QRV", "wb") as f:
+            f.write(b"README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n")
+        with open(f"{work}/data/BOOKS.MAP", "wb") as f:
+            f.write(b"B12 Boot disks\r\nA01 Tax papers\r\n")
+        events = Events()
+        program = Program(exe, work)
+
+        # The first window: an empty list named by its caption.
+        empty = poll("the empty catalog window's list", lambda: find(program.frame, "list", "no name"))
+        check(row_names(empty) == [], f"the empty catalog shows rows: {row_names(empty)}")
+
+        # Grayed commands' keys do nothing: Delete, Enter (Change), Ctrl+F (Find),
+        # F4 (Map list). F1 comes after them and shows its box, which it could
+        # not if any of them had opened its dialog.
+        program.keys("Delete", "Return", "ctrl+f", "F4")
+        info = None
+        for _ in range(3):  # a busy machine may swallow a key
+            program.keys("F1")
+            try:
+                info = poll("the Info message as an alert", program.alert, timeout=5)
+                break
+            except Failure:
+                continue
+        check(info is not None, "F1 showed no Info message")
+        for title in ("Delete", "Change", "Find file", "Map list"):
+            check(program.top("dialog", title) is None, f"the grayed command's key opened {title!r}")
+        alert_name = info.get_name()
+        program.focus(program.xdotool("search", "--all", "--onlyvisible", "--pid", str(program.process.pid),
+                                      "--name", f"^{alert_name}$").split()[0])
+        program.keys("Return")
+        poll("the Info message to close", lambda: program.alert() is None)
+        program.focus(program.window)
+
+        # F3 opens a catalog through the file dialog.
+        program.keys("F3")
+        program.wait_top("dialog", "File Open")
+        program.type(f"{work}/data/BOOKS.QRV")
+        program.keys("Return")
+        program.wait_gone("dialog", "File Open")
+        name = f"{work}/data/BOOKS.QRV"
+        catalog = poll("the catalog window's list", lambda: find(program.frame, "list", name))
+        expected = ["AUTOEXEC BAT B12 Boot disks", "README   TXT A01 Tax papers", "config   sys A01 Tax papers"]
+        poll(f"the rows {expected}", lambda: row_names(catalog) == expected)
+        rows = [item for item in children(catalog) if item.get_role_name() == "list item"]
+        check({"selected", "focused"} <= states(rows[0]), f"the first row is not current: {states(rows[0])}")
+        check("selected" not in states(rows[1]), "a second row is selected")
+        # Every row by its index, through the list's table.
+        check(Atspi.Table.get_n_rows(catalog) == 3, "the list's table does not have three rows")
+        check(Atspi.Table.get_accessible_at(catalog, 2, 0).get_name() == expected[2],
+              "the table's third row is not the third line")
+        print("---- the catalog window")
+        print("\n".join(dump(find(program.app, "frame", name))))
+        program.shot(shots, "a11y-01-catalog")
+
+        # Down moves the current row; the reader hears it move.
+        program.keys("Down")
+        poll("the second row to be current", lambda: {"selected", "focused"} <= states(rows[1]))
+        poll("the focus event of the second row", lambda: (expected[1], True) in events.heard)
+        check("selected" not in states(rows[0]) and "focused" not in states(rows[0]),
+              f"the first row is still current: {states(rows[0])}")
+        print("---- after Down")
+        print("\n".join(dump(catalog, max_depth=1)))
+
+        # The menu items: names without their keys, the keys as their shortcuts.
+        menu_bar = find(program.frame, "menu bar", depth=1)
+        keys_of = {}
+        for title in children(menu_bar):
+            popup = find(title, "menu", depth=0) or next(children(title), None)
+            for item in children(popup) if popup is not None else []:
+                if item.get_role_name() == "menu item":
+                    check("\t" not in item.get_name(), f"a menu item's name holds its key: {item.get_name()!r}")
+                    keys_of[item.get_name()] = key_binding(item)
+        wanted = {"Open...": "F3", "Save": "F2", "Exit": "Alt+X", "Add": "Ins", "Change": "Enter", "Delete": "Del",
+                  "Find...": "Ctrl+F", "Find Again": "Ctrl+A", "Filename order": "Ctrl+N", "Map order": "Ctrl+M",
+                  "Info...": "F1", "Map list": "F4"}
+        for item, key in wanted.items():
+            check(item in keys_of, f"no menu item {item!r}: {sorted(keys_of)}")
+            check(key in keys_of[item].split(";"), f"menu item {item!r} reads its key as {keys_of[item]!r}")
+        print("---- menu items and their keys")
+        print(", ".join(f"{k!r}: {v!r}" for k, v in keys_of.items()))
+
+        # Insert: the Add dialog with its named fields.
+        program.keys("Insert")
+        add = program.wait_top("dialog", "Add")
+        file_field = poll("the File field", lambda: find(add, "text", "File"))
+        check(find(add, "text", "Map") is not None, "the Add dialog has no field named Map")
+        maps = find(add, "list", "Map")
+        check(maps is not None and row_names(maps) == ["A01 Tax papers", "B12 Boot disks"],
+              "the Add dialog's map list is not named Map or lacks its lines")
+        check(find(add, "push button", "OK") is not None and find(add, "push button", "Cancel") is not None,
+              "the Add dialog's buttons are not named OK and Cancel")
+        check(find(add, "separator") is not None and find(add, "frame") is None,
+              "the line above the buttons is not read as a separator")
+        poll("the focus in the File field", lambda: "focused" in states(file_field))
+        print("---- the Add dialog")
+        print("\n".join(dump(add)))
+        program.shot(shots, "a11y-02-add")
+        # OK with no name: "Invalid filename", read as an alert.
+        program.keys("Return")
+        invalid = poll("the Invalid filename alert", program.alert)
+        texts = [node.get_name() for node in children(invalid)]
+        check(any("Invalid filename" in t for t in texts), f"the alert does not read its message: {texts}")
+        print("---- the message")
+        print("\n".join(dump(invalid)))
+        program.focus(program.xdotool("search", "--all", "--onlyvisible", "--pid", str(program.process.pid),
+                                      "--name", f"^{invalid.get_name()}$").split()[0])
+        program.keys("Return")
+        poll("the alert to close", lambda: program.alert() is None)
+        program.wait_top("dialog", "Add")
+        program.keys("Escape")
+        program.wait_gone("dialog", "Add")
+
+        # Enter and Delete reach Change and Delete for the current row.
+        for key, title in (("Return", "Change"), ("Delete", "Delete")):
+            program.keys(key)
+            program.wait_top("dialog", title)
+            program.keys("Escape")
+            program.wait_gone("dialog", title)
+
+        # F2 saves: the catalog is written in file-name order.
+        program.keys("F2")
+        saved = b"AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nconfig   sys A01\r\n"
+        poll("F2 to save the catalog", lambda: open(f"{work}/data/BOOKS.QRV", "rb").read() == saved)
+
+        # The window list from the keyboard: a new window, then the first one by
+        # its number; the reader follows into its current row.
+        program.choose("Window", "n")
+        poll("a second window", lambda: find(program.frame, "list", "no name"))
+        events.heard.clear()
+        program.choose("Window", "1")
+        poll("the first window's current row to have the focus",
+             lambda: "focused" in states(rows[1]) and (expected[1], True) in events.heard)
+
+        program.keys("alt+x")
+        code = program.process.wait(timeout=TIMEOUT)
+        check(code == 0, f"the program ended with code {code}")
+        program = None
+        print("a11y e2e: passed")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        if program is not None:
+            try:
+                print("\n".join(dump(program.app, max_depth=5)), file=sys.stderr)
+            except Exception:  # the tree itself may be what failed
+                pass
+            program.shot(shots, "a11y-failure")
+        return 1
+    finally:
+        if program is not None and program.process.poll() is None:
+            program.process.kill()
+            program.process.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    os.makedirs(sys.argv[2], exist_ok=True)
+    sys.exit(run(os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])))

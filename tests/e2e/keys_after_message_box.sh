@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# After a message box the keys belong to the catalog window again, with no
+# window manager to make it active: End selects the last row, Alt+F opens the
+# File menu. Judged by the file the program writes. Nothing here gives the
+# main window the focus after a box.
+# Usage: keys_after_message_box.sh <qorvelw> <shots-dir>
+set -euo pipefail
+
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+done
+export QT_QPA_PLATFORM=xcb
+
+exe=$(readlink -f "$1")
+shots=$(readlink -f "$2")
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'kill $app_pid 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+app_pid=""
+
+for n in $(seq 90 140); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+sleep 0.3
+
+fail() { echo "FAIL: $*" >&2; import -window root "$shots/keys-failure.png" 2>/dev/null || true; exit 1; }
+wait_window() {  # title pattern
+  for _ in $(seq "${WAIT_TRIES:-200}"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
+keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.15; done; }
+shot() { sleep 0.4; /usr/bin/import -window root "$shots/$1.png" || echo "no screenshot $1" >&2; }
+gone() {  # window id: waits until it is no longer shown
+  for _ in $(seq 100); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0; sleep 0.05; done
+  return 1
+}
+
+# Sixty entries, more than the window shows.
+mkdir -p "$work/data" "$work/settings"
+for i in $(seq -w 1 60); do printf 'FILE%s   TXT A01\r\n' "$i"; done >"$work/data/BIG.QRV"
+printf 'A01 Tax papers\r\n' >"$work/data/BIG.MAP"
+cd "$work/data"
+
+SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" &
+app_pid=$!
+main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
+focus "$main"
+
+keys F3
+dlg=$(wait_window "^File Open$") || fail "File Open did not appear"
+focus "$dlg"
+xdotool type --delay 20 "$work/data/BIG.QRV"
+keys Return
+sleep 0.5
+focus "$main"
+
+# Find FILE10; Find again finds no further match and says so.
+keys ctrl+f
+dlg=$(wait_window "^Find file$") || fail "Find file did not appear"
+focus "$dlg"
+xdotool type --delay 30 "file10"
+keys Return
+sleep 0.3
+focus "$main"
+keys ctrl+a
+box=$(wait_window "^QORVELW$") || fail "the notice of Find again did not appear"
+focus "$box"
+keys Return
+gone "$box" || fail "the notice stayed"
+
+# End selects the last row, which Delete then offers.
+keys End
+shot keys-01-end-after-notice
+keys Delete
+dlg=$(WAIT_TRIES=60 wait_window "^Delete$") || fail "Delete did not appear after the notice"
+focus "$dlg"
+keys Return
+sleep 0.3
+focus "$main"
+
+# The close query answered Cancel; then Alt+F opens the File menu and A its Save as.
+keys ctrl+F4
+box=$(wait_window "^QORVELW$") || fail "the close query did not appear"
+focus "$box"
+keys Escape
+gone "$box" || fail "the close query stayed"
+keys alt+f a
+dlg=$(WAIT_TRIES=60 wait_window "^File Save As$") || fail "Alt+F, A opened no Save as after the close query"
+focus "$dlg"
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/data/OUT.QRV"
+keys Return
+sleep 0.5
+focus "$main"
+
+keys alt+x
+for _ in $(seq 100); do kill -0 $app_pid 2>/dev/null || break; sleep 0.05; done
+kill -0 $app_pid 2>/dev/null && fail "program did not end on Alt+X"
+wait $app_pid || fail "program ended with code $?"
+app_pid=""
+
+[ -f "$work/data/OUT.QRV" ] || fail "Save as wrote no OUT.QRV"
+expected=$(for i in $(seq -w 1 59); do printf 'FILE%s   TXT A01\r\n' "$i"; done | od -An -c)
+actual=$(od -An -c "$work/data/OUT.QRV")
+[ "$actual" = "$expected" ] || fail "OUT.QRV is not the catalog without its last row: $(tr -d '\r' <"$work/data/OUT.QRV" | diff - <(seq -w 1 59 | sed 's/^/FILE/;s/$/   TXT A01/') | head -5)"
+
+echo "e2e: keys after message boxes passed"

@@ -1,0 +1,535 @@
+// Saving catalogs and the settings file on real, small file systems that fail
+// in real ways: full before, during and at the very end of the write and at
+// sync, out of inodes, read-only, directories taken away, links of every kind,
+// names that are not UTF-8, hard links, files of another owner. After each
+// save: the message the program shows, every file of the file system byte for
+// byte, and nothing left that was not there before.
+//
+// Each case mounts its own tmpfs (or an ext4 image on a tmpfs smaller than
+// the image, for a disk that fills up only when the cache is written out), so
+// the cases need root; without it they are skipped.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/settings_file.h"
+#include "app/stream_types.h"
+#include "model/catalog_files.h"
+#include "platform/file_service.h"
+#include "platform/program_identity.h"
+#include "tests/faults/mounted_file_system.h"
+#include "tests/support/fake_frame.h"
+#include "tests/support/message_box_script.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::MountedFileSystem;
+
+constexpr std::size_t kPage = 4096;
+
+// ---- the file system as it stands -------------------------------------------
+
+// Every entry under root, by relative path: "file <bytes>", "dir", "link <target>", "fifo", "other".
+using Tree = std::map<std::string, std::string>;
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return "<unreadable>";
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return bytes;
+}
+
+void Walk(const std::string& root, const std::string& relative, Tree& tree) {
+  DIR* dir = ::opendir((root + relative).c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    const std::string rel = relative + "/" + name;
+    struct stat st {};
+    ::lstat((root + rel).c_str(), &st);
+    if (S_ISREG(st.st_mode)) {
+      tree[rel] = "file " + ReadAll(root + rel);
+    } else if (S_ISDIR(st.st_mode)) {
+      tree[rel] = "dir";
+      Walk(root, rel, tree);
+    } else if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = ::readlink((root + rel).c_str(), target, sizeof target);
+      tree[rel] = "link " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+    } else {
+      tree[rel] = S_ISFIFO(st.st_mode) ? "fifo" : "other";
+    }
+  }
+}
+
+Tree TreeOf(const std::string& root) {
+  Tree tree;
+  Walk(root, "", tree);
+  return tree;
+}
+
+// Only the differences, so that a failure shows what changed and not two
+// file systems of 64 KiB each.
+std::string Differences(const Tree& expected, const Tree& actual) {
+  auto brief = [](const std::string& s) {
+    return s.size() <= 40 ? s : s.substr(0, 40) + "...(" + std::to_string(s.size()) + " bytes)";
+  };
+  std::string out;
+  for (const auto& [path, what] : expected) {
+    const auto it = actual.find(path);
+    if (it == actual.end())
+      out += "  missing " + path + "\n";
+    else if (it->second != what)
+      out += "  changed " + path + ": expected " + brief(what) + ", is " + brief(it->second) + "\n";
+  }
+  for (const auto& [path, what] : actual)
+    if (expected.find(path) == expected.end()) out += "  new " + path + ": " + brief(what) + "\n";
+  return out;
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << path;
+  ASSERT_EQ(::fsync(fd), 0);
+  ::close(fd);
+}
+
+// Fills the file system with the file at path until exactly `pages` pages are free.
+void FillLeaving(const std::string& path, std::size_t pages) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string chunk(kPage, 'F');
+  off_t size = 0;
+  for (;;) {
+    const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    size += n;
+  }
+  size -= static_cast<off_t>(size % kPage);
+  ASSERT_GE(size, static_cast<off_t>(pages * kPage)) << "file system too small for the filler";
+  ASSERT_EQ(::ftruncate(fd, size - static_cast<off_t>(pages * kPage)), 0);
+  ::fsync(fd);
+  ::close(fd);
+  struct statvfs vfs {};
+  ASSERT_EQ(::statvfs(path.substr(0, path.rfind('/')).c_str(), &vfs), 0);
+  ASSERT_EQ(vfs.f_bavail * vfs.f_frsize, pages * kPage);
+}
+
+// Takes every inode the file system has left.
+void UseAllInodes(const std::string& directory) {
+  for (int i = 0;; ++i) {
+    const int fd = ::open((directory + "/i" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) {
+      ASSERT_EQ(errno, ENOSPC);
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+// ---- the two writers ---------------------------------------------------------
+
+enum class Writer { Catalog, Settings };
+
+const char* NameOf(Writer w) { return w == Writer::Catalog ? "catalog" : "settings"; }
+void PrintTo(Writer w, std::ostream* os) { *os << NameOf(w); }
+
+// 456 lines of 18 bytes: 8208 bytes, so that only the last line crosses
+// into a third page.
+constexpr int kCatalogLines = 456;
+
+model::EntryCollection NewEntries() {
+  model::EntryCollection entries;
+  char line[32];
+  for (int i = 0; i < kCatalogLines; ++i) {
+    std::snprintf(line, sizeof line, "N%07d TXT A01", i);
+    entries.InsertUnique(line);
+  }
+  return entries;
+}
+
+std::string CatalogBytes() {
+  std::string bytes;
+  const model::EntryCollection entries = NewEntries();
+  for (int16_t i = 0; i < entries.Count(); ++i) bytes += *entries.At(i) + "\r\n";
+  return bytes;
+}
+
+// The settings of a frame with `windows` empty catalog windows, saved to path.
+std::vector<std::string> SaveSettingsTo(const std::string& path, int windows) {
+  platform::ProgramIdentity id;
+  id.SettingsPath = path;
+  id.SettingsSignature = std::string("QORVELW v1.6 settings") + '\x1A';
+  platform::SetIdentity(id);
+  testing_support::MessageBoxScript boxes;
+  {
+    testing_support::FakeFrame screen;
+    app::MainFrame frame;
+    frame.Attach(&screen);
+    for (int i = 0; i < windows; ++i) frame.MakeCatalogWindow();
+    app::SaveSettings(frame);
+  }
+  std::vector<std::string> texts;
+  for (const testing_support::ShownBox& box : boxes.Shown()) texts.push_back(box.text);
+  platform::SetIdentity({});
+  return texts;
+}
+
+// As many windows as make a settings file whose last 1024-byte block (the
+// stream's buffer) is the only one in its page, past two full pages: then the
+// last write alone fails on a disk two pages short.
+int SettingsWindows() {
+  static const int windows = [] {
+    testing_support::TempDir scratch;
+    for (int n = 1; n < 400; ++n) {
+      SaveSettingsTo(scratch / "S.SET", n);
+      const std::size_t size = scratch.Read("S.SET").size();
+      if (size > 2 * kPage && size % kPage != 0 && size % kPage <= 1024) return n;
+    }
+    return 0;
+  }();
+  return windows;
+}
+
+std::string SettingsBytes() {
+  static const std::string bytes = [] {
+    testing_support::TempDir scratch;
+    SaveSettingsTo(scratch / "S.SET", SettingsWindows());
+    return scratch.Read("S.SET");
+  }();
+  return bytes;
+}
+
+std::string NewBytes(Writer w) { return w == Writer::Catalog ? CatalogBytes() : SettingsBytes(); }
+
+std::vector<std::string> Save(Writer w, const std::string& path) {
+  if (w == Writer::Settings) return SaveSettingsTo(path, SettingsWindows());
+  testing_support::MessageBoxScript boxes;
+  bool cleared = false;
+  const bool ok = model::WriteCatalogFile(path, NewEntries(), nullptr, [&] { cleared = true; });
+  EXPECT_EQ(ok, cleared);
+  std::vector<std::string> texts;
+  for (const testing_support::ShownBox& box : boxes.Shown()) texts.push_back(box.text);
+  return texts;
+}
+
+// ---- what a save must end in --------------------------------------------------
+
+enum class Outcome { Saved, Refused, DiskFull, Failed };
+
+// The message each writer shows; none for a save that worked.
+std::vector<std::string> MessagesFor(Writer w, Outcome outcome, const std::string& path, int refusal) {
+  if (outcome == Outcome::Saved) return {};
+  if (w == Writer::Catalog) return {(outcome == Outcome::Refused ? "Open error\r" : "Write error\r") + path};
+  std::string status;
+  switch (outcome) {
+    case Outcome::Refused: status = "-2(" + std::to_string(refusal) + ") Cannot initialize stream"; break;
+    case Outcome::DiskFull: status = "-4(0) Cannot expand stream"; break;
+    default: status = "-1(29) Access error"; break;
+  }
+  return {"Unable to save setup file\r" + path + "\r" + status};
+}
+
+// Runs something just before the save puts its file in place, through the
+// real service: another program acting on the directory meanwhile.
+class BeforeCommit final : public platform::FileService {
+ public:
+  BeforeCommit(platform::FileService& real, std::function<void()> act) : real_(real), act_(std::move(act)) {}
+  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& p, platform::FileError* e) override {
+    return real_.OpenForReading(p, e);
+  }
+  std::unique_ptr<platform::OutputFile> CreateReplacing(const std::string& p, platform::FileError* e) override {
+    std::unique_ptr<platform::OutputFile> out = real_.CreateReplacing(p, e);
+    if (out == nullptr) return out;
+    return std::make_unique<Hooked>(std::move(out), act_);
+  }
+  bool EntryExists(const std::string& p) override { return real_.EntryExists(p); }
+  std::vector<std::string> DirectoryNames(const std::string& d) override { return real_.DirectoryNames(d); }
+
+ private:
+  class Hooked final : public platform::OutputFile {
+   public:
+    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act) : out_(std::move(out)), act_(std::move(act)) {}
+    bool Write(const char* d, std::size_t n) override { return out_->Write(d, n); }
+    bool Commit() override {
+      act_();
+      return out_->Commit();
+    }
+    platform::FileError LastError() const override { return out_->LastError(); }
+
+   private:
+    std::unique_ptr<platform::OutputFile> out_;
+    std::function<void()> act_;
+  };
+  platform::FileService& real_;
+  std::function<void()> act_;
+};
+
+struct Case {
+  const char* name = "";
+  std::string mount = "size=64k,nr_inodes=64";
+  // Builds what is on the file system before the save; root is the mount.
+  std::function<void(const std::string& root, Writer)> setup = {};
+  std::string target = "T.QRV";  // the path saved to, relative to the root
+  Outcome outcome = Outcome::Saved;
+  int refusal = 5;                 // the settings' error code of a refusal
+  std::string savedAs = {};        // where the new content lands, when not at target
+  std::function<void(const std::string& root)> meanwhile = {};  // just before the commit
+  // The changes besides the new content; tree paths start with "/".
+  std::function<void(Tree&)> change = {};
+  bool ext4 = false;  // on an ext4 image that fills up only when written out
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const std::string kOld = "OLD      TXT A01\r\n";
+
+std::vector<Case> Cases() {
+  auto old = [](const std::string& root, Writer) { Put(root + "/T.QRV", kOld); };
+  auto full = [old](std::size_t pages) {
+    return [old, pages](const std::string& root, Writer w) {
+      old(root, w);
+      FillLeaving(root + "/filler", pages);
+    };
+  };
+  auto pagesOf = [](Writer w) { return NewBytes(w).size() / kPage; };
+  std::vector<Case> cases;
+
+  cases.push_back({.name = "a plain replace", .setup = old});
+  cases.push_back({.name = "a new file", .setup = [](const std::string&, Writer) {}});
+
+  // A full disk, wherever the write meets it.
+  cases.push_back({.name = "disk full before the write", .setup = full(0), .outcome = Outcome::DiskFull});
+  cases.push_back({.name = "disk full during the write", .setup = full(1), .outcome = Outcome::DiskFull});
+  cases.push_back({.name = "disk full at the very end of the write",
+                   .setup = [=](const std::string& root, Writer w) { full(pagesOf(w))(root, w); },
+                   .outcome = Outcome::DiskFull});
+  cases.push_back({.name = "exactly room enough",
+                   .setup = [=](const std::string& root, Writer w) { full(pagesOf(w) + 1)(root, w); }});
+  cases.push_back({.name = "disk full at sync",
+                   .setup =
+                       [](const std::string& root, Writer) {
+                         Put(root + "/T.QRV", kOld);
+                         ::sync();
+                         // The image's own disk is full: the file system takes
+                         // the new file into its cache and fails writing it out.
+                         FillLeaving(root.substr(0, root.rfind('/')) + "/filler", 0);
+                       },
+                   .outcome = Outcome::DiskFull,
+                   .change = [](Tree& t) { t.erase("/lost+found"); },
+                   .ext4 = true});
+  cases.push_back({.name = "no inodes left",
+                   .mount = "size=64k,nr_inodes=8",
+                   .setup =
+                       [old](const std::string& root, Writer w) {
+                         old(root, w);
+                         UseAllInodes(root);
+                       },
+                   .outcome = Outcome::Refused,
+                   .refusal = 112});
+
+  // Read-only, at each level.
+  cases.push_back({.name = "read-only file",
+                   .setup =
+                       [old](const std::string& root, Writer w) {
+                         old(root, w);
+                         ::chmod((root + "/T.QRV").c_str(), 0444);
+                       },
+                   .outcome = Outcome::Refused});
+  cases.push_back({.name = "read-only directory",
+                   .setup =
+                       [](const std::string& root, Writer) {
+                         ::mkdir((root + "/ro").c_str(), 0755);
+                         Put(root + "/ro/T.QRV", kOld);
+                         ::chmod((root + "/ro").c_str(), 0555);
+                       },
+                   .target = "ro/T.QRV",
+                   .outcome = Outcome::Refused});
+  cases.push_back({.name = "read-only file system", .setup = old, .outcome = Outcome::Refused});
+
+  // The directory or the target taken away.
+  cases.push_back({.name = "directory removed before the save",
+                   .target = "gone/T.QRV",
+                   .outcome = Outcome::Refused,
+                   .refusal = 3});
+  cases.push_back({.name = "directory removed during the save",
+                   .setup =
+                       [](const std::string& root, Writer) {
+                         ::mkdir((root + "/d").c_str(), 0755);
+                         Put(root + "/d/T.QRV", kOld);
+                       },
+                   .target = "d/T.QRV",
+                   .outcome = Outcome::Failed,
+                   .meanwhile =
+                       [](const std::string& root) {
+                         ::unlink((root + "/d/T.QRV").c_str());
+                         ::rmdir((root + "/d").c_str());
+                       },
+                   .change =
+                       [](Tree& t) {
+                         t.erase("/d");
+                         t.erase("/d/T.QRV");
+                       }});
+  cases.push_back({.name = "target is a directory",
+                   .setup = [](const std::string& root, Writer) { ::mkdir((root + "/T.QRV").c_str(), 0755); },
+                   .outcome = Outcome::Refused});
+  cases.push_back({.name = "target replaced by a directory during the save",
+                   .setup = old,
+                   .outcome = Outcome::Failed,
+                   .meanwhile =
+                       [](const std::string& root) {
+                         ::unlink((root + "/T.QRV").c_str());
+                         ::mkdir((root + "/T.QRV").c_str(), 0755);
+                         Put(root + "/T.QRV/inside", "KEEP");
+                       },
+                   .change =
+                       [](Tree& t) {
+                         t["/T.QRV"] = "dir";
+                         t["/T.QRV/inside"] = "file KEEP";
+                       }});
+
+  // Links, followed as the kernel follows them.
+  auto linked = [old](std::vector<std::pair<std::string, std::string>> links, std::vector<std::string> dirs = {}) {
+    return [=](const std::string& root, Writer w) {
+      for (const std::string& d : dirs) ::mkdir((root + "/" + d).c_str(), 0755);
+      old(root, w);
+      for (const auto& [at, to] : links) {
+        const std::string target = to.starts_with("@") ? root + to.substr(1) : to;
+        ASSERT_EQ(::symlink(target.c_str(), (root + "/" + at).c_str()), 0) << at;
+      }
+    };
+  };
+  cases.push_back({.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back({.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back({.name = "relative link through a linked directory",
+                   .setup = [](const std::string& root, Writer) {
+                     for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
+                     Put(root + "/keep/REAL.QRV", kOld);
+                     ::symlink("../keep/sub", (root + "/m/via").c_str());
+                     ::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str());
+                   },
+                   .target = "m/via/L.QRV",
+                   .savedAs = "keep/REAL.QRV"});
+  cases.push_back({.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
+  cases.push_back({.name = "link to a device", .setup = linked({{"L.QRV", "/dev/null"}}), .target = "L.QRV",
+                   .outcome = Outcome::Refused});
+  cases.push_back({.name = "link loop", .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}), .target = "L.QRV",
+                   .outcome = Outcome::Refused});
+
+  // Names and owners.
+  cases.push_back({.name = "name that is not UTF-8",
+                   .setup = [](const std::string& root, Writer) { Put(root + "/caf\xe9.QRV", kOld); },
+                   .target = "caf\xe9.QRV"});
+  cases.push_back({.name = "hard link",
+                   .setup =
+                       [old](const std::string& root, Writer w) {
+                         old(root, w);
+                         ::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str());
+                       }});
+  cases.push_back({.name = "file of another owner",
+                   .setup =
+                       [old](const std::string& root, Writer w) {
+                         old(root, w);
+                         ::chown((root + "/T.QRV").c_str(), 4321, 8765);
+                         ::chmod((root + "/T.QRV").c_str(), 0604);
+                       }});
+  return cases;
+}
+
+class FileSystemFaults : public ::testing::TestWithParam<std::tuple<Case, Writer>> {
+ protected:
+  static void SetUpTestSuite() {
+    static const bool registered = (app::RegisterStreamTypes(), true);
+    (void)registered;
+  }
+};
+
+TEST_P(FileSystemFaults, SaveEndsAsExpected) {
+  const auto& [c, writer] = GetParam();
+  const std::string newBytes = NewBytes(writer);  // made elsewhere first, not through a case's file system
+  MountedFileSystem fs = c.ext4 ? MountedFileSystem::Ext4OnSmallDisk("16m", "1m") : MountedFileSystem::Tmpfs(c.mount);
+  if (!fs.Ready()) GTEST_SKIP() << fs.Why();
+  if (c.setup) {
+    c.setup(fs.Root(), writer);
+    if (HasFatalFailure()) return;
+  }
+  if (std::string(c.name) == "read-only file system") {
+    ASSERT_TRUE(fs.RemountReadOnly());
+  }
+
+  struct stat ownerBefore {};
+  ::stat((fs / c.target).c_str(), &ownerBefore);
+  Tree expected = TreeOf(fs.Root());
+  if (c.outcome == Outcome::Saved) expected["/" + (c.savedAs.empty() ? c.target : c.savedAs)] = "file " + newBytes;
+  if (c.change) c.change(expected);
+
+  const std::string path = fs / c.target;
+  std::vector<std::string> shown;
+  if (c.meanwhile) {
+    BeforeCommit hooked(platform::Files(), [&] { c.meanwhile(fs.Root()); });
+    platform::FileService* real = platform::SetFileService(&hooked);
+    shown = Save(writer, path);
+    platform::SetFileService(real);
+  } else {
+    shown = Save(writer, path);
+  }
+
+  EXPECT_EQ(shown, MessagesFor(writer, c.outcome, path, c.refusal));
+  Tree actual = TreeOf(fs.Root());
+  if (c.ext4) actual.erase("/lost+found");
+  EXPECT_EQ(Differences(expected, actual), "");
+
+  if (c.outcome == Outcome::Saved) {
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    if (ownerBefore.st_ino != 0) {
+      EXPECT_EQ(after.st_uid, ownerBefore.st_uid);
+      EXPECT_EQ(after.st_gid, ownerBefore.st_gid);
+      EXPECT_EQ(after.st_mode, ownerBefore.st_mode);
+    }
+    // What was saved reads back through the same path.
+    if (writer == Writer::Catalog) {
+      const model::CatalogFileContents read = model::ReadCatalogFile(path, nullptr);
+      EXPECT_EQ(read.Entries.Count(), kCatalogLines);
+    }
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Writer>>& info) {
+  std::string name = std::string(NameOf(std::get<1>(info.param))) + "_";
+  for (const char ch : std::string(std::get<0>(info.param).name)) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    name += std::isalnum(u) ? ch : '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FileSystemFaults,
+                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(Writer::Catalog, Writer::Settings)),
+                         CaseName);
+
+}  // namespace
