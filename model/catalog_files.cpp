@@ -81,6 +81,7 @@ ReadOutcome GatherLines(const std::string& path, LineGatherer<Ordering>& gathere
   platform::FileError error = platform::FileError::None;
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, &error);
   if (file == nullptr) return ReadOutcome::NotOpened;
+  busy.Expect(file->Size());
   TextLineReader reader(*file, [&busy](long long bytes) { busy.Progress(bytes); });
   std::string line;
   for (;;) {

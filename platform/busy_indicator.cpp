@@ -22,6 +22,10 @@ BusyScope::~BusyScope() {
   if (indicator_ != nullptr) indicator_->End();
 }
 
+void BusyScope::Expect(long long bytes) const {
+  if (indicator_ != nullptr) indicator_->Expect(bytes);
+}
+
 void BusyScope::Progress(long long bytes) const {
   if (indicator_ != nullptr) indicator_->Progress(bytes);
 }

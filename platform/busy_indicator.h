@@ -16,6 +16,9 @@ class BusyIndicator {
   };
   virtual ~BusyIndicator() = default;
   virtual void Begin(Kind kind, const std::string& path) = 0;
+  // The size the innermost operation expects to handle, once the file is
+  // open; 0 when the file tells none.
+  virtual void Expect(long long bytes) = 0;
   // bytes of the innermost operation handled so far; called often, so cheap
   // unless something is to be shown.
   virtual void Progress(long long bytes) = 0;
@@ -34,6 +37,7 @@ class BusyScope {
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
+  void Expect(long long bytes) const;
   void Progress(long long bytes) const;
 
  private:

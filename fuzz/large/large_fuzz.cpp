@@ -4,7 +4,7 @@
 // reading. The input is a recipe for such a file: how many lines, how many
 // distinct keys in which order, the line ends, and the texts the lines are
 // made of. Both readers must keep exactly what inserting every line of the
-// file one by one keeps.
+// file one by one keeps, and qorvel's sort must agree with opening the file.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/sorted_lines.h"
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
 #include "platform/message_box.h"
@@ -124,6 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(Texts(catalog.Entries) == entries);
   Check(catalog.Cut == entriesCut);
   Check(boxes == (entriesCut ? 1 : 0));
+
+  // sort refuses what opening would cut, and otherwise writes what Save would.
+  const cli::SortedLines sorted = cli::SortLines(files.files["/d/BIG.QRV"]);
+  Check(sorted.Cut == catalog.Cut);
+  if (!sorted.Cut) {
+    std::string saved;
+    for (const std::string& e : entries) saved += e + "\r\n";
+    Check(cli::CatalogText(sorted.Entries) == saved);
+  }
 
   boxes = 0;
   std::vector<std::string> maps;

@@ -1,7 +1,5 @@
 #include "platform/qt/busy_indicator_qt.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QEvent>
 #include <QProgressDialog>
@@ -16,14 +14,6 @@ namespace {
 constexpr int kSteps = 1000;
 // Repaints at most this often: painting is not what the time should go to.
 constexpr qint64 kRepaintMs = 50;
-
-// The size of a regular file, 0 when there is none to tell (a pipe, a file of
-// /proc, which says 0 whatever it holds).
-long long SizeOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  return static_cast<long long>(info.st_size);
-}
 
 QString Amount(long long bytes) {
   if (bytes < 1024 * 1024) return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
@@ -53,11 +43,15 @@ QtBusyIndicator::~QtBusyIndicator() {
 
 void QtBusyIndicator::Begin(Kind kind, const std::string& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Operation op{kind, path, kind == Kind::Reading ? SizeOf(path) : 0, {}};
+  Operation op{kind, path, 0, {}};
   op.started.start();
   operations_.push_back(std::move(op));
   // An outer operation's window does not stand for this one.
   dialog_.reset();
+}
+
+void QtBusyIndicator::Expect(long long bytes) {
+  if (!operations_.empty()) operations_.back().size = bytes > 0 ? bytes : 0;
 }
 
 void QtBusyIndicator::Progress(long long bytes) {

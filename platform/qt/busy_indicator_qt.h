@@ -24,6 +24,7 @@ class QtBusyIndicator final : public BusyIndicator {
   ~QtBusyIndicator() override;
 
   void Begin(Kind kind, const std::string& path) override;
+  void Expect(long long bytes) override;
   void Progress(long long bytes) override;
   void End() override;
 
@@ -35,7 +36,7 @@ class QtBusyIndicator final : public BusyIndicator {
   struct Operation {
     Kind kind;
     std::string path;
-    long long size;  // 0 when not known
+    long long size;  // as the opened file told it; 0 when not known
     QElapsedTimer started;
   };
   void Show(const Operation& op, long long bytes);

@@ -331,6 +331,7 @@ TEST_F(SettingsFileTest, ReadingAndWritingShowTheBusyPointerBeforeAnyMessage) {
         return platform::IDOK;
       });
   const std::string file = File({{books, 0x04300000, 1, -32768, 0, -32768, 0, 0, books}});
+  dir.Write("BOOKS.QRV", "README   TXT A01\r\n");  // the size the read expects
   for (const bool damaged : {false, true}) {
     busy.events.clear();
     dir.Write("QORVELW.SET", damaged ? file.substr(0, file.size() - 1) : file);
@@ -338,7 +339,8 @@ TEST_F(SettingsFileTest, ReadingAndWritingShowTheBusyPointerBeforeAnyMessage) {
     EXPECT_EQ(app::LoadSettings(run.frame), !damaged);
     std::vector<std::string> expected = {"begin quick " + set};
     if (!damaged)
-      expected.insert(expected.end(), {"begin reading " + books, "end", "begin reading " + dir / "BOOKS.MAP", "end"});
+      expected.insert(expected.end(), {"begin reading " + books, "expect 18", "end",  //
+                                       "begin reading " + dir / "BOOKS.MAP", "expect 16", "end"});
     expected.push_back("end");
     if (damaged) expected.push_back("box");
     EXPECT_EQ(busy.Outline(), expected) << damaged;

@@ -504,7 +504,7 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
 
   const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
   EXPECT_EQ(read.Entries.Count(), 9000);
-  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "end"}));
+  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end"}));
   const std::vector<long long> reports = busy.Reports();
   ASSERT_GE(reports.size(), 3u) << "one report per piece read";
   EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
@@ -513,7 +513,7 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
   busy.events.clear();
   ReadMapListFile("/c/a.QRV", nullptr);
   ReadCatalogFile("/c/missing.QRV", nullptr);
-  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.MAP", "end", "begin reading /c/missing.QRV", "end"}));
+  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.MAP", "expect 16", "end", "begin reading /c/missing.QRV", "end"}));
 
   busy.events.clear();
   EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, nullptr));
@@ -526,7 +526,8 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
   ReadCatalogFile("/c/a.QRV", nullptr);
   files.failWriteAt = files.writeCalls + 3;
   WriteCatalogFile("/c/b.QRV", read.Entries, nullptr);
-  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "end", "box Error reading file\r/c/a.QRV",
+  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end",
+                                   "box Error reading file\r/c/a.QRV",
                                    "begin quick /c/b.QRV", "end", "box Write error\r/c/b.QRV"}));
   platform::SetMessageBoxOperation(previous);
 }

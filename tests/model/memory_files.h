@@ -84,6 +84,7 @@ class MemoryFiles final : public platform::FileService {
       return static_cast<long long>(n);
     }
     platform::FileError LastError() const override { return error_; }
+    long long Size() const override { return static_cast<long long>(content_.size()); }
 
    private:
     MemoryFiles& owner_;

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "platform/qt/busy_indicator_qt.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -49,24 +48,24 @@ TEST(QtBusyIndicator, EveryOperationShowsTheWaitCursorUntilItEnds) {
 }
 
 TEST(QtBusyIndicator, ALongReadShowsBytesReadOfTheFileSize) {
-  testing_support::TempDir dir;
-  dir.Write("BIG.QRV", std::string(200 * 1024, 'x'));
   struct Case {
     const char* what;
     std::string path;
+    long long size;  // as the opened file tells it
     long long bytes;
     int maximum;
     int value;
     QString shown;
   } cases[] = {
-      {"known size", dir / "BIG.QRV", 50 * 1024, 1000, 250, "50 KB of 200 KB"},
-      {"grew past its size", dir / "BIG.QRV", 300 * 1024, 0, -1, "300 KB read"},
-      {"no size to tell", "/proc/self/status", 3 * 1024 * 1024 + 1024 * 1024 / 2, 0, -1, "3.5 MB read"},
+      {"known size", "/c/BIG.QRV", 200 * 1024, 50 * 1024, 1000, 250, "50 KB of 200 KB"},
+      {"grew past its size", "/c/BIG.QRV", 200 * 1024, 300 * 1024, 0, -1, "300 KB read"},
+      {"no size to tell", "/proc/self/status", 0, 3 * 1024 * 1024 + 1024 * 1024 / 2, 0, -1, "3.5 MB read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QtBusyIndicator busy(0ms);
     busy.Begin(Kind::Reading, c.path);
+    busy.Expect(c.size);
     busy.Progress(c.bytes);
     QProgressDialog* window = busy.ProgressWindow();
     ASSERT_NE(window, nullptr);

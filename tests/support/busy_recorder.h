@@ -13,7 +13,7 @@ namespace testing_support {
 class BusyRecorder final : public platform::BusyIndicator {
  public:
   struct Event {
-    std::string what;  // "begin reading", "begin quick", "progress", "end", or a note
+    std::string what;  // "begin reading", "begin quick", "expect <bytes>", "progress", "end", or a note
     std::string path;
     long long bytes = 0;
   };
@@ -27,6 +27,7 @@ class BusyRecorder final : public platform::BusyIndicator {
     events.push_back({kind == Kind::Reading ? "begin reading" : "begin quick", path, 0});
     ++depth;
   }
+  void Expect(long long bytes) override { events.push_back({"expect " + std::to_string(bytes), "", bytes}); }
   void Progress(long long bytes) override { events.push_back({"progress", "", bytes}); }
   void End() override {
     events.push_back({"end", "", 0});
