@@ -11,6 +11,7 @@
 #include "app/main_frame.h"
 #include "app/stream_types.h"
 #include "catalog/catalog_window.h"
+#include "platform/file_service.h"
 #include "platform/program_identity.h"
 #include "tests/support/busy_recorder.h"
 #include "tests/support/fake_frame.h"
@@ -283,6 +284,29 @@ TEST_F(SettingsFileTest, ACatalogThatIsGoneComesBackEmptyUnderItsName) {
   ASSERT_EQ(run.frame.Children().size(), 1u);
   EXPECT_EQ(run.frame.Children()[0]->Entries()->Count(), 0);
   EXPECT_EQ(run.frame.Children()[0]->Child()->Caption(), gone);
+}
+
+// A stored name is bytes: one that is not UTF-8 (a Latin-1 name) reopens that
+// very file, and saving writes it back there, with no file of another name.
+TEST_F(SettingsFileTest, AStoredNameThatIsNotUtf8ReopensAndSavesThatFile) {
+  const std::string latin1 = dir / "caf\xe9.QRV";
+  dir.Write("caf\xe9.QRV", "README   TXT A01\r\nAUTOEXEC BAT B12\r\n");
+  dir.Write("caf\xe9.MAP", "A01 Caf\xe9 papers\r\n");
+  dir.Write("QORVELW.SET", File({{latin1, 0x04300000, 1, -32768, 0, -32768, 0, 0, latin1}}));
+  MessageBoxScript boxes;
+  Run run;
+  ASSERT_TRUE(app::LoadSettings(run.frame));
+  ASSERT_EQ(run.frame.Children().size(), 1u);
+  CatalogWindow* w = run.frame.Children()[0];
+  EXPECT_EQ(w->GetFileName(), latin1);
+  EXPECT_EQ(w->Child()->Caption(), latin1);
+  EXPECT_EQ(w->GetLine(1), "README   TXT A01 Caf\xe9 papers");
+  w->SaveCommand();
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_EQ(dir.Read("caf\xe9.QRV"), "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\n");
+  app::SaveSettings(run.frame);
+  EXPECT_EQ(dir.Read("QORVELW.SET"), File({{latin1, 0x04300000, 1, -32768, 0, -32768, 0, 0, latin1}}));
+  EXPECT_FALSE(platform::Files().EntryExists(dir / "caf\xef\xbf\xbd.QRV"));
 }
 
 // The name field holds 79 bytes and a zero; a name that fills all 80 bytes

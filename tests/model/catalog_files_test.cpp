@@ -485,6 +485,25 @@ TEST(CatalogFiles, ReadingStopsOnceNothingLaterCanChangeTheResult) {
   }
 }
 
+// The size a file tells is what the progress window expects, never where the
+// reading stops: a file of /proc says 0, and a file can grow while it is read.
+TEST(CatalogFiles, ASizeTheFileTellsDoesNotEndTheRead) {
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += Numbered(i) + "\r\n";
+  for (const long long told : {0LL, 100LL, static_cast<long long>(content.size()) / 2}) {
+    SCOPED_TRACE(told);
+    MemoryFiles files;
+    files.readChunk = 4096;
+    files.reportedSize = told;
+    files.files["/c/a.QRV"] = content;
+    testing_support::BusyRecorder busy;
+    const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+    EXPECT_EQ(read.Entries.Count(), 3000);
+    EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(told), "end"}));
+    EXPECT_EQ(busy.Reports().back(), static_cast<long long>(content.size()));
+  }
+}
+
 // The reader and the writer tell the busy indicator what they do, and the
 // indicator is done before any message is shown.
 TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
