@@ -45,13 +45,16 @@ SessionEnd::~SessionEnd() = default;
 bool SessionEnd::Ask() { return filter_->Ask(); }
 
 struct Application::State {
-  State(int& argc, char** argv) : app(argc, argv) {}
+  // Qt sees the program's name only: every argument is the program's own,
+  // and Qt would otherwise take some (-style, -reverse) for itself.
+  explicit State(char** argv) : app(argc, argv) {}
+  int argc = 1;
   QApplication app;
   QtBusyIndicator busy;
   std::unique_ptr<SessionEnd> sessionEnd;
 };
 
-Application::Application(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
+Application::Application(char** argv) : state_(std::make_unique<State>(argv)) {
   QApplication::setApplicationName("Quorvel");
   posix::InstallFileService();
   InstallMessageBox();

@@ -493,6 +493,13 @@ void FrameWindowQt::OnSubWindowActivated(QMdiSubWindow* window) {
 void FrameWindowQt::Show() {
   if (destroyed_) return;
   show();
+  // A maximized child whose caption changed before the frame was shown (a
+  // catalog opened at start) left the frame's title with its first caption.
+  if (QMdiSubWindow* active = area_->activeSubWindow(); active != nullptr && active->isMaximized()) {
+    const QString caption = active->windowTitle();
+    active->setWindowTitle(QString());
+    active->setWindowTitle(caption);
+  }
   activateWindow();
 }
 

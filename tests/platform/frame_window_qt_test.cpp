@@ -745,6 +745,16 @@ TEST_F(FrameTest, ChildrenMadeBeforeTheFrameIsShownComeUpAsAsked) {
   EXPECT_EQ(log_.back(), "B:Activated(1)");
 }
 
+TEST_F(FrameTest, TheFrameTitleNamesTheMaximizedChildByItsCaptionWhenShown) {
+  // A catalog opened before the frame is shown renames its window then.
+  MdiChild* big = Child("no name", {}, ShowState::Maximized);
+  big->SetCaption("/data/BOOKS.QRV");
+  ShowActive();
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[/data/BOOKS.QRV]"))) << window_->windowTitle().toStdString();
+  big->SetCaption("<BOOKS>");
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[<BOOKS>]"))) << window_->windowTitle().toStdString();
+}
+
 // The first start's maximized window and records without a normal place are
 // made before the frame is shown; their restore size comes from the area
 // the frame is shown with.
