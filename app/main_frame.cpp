@@ -33,9 +33,27 @@ MainFrame::~MainFrame() {
   children_.clear();
 }
 
-void MainFrame::SetUpFrame() {
-  if (!LoadSettings(*this)) MakeCatalogWindow(/*maximized=*/true);
+void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
+  const bool loaded = LoadSettings(*this);
+  if (!loaded && catalogs.empty()) MakeCatalogWindow(/*maximized=*/true);
+  for (const std::string& path : catalogs) {
+    if (window_ == nullptr) break;  // the user chose to end after a window could not be made
+    // Made after a maximized one, a window shows maximized as a New window does.
+    OpenNamedCatalog(path, /*maximized=*/!loaded && children_.empty());
+  }
+  // Every name refused: the first start is what it would have been without them.
+  if (!loaded && !catalogs.empty() && window_ != nullptr && children_.empty()) MakeCatalogWindow(/*maximized=*/true);
   UpdateFrameMenu();
+}
+
+void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
+  // In the words of the Open dialog and the catalog files.
+  if (path.size() > catalog::kMaxFileName) {
+    platform::ReportError(window_, "Path too long\r" + path + "\rPaths have at most " +
+                                       std::to_string(catalog::kMaxFileName) + " characters.");
+    return;
+  }
+  if (catalog::CatalogWindow* w = MakeCatalogWindow(maximized); w != nullptr) w->OpenFile(path);
 }
 
 void MainFrame::UpdateFrameMenu() {
@@ -212,7 +230,7 @@ void MainFrame::ShowAbout() {
                            "\rQuorvel"
                            "\rMade by the Quorvel developers"
                            "\rQuestions and bug reports: the project's issue tracker"
-                           "\r(its address is in the README that comes with the program)";
+                           "\r(the README that comes with the program tells how)";
   platform::MessageBox(window_, text, "About this program", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 

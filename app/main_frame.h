@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalog/frame_link.h"
@@ -28,8 +29,11 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   platform::FrameWindow* Window() const { return window_; }
 
   // Reads the settings or makes one empty maximized catalog window, then
-  // applies the menu rule.
-  void SetUpFrame();
+  // applies the menu rule. catalogs: full paths given at start; each opens in
+  // a window of its own after those of the settings, the last one active.
+  // When no settings file was read, these take the place of the empty window:
+  // the first is made maximized, and the empty one only when none could be.
+  void SetUpFrame(const std::vector<std::string>& catalogs = {});
 
   // A command from the menu or a key: a grayed command is never carried out;
   // otherwise the active catalog window takes it first, then the frame.
@@ -74,6 +78,8 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
 
  private:
   void FrameCommand(int id);
+  // A catalog named at start, in a new window.
+  void OpenNamedCatalog(const std::string& path, bool maximized);
   // The menu describes the active catalog window again, after another one
   // applied its own rule (Save as starts that window afresh).
   void UpdateActiveMenus();

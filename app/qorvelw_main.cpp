@@ -1,8 +1,9 @@
-// The program's entry: identity strings and paths, the stream types, the main
-// frame with its windows, and the message loop.
+// The program's entry: the arguments, identity strings and paths, the stream
+// types, the main frame with its windows, and the message loop.
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,21 @@
 #include "platform/file_service.h"
 #include "platform/program_identity.h"
 #include "platform/qt/application.h"
+#include "platform/qt/command_line.h"
 
 extern char** environ;
 
 int main(int argc, char** argv) {
-  platform::qt::Application application(argc, argv);
+  // Before the application object: --help and --version need no display.
+  const platform::qt::CommandLine commandLine =
+      platform::qt::ReadCommandLine(std::vector<std::string>(argv, argv + argc), std::string(app::kVersion.substr(1)));
+  if (commandLine.Exit) {
+    std::fputs(commandLine.Out.c_str(), stdout);
+    std::fputs(commandLine.Err.c_str(), stderr);
+    return commandLine.ExitCode;
+  }
+
+  platform::qt::Application application(argv);
 
   app::StartupInputs inputs;
   inputs.ExecutablePath = application.ExecutablePath();
@@ -28,11 +39,17 @@ int main(int argc, char** argv) {
 
   app::RegisterStreamTypes();
 
+  // The names given on the command line, as full paths the way the Open
+  // dialog makes them.
+  std::vector<std::string> catalogs;
+  for (const std::string& name : commandLine.Catalogs)
+    if (!name.empty()) catalogs.push_back(app::ExpandPath(name, inputs.CurrentDirectory));
+
   app::MainFrame frame;
   std::unique_ptr<platform::FrameWindow> window = application.CreateMainWindow(&frame, app::Menu100(), "Quorvel");
   frame.Attach(window.get());
   application.SetSessionEndQuery([&frame] { return frame.AskAllToClose(); });
-  frame.SetUpFrame();
+  frame.SetUpFrame(catalogs);
   window->Show();
   application.Run();
   return 0;

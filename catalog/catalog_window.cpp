@@ -203,6 +203,10 @@ void CatalogWindow::OpenCommand() {
   if (!ConfirmClose()) return;
   std::string path = "*.QRV";
   if (platform::RunFileDialog(Host(), platform::FileDialogKind::Open, path) != platform::IDOK) return;
+  OpenFile(path);
+}
+
+void CatalogWindow::OpenFile(const std::string& path) {
   ClearCatalog();
   FileName = path;
   LoadCatalog();

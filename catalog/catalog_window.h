@@ -73,6 +73,9 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void EndCommand();
   void NewCommand();
   void OpenCommand();
+  // What Open does once a file was chosen: the catalog at path (a full path
+  // of at most 79 characters), with its map list, replaces the one shown.
+  void OpenFile(const std::string& path);
   void SaveCommand();
   void SaveAsCommand();
   void AddCommand();

@@ -36,8 +36,9 @@ class SessionEnd {
 class Application {
  public:
   // Makes the application object and installs the Qt message box, file
-  // service and file dialogs.
-  Application(int& argc, char** argv);
+  // service and file dialogs. Only argv[0] is read: the arguments are the
+  // program's (ReadCommandLine), none is Qt's.
+  explicit Application(char** argv);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

@@ -523,6 +523,13 @@ void FrameWindowQt::OnSubWindowActivated(QMdiSubWindow* window) {
 void FrameWindowQt::Show() {
   if (destroyed_) return;
   show();
+  // A maximized child whose caption changed before the frame was shown (a
+  // catalog opened at start) left the frame's title with its first caption.
+  if (QMdiSubWindow* active = area_->activeSubWindow(); active != nullptr && active->isMaximized()) {
+    const QString caption = active->windowTitle();
+    active->setWindowTitle(QString());
+    active->setWindowTitle(caption);
+  }
   activateWindow();
 }
 
@@ -628,6 +635,22 @@ bool FrameWindowQt::eventFilter(QObject* watched, QEvent* event) {
     if (stroke.VirtualKey == VK_F4 && stroke.Alt && !stroke.Ctrl && !stroke.Shift) {
       close();
       return true;
+    }
+    // Alt+Minus opens the active window's system menu, so that restoring,
+    // moving, sizing, minimizing and maximizing it need no mouse either.
+    if (key->key() == Qt::Key_Minus && stroke.Alt && !stroke.Ctrl && !stroke.Shift) {
+      if (QMdiSubWindow* active = area_->activeSubWindow(); active != nullptr && active->systemMenu() != nullptr) {
+        active->showSystemMenu();
+        // Opened from the keyboard, the menu starts on its first item, as the
+        // menu bar's do: the item shows, and a screen reader reads it.
+        QMenu* menu = active->systemMenu();
+        for (QAction* action : menu->actions()) {
+          if (action->isSeparator() || !action->isEnabled() || !action->isVisible()) continue;
+          menu->setActiveAction(action);
+          break;
+        }
+        return true;
+      }
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -196,6 +196,7 @@ ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
   for (ScrollBar bar : {SB_HORZ, SB_VERT}) {
     auto* sb = new ListScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
     sb->setFocusPolicy(Qt::NoFocus);
+    sb->setAccessibleName(bar == SB_HORZ ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"));
     // The thumb is followed only when it is released.
     sb->setTracking(false);
     sb->setRange(0, 0);

@@ -1,6 +1,7 @@
 #include "platform/qt/window_chooser_qt.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +14,8 @@ WindowChooser::WindowChooser(QWidget* parent, const QStringList& captions, int c
   setWindowTitle(QStringLiteral("Select Window"));
   setModal(true);
   list_->setObjectName(QStringLiteral("windows"));
+  // The dialog's one list, without a label: a screen reader names it by the caption.
+  list_->setAccessibleName(windowTitle());
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->addItems(captions);
   if (current >= 0 && current < list_->count()) list_->setCurrentRow(current);
@@ -28,7 +31,25 @@ WindowChooser::WindowChooser(QWidget* parent, const QStringList& captions, int c
   QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
   ok->setEnabled(list_->currentRow() >= 0);
   connect(list_, &QListWidget::currentRowChanged, ok, [ok](int row) { ok->setEnabled(row >= 0); });
+  list_->installEventFilter(this);
+  ShowFocus();
   list_->setFocus();
+}
+
+bool WindowChooser::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) ShowFocus();
+  return QDialog::eventFilter(watched, event);
+}
+
+void WindowChooser::ShowFocus() {
+  QPalette colours = palette();
+  if (!list_->hasFocus()) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      colours.setColor(group, QPalette::Highlight, colours.color(group, QPalette::Mid));
+      colours.setColor(group, QPalette::HighlightedText, colours.color(group, QPalette::Text));
+    }
+  }
+  list_->setPalette(colours);
 }
 
 int WindowChooser::Chosen() const { return result() == QDialog::Accepted ? list_->currentRow() : -1; }

@@ -21,7 +21,16 @@ class WindowChooser : public QDialog {
   int Chosen() const;
   QListWidget* List() const { return list_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // The selected row shows in the highlight colour only while the list has
+  // the focus, and in grey otherwise: the OK button, the default one, looks
+  // the same with the focus as without it, so the row is where the focus
+  // shows.
+  void ShowFocus();
+
   QListWidget* list_;
 };
 

@@ -2,6 +2,7 @@
 // rule, Close all and Exit, the application-error box, About and Info.
 
 #include "app/main_frame.h"
+#include "app/stream_types.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,14 @@
 #include "catalog/command_ids.h"
 #include "catalog/catalog_window.h"
 #include "catalog/dialog_resources.h"
+#include "platform/program_identity.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
 #include "tests/support/temp_dir.h"
+#include "tests/model/memory_files.h"
 
 namespace {
 
@@ -288,3 +291,123 @@ TEST_F(MainFrameTest, AWindowThatCannotBeMadeLeavesTheMenuToTheActiveWindow) {
 }
 
 }  // namespace
+
+// ---- Catalogs named at start -------------------------------------------------
+
+TEST_F(MainFrameTest, NamedCatalogsAtFirstStartTakeThePlaceOfTheEmptyWindow) {
+  dir.Write("A.QRV", "A        TXT A01\r\n");
+  frame.SetUpFrame({dir / "BOOKS.QRV", dir / "A.QRV", dir / "NEW.QRV"});
+  ASSERT_EQ(screen.ChildCountOnScreen(), 3u);
+  const std::vector<catalog::CatalogWindow*> windows = frame.Children();
+  EXPECT_EQ(windows[0]->GetFileName(), dir / "BOOKS.QRV");
+  EXPECT_EQ(windows[0]->GetLastRow(), 1);
+  EXPECT_EQ(windows[1]->GetLastRow(), 0);
+  // A file that is not there opens empty under its name, as Open does.
+  EXPECT_EQ(windows[2]->GetFileName(), dir / "NEW.QRV");
+  EXPECT_EQ(windows[2]->GetLastRow(), -1);
+  EXPECT_EQ(screen.ChildAt(2)->Caption(), dir / "NEW.QRV");
+  // The first is made maximized like the empty window; the others follow it
+  // on the screen as any window made after a maximized one.
+  EXPECT_EQ(screen.ChildAt(0)->State(), ShowState::Maximized);
+  EXPECT_NE(windows[0]->Style() & catalog::WS_MAXIMIZE, 0u);
+  EXPECT_EQ(screen.ChildAt(1)->State(), ShowState::Normal);
+  EXPECT_EQ(frame.ActiveCatalogWindow(), windows[2]);
+  for (int id : kWindowCommands) EXPECT_FALSE(Grayed(id)) << id;
+}
+
+TEST_F(MainFrameTest, NamedCatalogsOpenAfterTheWindowsOfTheSettings) {
+  struct SettingsHere {
+    explicit SettingsHere(const std::string& path) {
+      platform::ProgramIdentity id;
+      id.SettingsPath = path;
+      platform::SetIdentity(id);
+    }
+    ~SettingsHere() { platform::SetIdentity({}); }
+  } settings(dir / "QORVELW.SET");
+  static const bool registered = (app::RegisterStreamTypes(), true);
+  (void)registered;
+  {
+    FakeFrame firstScreen;
+    app::MainFrame first;
+    first.Attach(&firstScreen);
+    first.SetUpFrame({dir / "BOOKS.QRV"});
+    ASSERT_TRUE(first.Close());
+  }
+  ASSERT_TRUE(dir.Exists("QORVELW.SET"));
+
+  dir.Write("A.QRV", "A        TXT A01\r\n");
+  frame.SetUpFrame({dir / "A.QRV"});
+  ASSERT_EQ(screen.ChildCountOnScreen(), 2u);
+  EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "BOOKS.QRV");
+  EXPECT_EQ(frame.Children()[1]->GetFileName(), dir / "A.QRV");
+  EXPECT_EQ(screen.ChildAt(1)->State(), ShowState::Normal);
+  EXPECT_EQ(frame.ActiveCatalogWindow(), frame.Children()[1]);
+}
+
+TEST_F(MainFrameTest, ANamedCatalogWhosePathIsTooLongIsRefusedLikeInTheOpenDialog) {
+  const std::string tooLong = "/" + std::string(79, 'D') + "/X.QRV";
+  MessageBoxScript boxes;
+  frame.SetUpFrame({tooLong, dir / "BOOKS.QRV"});
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + tooLong + "\rPaths have at most 79 characters.");
+  EXPECT_EQ(boxes.Shown()[0].style, MB_OK | MB_ICONHAND);
+  ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "BOOKS.QRV");
+}
+
+// A named catalog that cannot be read gets what the Open command shows for
+// the same file, and its window keeps what was read, as after Open.
+TEST_F(MainFrameTest, ANamedCatalogThatCannotBeReadGetsTheMessagesOfOpen) {
+  struct Case {
+    const char* what;
+    std::size_t failReadAfter;
+  } cases[] = {
+      {"reading fails at once", 0},
+      {"reading fails after the first line", 18},
+  };
+  for (const Case& c : cases) {
+    struct Outcome {
+      std::vector<std::string> boxes;
+      std::size_t windows = 0;
+      int lastRow = -2;
+    };
+    auto run = [&](bool atStart) {
+      model_test::MemoryFiles files;
+      files.files["/c/BOOKS.QRV"] = "README   TXT A01\r\nAUTOEXEC BAT B12\r\n";
+      files.files["/c/BOOKS.MAP"] = "A01 Tax papers\r\nB12 Boot disks\r\n";
+      files.failReadAfter = c.failReadAfter;
+      FakeFrame s;
+      app::MainFrame f;
+      f.Attach(&s);
+      MessageBoxScript boxes;
+      if (atStart) {
+        f.SetUpFrame({"/c/BOOKS.QRV"});
+      } else {
+        f.SetUpFrame();
+        dialogs.Choose("/c/BOOKS.QRV");
+        f.Command(cmd::Open);
+      }
+      Outcome o;
+      for (const auto& box : boxes.Shown()) o.boxes.push_back(box.text);
+      o.windows = s.ChildCountOnScreen();
+      if (!f.Children().empty()) o.lastRow = f.Children()[0]->GetLastRow();
+      return o;
+    };
+    const Outcome byOpen = run(false);
+    const Outcome atStart = run(true);
+    ASSERT_EQ(byOpen.boxes.size(), 2u) << c.what;  // the catalog's and its map file's
+    EXPECT_EQ(byOpen.boxes[0], "Error reading file\r/c/BOOKS.QRV") << c.what;
+    EXPECT_EQ(atStart.boxes, byOpen.boxes) << c.what;
+    EXPECT_EQ(atStart.windows, 1u) << c.what;
+    EXPECT_EQ(atStart.lastRow, byOpen.lastRow) << c.what;
+  }
+}
+
+TEST_F(MainFrameTest, WhenEveryNamedCatalogIsRefusedTheFirstStartIsAsWithoutThem) {
+  MessageBoxScript boxes;
+  frame.SetUpFrame({"/" + std::string(80, 'D')});
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
+  EXPECT_EQ(screen.ChildAt(0)->Caption(), "no name");
+  EXPECT_EQ(screen.ChildAt(0)->State(), ShowState::Maximized);
+}

@@ -7,7 +7,14 @@ Checks the tree (the catalog window as a list of its rows, the current row
 after a Down key, the menu items' names and keys, the Add dialog's named
 fields, messages as alerts) and that the keys still do what they did: a
 grayed command's key does nothing, Insert, Enter, Delete, F2 and F3 reach
-their commands."""
+their commands, the scroll bars' jobs are done by keys, the window list and
+its "More windows..." dialog and the windows' system menu work from the
+keyboard.
+
+Made for a loaded machine (it runs beside the whole suite): every wait is a
+poll with a generous limit, every key goes only to a window that shows the
+focus where the key is meant to land, and the bus calls wait long for a
+busy program's answer."""
 
 import os
 import shutil
@@ -28,7 +35,12 @@ if shutil.which("xdotool") is None:
     print("SKIP: xdotool is not installed", file=sys.stderr)
     sys.exit(77)
 
-TIMEOUT = 20.0  # seconds for anything to show; a busy machine is slow
+# Seconds for anything to show. Polls end as soon as it shows, so a long
+# limit costs nothing when the machine is idle.
+TIMEOUT = float(os.environ.get("QORVEL_A11Y_TIMEOUT", "60"))
+# A busy program answers the bus late: wait for it rather than fail the call.
+Atspi.set_timeout(int(TIMEOUT * 1000), int(TIMEOUT * 1000))
+SYSTEM_MENU = {"Restore", "Move", "Size", "Minimize", "Maximize", "Close"}
 
 
 class Failure(Exception):
@@ -93,8 +105,24 @@ def find(node, role, name=None, depth=12):
 
 def states(node):
     state_set = node.get_state_set()
-    return {s for s in ("focused", "selected", "showing", "focusable", "selectable")
+    return {s for s in ("focused", "selected", "showing", "focusable", "selectable", "active")
             if state_set.contains(getattr(Atspi.StateType, s.upper()))}
+
+
+def focused_in(node, depth=8):
+    """The object at or below node that has the focus, or None. A list's
+    items are not searched: the list has the focus with its current row."""
+    if node is None or depth < 0:
+        return None
+    if "focused" in states(node):
+        return node
+    if node.get_role_name() == "list":
+        return None
+    for child in children(node, 40):
+        found = focused_in(child, depth - 1)
+        if found is not None:
+            return found
+    return None
 
 
 def dump(node, depth=0, max_depth=6, max_children=8, out=None):
@@ -140,7 +168,10 @@ class Program:
 
     @staticmethod
     def xdotool(*args):
-        result = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+        try:
+            result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return ""  # what was waited for did not come: the caller's poll tells
         return result.stdout.strip() if result.returncode == 0 else ""
 
     def focus(self, window):
@@ -149,6 +180,12 @@ class Program:
     def keys(self, *keys):
         for k in keys:
             self.xdotool("key", "--clearmodifiers", k)
+
+    def press(self, where, *keys):
+        """Keys, once the focus is in where (a window or a widget): a key sent
+        before it arrives would go to whatever had the focus before."""
+        poll(f"the focus in {where.get_role_name()} {where.get_name()!r}", lambda: focused_in(where))
+        self.keys(*keys)
 
     def type(self, text):
         self.xdotool("type", "--delay", "20", text)
@@ -176,6 +213,7 @@ class Program:
         title = find(find(self.frame, "menu bar", depth=1), "menu item", menu, depth=0)
         popup = next(children(title))
         for _ in range(3):
+            poll("the focus in the main window", lambda: focused_in(self.frame))
             self.keys(f"alt+{menu[0].lower()}")
             try:
                 poll(f"the {menu} menu", lambda: "showing" in states(popup), timeout=5)
@@ -203,6 +241,17 @@ def row_names(lst):
     return [item.get_name() for item in children(lst) if item.get_role_name() == "list item"]
 
 
+def bar(lst, name):
+    """The list's scroll bar of that name, if it shows."""
+    return next((c for c in children(lst) if c.get_role_name() == "scroll bar" and c.get_name() == name), None)
+
+
+def windows(program):
+    """The catalog windows inside the frame."""
+    area = find(program.frame, "layered pane", depth=1)
+    return [c for c in children(area) if c.get_role_name() == "frame"] if area is not None else []
+
+
 def run(exe, shots):
     work = tempfile.mkdtemp()
     program = None
@@ -222,10 +271,11 @@ def run(exe, shots):
         # Grayed commands' keys do nothing: Delete, Enter (Change), Ctrl+F (Find),
         # F4 (Map list). F1 comes after them and shows its box, which it could
         # not if any of them had opened its dialog.
-        program.keys("Delete", "Return", "ctrl+f", "F4")
+        program.press(empty, "Delete", "Return", "ctrl+f", "F4")
         info = None
         for _ in range(3):  # a busy machine may swallow a key
-            program.keys("F1")
+            if program.alert() is None:
+                program.press(empty, "F1")
             try:
                 info = poll("the Info message as an alert", program.alert, timeout=5)
                 break
@@ -237,13 +287,14 @@ def run(exe, shots):
         alert_name = info.get_name()
         program.focus(program.xdotool("search", "--all", "--onlyvisible", "--pid", str(program.process.pid),
                                       "--name", f"^{alert_name}$").split()[0])
-        program.keys("Return")
+        program.press(info, "Return")
         poll("the Info message to close", lambda: program.alert() is None)
         program.focus(program.window)
 
         # F3 opens a catalog through the file dialog.
-        program.keys("F3")
-        program.wait_top("dialog", "File Open")
+        program.press(empty, "F3")
+        opener = program.wait_top("dialog", "File Open")
+        poll("the focus in the file name", lambda: (focused_in(opener) or opener).get_role_name() == "text")
         program.type(f"{work}/data/BOOKS.QRV")
         program.keys("Return")
         program.wait_gone("dialog", "File Open")
@@ -252,7 +303,7 @@ def run(exe, shots):
         expected = ["AUTOEXEC BAT B12 Boot disks", "README   TXT A01 Tax papers", "config   sys A01 Tax papers"]
         poll(f"the rows {expected}", lambda: row_names(catalog) == expected)
         rows = [item for item in children(catalog) if item.get_role_name() == "list item"]
-        check({"selected", "focused"} <= states(rows[0]), f"the first row is not current: {states(rows[0])}")
+        poll("the first row to be current", lambda: {"selected", "focused"} <= states(rows[0]))
         check("selected" not in states(rows[1]), "a second row is selected")
         # Every row by its index, through the list's table.
         check(Atspi.Table.get_n_rows(catalog) == 3, "the list's table does not have three rows")
@@ -263,13 +314,36 @@ def run(exe, shots):
         program.shot(shots, "a11y-01-catalog")
 
         # Down moves the current row; the reader hears it move.
-        program.keys("Down")
+        program.press(catalog, "Down")
         poll("the second row to be current", lambda: {"selected", "focused"} <= states(rows[1]))
         poll("the focus event of the second row", lambda: (expected[1], True) in events.heard)
         check("selected" not in states(rows[0]) and "focused" not in states(rows[0]),
               f"the first row is still current: {states(rows[0])}")
         print("---- after Down")
         print("\n".join(dump(catalog, max_depth=1)))
+
+        # The scroll bars' jobs by key: the rows by page and to either end
+        # (Home and End are the first and last row), the columns one by one
+        # and by page. The bars read where the view is.
+        check(bar(catalog, "Vertical") is not None and bar(catalog, "Horizontal") is not None,
+              f"the scroll bars are not named: {[c.get_name() for c in children(catalog)][3:]}")
+        for key, row in (("Next", 2), ("ctrl+Prior", 0), ("End", 2), ("Home", 0), ("ctrl+Next", 2), ("Up", 1)):
+            program.press(catalog, key)
+            poll(f"{key} to make row {row} current", lambda: "selected" in states(rows[row]))
+        sideways = bar(catalog, "Horizontal")
+        column = lambda: Atspi.Value.get_current_value(sideways)
+        check(column() == 0, f"the view starts scrolled sideways: {column()}")
+        program.press(catalog, "Right")
+        poll("Right to scroll one column", lambda: column() == 1)
+        program.press(catalog, "ctrl+Right")
+        poll("Ctrl+Right to scroll a page of columns", lambda: column() > 2)
+        page = column() - 1
+        program.press(catalog, "Left")
+        poll("Left to scroll back one column", lambda: column() == page)
+        program.press(catalog, "ctrl+Left")
+        poll("Ctrl+Left to scroll back a page", lambda: column() == 0)
+        check("selected" in states(rows[1]), "scrolling sideways moved the current row")
+        print(f"---- sideways: a page is {page} columns")
 
         # The menu items: names without their keys, the keys as their shortcuts.
         menu_bar = find(program.frame, "menu bar", depth=1)
@@ -290,7 +364,7 @@ def run(exe, shots):
         print(", ".join(f"{k!r}: {v!r}" for k, v in keys_of.items()))
 
         # Insert: the Add dialog with its named fields.
-        program.keys("Insert")
+        program.press(catalog, "Insert")
         add = program.wait_top("dialog", "Add")
         file_field = poll("the File field", lambda: find(add, "text", "File"))
         check(find(add, "text", "Map") is not None, "the Add dialog has no field named Map")
@@ -306,7 +380,7 @@ def run(exe, shots):
         print("\n".join(dump(add)))
         program.shot(shots, "a11y-02-add")
         # OK with no name: "Invalid filename", read as an alert.
-        program.keys("Return")
+        program.press(file_field, "Return")
         invalid = poll("the Invalid filename alert", program.alert)
         texts = [node.get_name() for node in children(invalid)]
         check(any("Invalid filename" in t for t in texts), f"the alert does not read its message: {texts}")
@@ -314,21 +388,21 @@ def run(exe, shots):
         print("\n".join(dump(invalid)))
         program.focus(program.xdotool("search", "--all", "--onlyvisible", "--pid", str(program.process.pid),
                                       "--name", f"^{invalid.get_name()}$").split()[0])
-        program.keys("Return")
+        program.press(invalid, "Return")
         poll("the alert to close", lambda: program.alert() is None)
-        program.wait_top("dialog", "Add")
-        program.keys("Escape")
+        add = program.wait_top("dialog", "Add")
+        program.press(add, "Escape")
         program.wait_gone("dialog", "Add")
 
         # Enter and Delete reach Change and Delete for the current row.
         for key, title in (("Return", "Change"), ("Delete", "Delete")):
-            program.keys(key)
-            program.wait_top("dialog", title)
-            program.keys("Escape")
+            program.press(catalog, key)
+            dialog = program.wait_top("dialog", title)
+            program.press(dialog, "Escape")
             program.wait_gone("dialog", title)
 
         # F2 saves: the catalog is written in file-name order.
-        program.keys("F2")
+        program.press(catalog, "F2")
         saved = b"AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nconfig   sys A01\r\n"
         poll("F2 to save the catalog", lambda: open(f"{work}/data/BOOKS.QRV", "rb").read() == saved)
 
@@ -341,8 +415,50 @@ def run(exe, shots):
         poll("the first window's current row to have the focus",
              lambda: "focused" in states(rows[1]) and (expected[1], True) in events.heard)
 
-        program.keys("alt+x")
-        code = program.process.wait(timeout=TIMEOUT)
+        # Alt+Minus: the window's system menu, read from its first item on.
+        events.heard.clear()
+        program.press(catalog, "alt+minus")
+        heard = poll("the system menu's first item to have the focus",
+                     lambda: next((n for n, gained in events.heard if gained and n in SYSTEM_MENU), None))
+        print(f"---- Alt+Minus: the system menu opens on {heard!r}")
+        program.keys("Escape")
+        poll("the focus back on the current row", lambda: "focused" in states(rows[1]))
+
+        # Ten windows: the window list names nine, "More windows..." lists them
+        # all in a named list, and Enter on a row goes to that window.
+        while len(windows(program)) < 10:
+            count = len(windows(program))
+            program.choose("Window", "n")
+            poll(f"window {count + 1}", lambda: len(windows(program)) > count)
+        program.choose("Window", "m")
+        chooser = program.wait_top("dialog", "Select Window")
+        listed = poll("the named list of windows", lambda: find(chooser, "list", "Select Window"))
+        check(row_names(listed) == [name] + ["no name"] * 9, f"the window chooser lists {row_names(listed)}")
+        last = [item for item in children(listed) if item.get_role_name() == "list item"][-1]
+        poll("the active window's row to be current", lambda: {"selected", "focused"} <= states(last))
+        print("---- the window chooser")
+        print("\n".join(dump(chooser, max_children=3)))
+        program.shot(shots, "a11y-03-chooser")
+        events.heard.clear()
+        program.press(listed, "Home", "Return")
+        program.wait_gone("dialog", "Select Window")
+        poll("the chosen window's current row to have the focus",
+             lambda: "focused" in states(rows[1]) and (expected[1], True) in events.heard)
+
+        # Ctrl+F6 steps on to another window; the reader follows the focus there.
+        program.press(catalog, "ctrl+F6")
+        poll("the focus in the next window",
+             lambda: getattr(focused_in(program.frame), "get_name", lambda: None)() == "no name")
+
+        # Alt+X ends the program; a busy machine may swallow the press.
+        code = None
+        for _ in range(3):
+            program.press(program.frame, "alt+x")
+            try:
+                code = program.process.wait(timeout=TIMEOUT / 3)
+                break
+            except subprocess.TimeoutExpired:
+                continue
         check(code == 0, f"the program ended with code {code}")
         program = None
         print("a11y e2e: passed")

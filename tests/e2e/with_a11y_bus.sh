@@ -13,6 +13,7 @@ if [ -z "${QORVEL_A11Y_SESSION:-}" ]; then
     command -v "$tool" >/dev/null || skip "$tool is not installed"
   done
   [ -x "$launcher" ] || skip "the accessibility bus (at-spi2-core) is not installed"
+  # Each wait below allows half a minute: a loaded machine starts slowly.
   # A display of its own, far above those people use by hand; when two runs
   # pick the same one, the second Xvfb gives up and the next number is tried.
   display=""
@@ -23,7 +24,7 @@ if [ -z "${QORVEL_A11Y_SESSION:-}" ]; then
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
       [ -e "/tmp/.X11-unix/X$n" ] && break
       kill -0 $xvfb_pid 2>/dev/null || break
       sleep 0.05
@@ -42,7 +43,7 @@ fi
 launcher_pid=$!
 trap 'kill $launcher_pid 2>/dev/null; wait $launcher_pid 2>/dev/null' EXIT
 up=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   # Asked without starting a second one through the bus's activation.
   if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
       org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; then

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/template_dialog.h"
+#include "platform/qt/window_chooser_qt.h"
 
 namespace {
 
@@ -159,6 +161,8 @@ TEST_F(ListAccessibilityTest, ListIsNamedByItsWindowAndItsRowsAreItsItems) {
   ASSERT_EQ(iface->childCount(), 5);
   EXPECT_EQ(iface->child(3)->object(), list->ScrollBarWidget(platform::SB_VERT));
   EXPECT_EQ(iface->child(4)->object(), list->ScrollBarWidget(platform::SB_HORZ));
+  EXPECT_EQ(iface->child(3)->text(QAccessible::Name), "Vertical");
+  EXPECT_EQ(iface->child(4)->text(QAccessible::Name), "Horizontal");
   EXPECT_EQ(iface->child(5), nullptr);
   for (int i = 0; i < 3; ++i) {
     QAccessibleInterface* row = iface->child(i);
@@ -379,6 +383,63 @@ TEST(DialogAccessibility, FieldsAndListsAreNamedByTheirLabels) {
   // The map list has no label: it goes by the dialog's caption.
   auto maps = OpenDialog(*catalog::DialogResource(190));
   EXPECT_EQ(NameOf(maps->ListOf(190)), "Map list");
+}
+
+// "More windows..." lists every window: a named list of the captions, the
+// active window's row current, its buttons named.
+TEST(DialogAccessibility, TheWindowChoosersListIsNamedAndReadsTheCaptions) {
+  platform::qt::WindowChooser chooser(nullptr, {"/data/BOOKS.QRV", "no name", "<A&B>"}, 1);
+  chooser.show();
+  chooser.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.isActiveWindow(); }));
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(chooser.List());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  EXPECT_EQ(list->text(QAccessible::Name), "Select Window");
+  EXPECT_TRUE(chooser.List()->hasFocus());
+  QStringList rows;
+  int current = -1;
+  for (int i = 0; i < list->childCount(); ++i) {
+    QAccessibleInterface* row = list->child(i);
+    if (row->role() != QAccessible::ListItem) continue;
+    rows << row->text(QAccessible::Name);
+    if (row->state().selected && row->state().focused) current = i;
+  }
+  EXPECT_EQ(rows, (QStringList{"/data/BOOKS.QRV", "no name", "<A&B>"}));
+  EXPECT_EQ(current, 1);
+  QStringList buttons;
+  for (QAbstractButton* button : chooser.findChildren<QAbstractButton*>()) buttons << NameOf(button);
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+}
+
+// The OK button, the default one, looks the same whether it has the focus or
+// the list has it: the list's current row is what shows where the focus is.
+TEST(DialogAccessibility, TheWindowChooserShowsWhetherItsListHasTheFocus) {
+  platform::qt::WindowChooser chooser(nullptr, {"A", "B", "C"}, 1);
+  chooser.show();
+  chooser.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.isActiveWindow() && chooser.List()->hasFocus(); }));
+  QListWidget* list = chooser.List();
+  const auto colourAt = [list](int row) {
+    QApplication::processEvents();
+    return list->viewport()->grab().toImage().pixelColor(list->visualItemRect(list->item(row)).center());
+  };
+  const QColor plain = colourAt(0);
+  const QColor focused = colourAt(1);
+  QTest::keyClick(list, Qt::Key_Tab);
+  ASSERT_FALSE(list->hasFocus());
+  const QColor unfocused = colourAt(1);
+  // Apart at a glance, not by a shade that only a pixel probe finds.
+  const auto apart = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) >= 60;
+  };
+  EXPECT_TRUE(apart(focused, unfocused)) << focused.name().toStdString() << " " << unfocused.name().toStdString();
+  EXPECT_TRUE(apart(unfocused, plain)) << "the chosen row no longer shows";
+  EXPECT_EQ(colourAt(0), plain);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_EQ(colourAt(1), focused);
 }
 
 TEST(DialogAccessibility, AnAmpersandInALabelIsItsFieldsMnemonic) {

@@ -683,6 +683,38 @@ TEST_F(FrameTest, UnconsumedAltF4ClosesTheFrameThroughItsQuery) {
   EXPECT_TRUE(window_->isVisible());
 }
 
+// Without a mouse, a window's shape is changed through its system menu,
+// opened with Alt+Minus on the active window.
+TEST_F(FrameTest, AltMinusOpensTheActiveWindowsSystemMenuForTheKeyboard) {
+  ShowActive();
+  // No window, no menu.
+  Press(Qt::Key_Minus, Qt::AltModifier);
+  QTest::qWait(20);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  Child("A");
+  MdiChild* b = Child("B");
+  Press(Qt::Key_Minus, Qt::AltModifier);
+  QMenu* menu = Sub(b)->systemMenu();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 2000));
+  // It opens on its first item that can be chosen (a normal window has nothing to restore).
+  ASSERT_NE(menu->activeAction(), nullptr);
+  EXPECT_EQ(menu->activeAction()->text().remove(QLatin1Char('&')), "Move");
+  // Down to "Maximize", then Enter.
+  for (int i = 0; i < 8 && (menu->activeAction() == nullptr ||
+                            menu->activeAction()->text().remove(QLatin1Char('&')) != "Maximize");
+       ++i)
+    QTest::keyClick(menu, Qt::Key_Down);
+  ASSERT_NE(menu->activeAction(), nullptr);
+  ASSERT_EQ(menu->activeAction()->text().remove(QLatin1Char('&')), "Maximize");
+  QTest::keyClick(menu, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b->State() == ShowState::Maximized; }, 2000));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // The key is the frame's to see first, as every key is; it is no command.
+  ASSERT_FALSE(events_.keys.empty());
+  EXPECT_EQ(events_.keys.back().VirtualKey, 0xBD);  // the minus key
+  EXPECT_TRUE(events_.commands.empty());
+}
+
 TEST_F(FrameTest, KeysWhileAModalWidgetIsUpAreNotTheFrames) {
   ShowActive();
   Child("A");
@@ -743,6 +775,16 @@ TEST_F(FrameTest, ChildrenMadeBeforeTheFrameIsShownComeUpAsAsked) {
   EXPECT_EQ(frame_->ActiveChild(), b);
   EXPECT_EQ(frame_->ChildrenInStackingOrder(), (std::vector<MdiChild*>{a, b}));
   EXPECT_EQ(log_.back(), "B:Activated(1)");
+}
+
+TEST_F(FrameTest, TheFrameTitleNamesTheMaximizedChildByItsCaptionWhenShown) {
+  // A catalog opened before the frame is shown renames its window then.
+  MdiChild* big = Child("no name", {}, ShowState::Maximized);
+  big->SetCaption("/data/BOOKS.QRV");
+  ShowActive();
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[/data/BOOKS.QRV]"))) << window_->windowTitle().toStdString();
+  big->SetCaption("<BOOKS>");
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[<BOOKS>]"))) << window_->windowTitle().toStdString();
 }
 
 // The first start's maximized window and records without a normal place are

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The program's arguments, on the real binary.
+#   run_command_line.sh <qorvelw> options   --help, --version and a wrong option, with no display
+#   run_command_line.sh <qorvelw> open <shots-dir>
+#                                           catalogs named at start under Xvfb, one of them with a
+#                                           name that is not ASCII, before and after a settings file
+set -euo pipefail
+
+exe=$(readlink -f "$1")
+mode=$2
+fail() { echo "FAIL: $*" >&2; [ -n "${shots:-}" ] && import -window root "$shots/command-line-failure.png" 2>/dev/null; exit 1; }
+
+if [ "$mode" = options ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  ask() {  # args... ; sets rc, out, err
+    rc=0
+    # Nothing of the caller's environment but a sanitizer's options.
+    env -i PATH=/usr/bin:/bin HOME="$work" ${ASAN_OPTIONS:+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
+      ${LSAN_OPTIONS:+"LSAN_OPTIONS=$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} \
+      "$exe" "$@" >"$work/out" 2>"$work/err" || rc=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+  }
+  for help in --help -h; do
+    ask "$help"
+    [ "$rc" -eq 0 ] || fail "$help: exit $rc ($err)"
+    case $out in "Usage: qorvelw [options] [CATALOG...]"*) ;; *) fail "$help: [$out]" ;; esac
+    [ -z "$err" ] || fail "$help wrote to stderr: $err"
+  done
+  ask --version
+  [ "$rc" -eq 0 ] && [ "$out" = "qorvelw (Quorvel) 1.6" ] && [ -z "$err" ] || fail "--version: $rc [$out] [$err]"
+  ask --bogus A.QRV
+  [ "$rc" -eq 2 ] || fail "--bogus: exit $rc"
+  [ -z "$out" ] || fail "--bogus wrote to stdout"
+  case $err in *"Unknown option 'bogus'"*"Usage: qorvelw"*) ;; *) fail "--bogus: [$err]" ;; esac
+  [ -z "$(ls -A "$work" | grep -v '^out$\|^err$')" ] || fail "a file was written: $(ls -A "$work")"
+  echo "PASS"
+  exit 0
+fi
+
+shots=$(readlink -m "$3")
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+done
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$shots"
+work=$(mktemp -d)
+app_pid=""
+xvfb_pid=""
+trap '[ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+. "$(dirname "$0")/own_display.sh"
+start_own_display
+
+keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.2; done; }
+wait_window() {  # title pattern
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
+start() {  # catalogs...
+  SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" "$@" &
+  app_pid=$!
+  main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
+  sleep 0.3
+  focus "$main"
+}
+end() {
+  keys alt+x
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$app_pid" 2>/dev/null && fail "program did not end on Alt+X"
+  wait "$app_pid" || fail "program ended with code $?"
+  app_pid=""
+}
+count() { grep -aoF -- "$1" "$work/settings/QORVELW.SET" | wc -l; }
+
+mkdir -p "$work/data" "$work/settings"
+other=$(printf 'caf\303\251 list.QRV')  # not ASCII, with a blank
+printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\n' >"$work/data/BOOKS.QRV"
+printf 'B12 Boot disks\r\nA01 Tax papers\r\n' >"$work/data/BOOKS.MAP"
+printf 'AAA      TXT A01\r\nBBB      TXT A01\r\n' >"$work/data/$other"
+cd "$work/data"
+
+# First start, two names: no empty window, the last one active. Deleting its
+# first entry and saving must change that very file.
+start BOOKS.QRV "$other"
+/usr/bin/import -window root "$shots/command-line-opened.png" 2>/dev/null || true
+keys Home
+keys Delete
+dlg=$(wait_window "^Delete$") || fail "Delete did not appear"
+focus "$dlg"
+keys Return
+sleep 0.3
+focus "$main"
+keys F2
+sleep 0.3
+end
+cmp -s <(printf 'BBB      TXT A01\r\n') "$work/data/$other" || fail "the catalog with that name was not the one saved: $(od -c "$work/data/$other" | head -3)"
+cmp -s <(printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\n') "$work/data/BOOKS.QRV" || fail "BOOKS.QRV changed"
+[ "$(ls "$work/data" | wc -l)" -eq 3 ] || fail "other files appeared: $(ls "$work/data")"
+per_window=$(count "$work/data/BOOKS.QRV")  # a window record may name its file more than once
+[ "$per_window" -ge 1 ] && [ "$(count "$work/data/$other")" -eq "$per_window" ] || fail "the settings do not name both catalogs"
+before=$(grep -aob -- "$work/data/BOOKS.QRV" "$work/settings/QORVELW.SET" | head -1 | cut -d: -f1)
+after=$(grep -aob -- "$work/data/$other" "$work/settings/QORVELW.SET" | head -1 | cut -d: -f1)
+[ "$before" -lt "$after" ] || fail "the windows are not in the order given"
+
+# With a settings file: its windows come back first, the name given after them.
+start "$work/data/BOOKS.QRV"
+/usr/bin/import -window root "$shots/command-line-after-settings.png" 2>/dev/null || true
+end
+[ "$(count "$work/data/BOOKS.QRV")" -eq $((2 * per_window)) ] && [ "$(count "$work/data/$other")" -eq "$per_window" ] \
+  || fail "restored and named windows: $(strings "$work/settings/QORVELW.SET")"
+# The window named last comes after the restored ones.
+last_books=$(grep -aob -- "$work/data/BOOKS.QRV" "$work/settings/QORVELW.SET" | tail -1 | cut -d: -f1)
+last_other=$(grep -aob -- "$work/data/$other" "$work/settings/QORVELW.SET" | tail -1 | cut -d: -f1)
+[ "$last_other" -lt "$last_books" ] || fail "the named window does not come after the restored ones"
+echo "PASS"
