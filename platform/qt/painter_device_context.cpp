@@ -281,8 +281,9 @@ PainterDeviceContext::PainterDeviceContext(QPainter& painter, COLORREF text, COL
       ownCache_(cache == nullptr ? std::make_unique<FontCache>() : nullptr),
       cache_(cache == nullptr ? ownCache_.get() : cache),
       selected_(kStockFont),
-      next_(kStockFont + 1) {
-  fonts_.emplace(kStockFont, cache_->For(painter.font()));
+      next_(kStockFont + 1),
+      stock_(painter.font()) {
+  fonts_.emplace(kStockFont, nullptr);
 }
 
 PainterDeviceContext::PainterDeviceContext(const QFont& stock, COLORREF text, COLORREF back, FontCache* cache,
@@ -294,8 +295,9 @@ PainterDeviceContext::PainterDeviceContext(const QFont& stock, COLORREF text, CO
       ownCache_(cache == nullptr ? std::make_unique<FontCache>() : nullptr),
       cache_(cache == nullptr ? ownCache_.get() : cache),
       selected_(kStockFont),
-      next_(kStockFont + 1) {
-  fonts_.emplace(kStockFont, cache_->For(stock));
+      next_(kStockFont + 1),
+      stock_(stock) {
+  fonts_.emplace(kStockFont, nullptr);
 }
 
 PainterDeviceContext::~PainterDeviceContext() = default;
@@ -321,11 +323,19 @@ void PainterDeviceContext::DeleteObject(FontHandle font) {
 COLORREF PainterDeviceContext::SetTextColor(COLORREF colour) { return std::exchange(text_, colour); }
 COLORREF PainterDeviceContext::SetBkColor(COLORREF colour) { return std::exchange(back_, colour); }
 
-const FontMetricsTables& PainterDeviceContext::Selected() const { return *fonts_.at(selected_); }
+const std::shared_ptr<const FontMetricsTables>& PainterDeviceContext::SelectedTables() const {
+  std::shared_ptr<const FontMetricsTables>& font = fonts_.at(selected_);
+  // The stock font is measured only when something uses it: a view selects
+  // its own font first, and most paints never touch the stock one.
+  if (font == nullptr) font = cache_->For(stock_);
+  return font;
+}
+
+const FontMetricsTables& PainterDeviceContext::Selected() const { return *SelectedTables(); }
 
 void PainterDeviceContext::TextOut(int x, int y, std::string_view text) {
   if (text.empty()) return;
-  const std::shared_ptr<const FontMetricsTables>& font = fonts_.at(selected_);
+  const std::shared_ptr<const FontMetricsTables>& font = SelectedTables();
   int width = 0;
   for (char c : text) width += font->advance[static_cast<unsigned char>(c)];
   TextRun run{QRect(x, y, width, font->height), std::string(text), text_, back_, font};

@@ -91,6 +91,7 @@ class PainterDeviceContext : public DeviceContext {
 
  private:
   const FontMetricsTables& Selected() const;
+  const std::shared_ptr<const FontMetricsTables>& SelectedTables() const;
 
   QPainter* painter_;
   std::vector<TextRun>* runs_ = nullptr;
@@ -98,9 +99,11 @@ class PainterDeviceContext : public DeviceContext {
   COLORREF back_;
   std::unique_ptr<FontCache> ownCache_;
   FontCache* cache_;
-  std::map<std::uintptr_t, std::shared_ptr<const FontMetricsTables>> fonts_;
+  // The stock font's tables are made when first needed.
+  mutable std::map<std::uintptr_t, std::shared_ptr<const FontMetricsTables>> fonts_;
   std::uintptr_t selected_;
   std::uintptr_t next_;
+  QFont stock_;
 };
 
 }  // namespace platform::qt
