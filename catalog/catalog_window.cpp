@@ -144,7 +144,7 @@ void CatalogWindow::InvalidateErasing() {
 std::string CatalogWindow::GetLine(std::int16_t row) {
   const model::EntryCollection* entries = Entries();
   if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
-  const std::string* entry = Order == 0 ? entries->At(row) : MapOrder->At(row);
+  const model::StoredText* entry = Order == 0 ? entries->At(row) : MapOrder->At(row);
   if (entry == nullptr) return {};
   return model::RowText(*entry, Maps.get());
 }

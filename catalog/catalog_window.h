@@ -127,7 +127,7 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   };
 
   // The entry that Change and Delete work on; null when there is none.
-  const std::string* EntryOfCurrentRow();
+  const model::StoredText* EntryOfCurrentRow();
   // Find and Find again in the order shown.
   void FindFile();
   void FindMap();

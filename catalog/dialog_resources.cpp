@@ -46,7 +46,7 @@ std::vector<std::string> LinesOf(const model::MapList* maps) {
   if (maps == nullptr) return lines;
   lines.reserve(static_cast<std::size_t>(maps->Count()));
   for (std::int16_t i = 0; i < maps->Count(); ++i)
-    if (const std::string* line = maps->At(i)) lines.push_back(*line);
+    if (const model::StoredText* line = maps->At(i)) lines.emplace_back(*line);
   return lines;
 }
 

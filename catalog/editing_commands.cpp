@@ -18,16 +18,16 @@ void CatalogWindow::AddCommand() {
   Refresh();
 }
 
-const std::string* CatalogWindow::EntryOfCurrentRow() {
+const model::StoredText* CatalogWindow::EntryOfCurrentRow() {
   const model::EntryCollection* entries = Entries();
   if (entries == nullptr || entries->Count() == 0) return nullptr;
   return model::CurrentEntry(Store());
 }
 
 void CatalogWindow::ChangeCommand() {
-  const std::string* current = EntryOfCurrentRow();
+  const model::StoredText* current = EntryOfCurrentRow();
   if (current == nullptr) return;
-  const std::string old = *current;
+  const std::string old(*current);
   const model::EntryParts parts = model::SplitEntry(old);
   EntryDialogData data{parts.FileName, Maps.get(), parts.MapCode};
   if (RunEntryDialog(Host(), kChangeDialog, data) != platform::IDOK) return;
@@ -45,7 +45,7 @@ void CatalogWindow::ChangeCommand() {
 }
 
 void CatalogWindow::DeleteCommand() {
-  const std::string* current = EntryOfCurrentRow();
+  const model::StoredText* current = EntryOfCurrentRow();
   if (current == nullptr) return;
   model::EntryParts parts = model::SplitEntry(*current);
   if (RunDeleteDialog(Host(), parts) != platform::IDOK) return;

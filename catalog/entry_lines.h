@@ -15,7 +15,7 @@ class EntryLines final : public listview::LineCollection {
 
   std::int16_t Count() const override { return entries_->Count(); }
   std::optional<std::string_view> ItemAt(std::int16_t index) const override {
-    const std::string* text = entries_->At(index);
+    const model::StoredText* text = entries_->At(index);
     if (text == nullptr) return std::nullopt;
     return std::string_view(*text);
   }

@@ -54,7 +54,7 @@ void CatalogWindow::FindFileAgain() {
   // Forward from the row after the current one, up to the last row; no wrap.
   for (std::int16_t i = GetCurrentRow(); i < entries->Count() - 1;) {
     ++i;
-    const std::string* entry = entries->At(i);
+    const model::StoredText* entry = entries->At(i);
     if (entry != nullptr && model::MatchesFileSearch(*entry, FileSearch)) {
       SetCurrentRow(i);
       Refresh();
@@ -68,7 +68,7 @@ void CatalogWindow::FindMapAgain() {
   if (MapOrder == nullptr || MapOrder->Count() == 0 || MapSearch.empty()) return;
   for (std::int16_t i = GetCurrentRow(); i < MapOrder->Count() - 1;) {
     ++i;
-    const std::string* entry = MapOrder->At(i);
+    const model::StoredText* entry = MapOrder->At(i);
     if (entry != nullptr && model::MatchesMapSearch(*entry, MapSearch)) {
       SetCurrentRow(i);
       Refresh();

@@ -110,7 +110,7 @@ int RunAdd(const Args& args, const Console& console) {
     const std::string entry = model::MakeEntry({name, *code});
     const model::Position at = catalog->Entries.FindPosition(entry);
     if (at.Found) {
-      console.Error(f.Path, name + " is already in the catalog as \"" + *catalog->Entries.At(at.Index) +
+      console.Error(f.Path, name + " is already in the catalog as \"" + std::string(*catalog->Entries.At(at.Index)) +
                                 "\"; skipped");
       continue;
     }

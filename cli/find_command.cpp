@@ -128,7 +128,7 @@ int RunFind(const Args& args, const Console& console) {
                                 " entries; only the first are searched, as in the window");
         ok = false;
       }
-      std::vector<const std::string*> rows;
+      std::vector<const model::StoredText*> rows;
       model::MapOrderCollection mapOrder;
       if (code) {
         model::RebuildMapOrder(&store->Entries, mapOrder);
@@ -136,7 +136,7 @@ int RunFind(const Args& args, const Console& console) {
       } else {
         rows = StepThrough(store->Entries, byName);
       }
-      for (const std::string* row : rows) matches.emplace_back(*row);
+      for (const model::StoredText* row : rows) matches.emplace_back(*row);
     }
     if (matches.empty()) continue;
     found = true;

@@ -24,9 +24,9 @@ NameSearch MakeNameSearch(std::string_view typed) {
 namespace {
 
 template <typename Collection, typename LandedMatches, typename LaterMatches>
-std::vector<const std::string*> Walk(const Collection& rows, std::string_view key, LandedMatches landed,
+std::vector<const model::StoredText*> Walk(const Collection& rows, std::string_view key, LandedMatches landed,
                                      LaterMatches later) {
-  std::vector<const std::string*> found;
+  std::vector<const model::StoredText*> found;
   if (rows.Count() == 0) return found;
   // SetCurrentRow keeps the row within the last row.
   int row = std::min<int>(rows.FindPosition(key).Index, rows.Count() - 1);
@@ -38,18 +38,18 @@ std::vector<const std::string*> Walk(const Collection& rows, std::string_view ke
 
 }  // namespace
 
-std::vector<const std::string*> StepThrough(const model::EntryCollection& entries, const NameSearch& search) {
+std::vector<const model::StoredText*> StepThrough(const model::EntryCollection& entries, const NameSearch& search) {
   return Walk(
       entries, model::FindFileKey(search.Typed),
-      [&](const std::string& e) { return model::MatchesFileSearch(e, search.Prefix); },
-      [&](const std::string& e) { return model::MatchesFileSearch(e, search.Typed); });
+      [&](std::string_view e) { return model::MatchesFileSearch(e, search.Prefix); },
+      [&](std::string_view e) { return model::MatchesFileSearch(e, search.Typed); });
 }
 
-std::vector<const std::string*> EntriesOfMap(const model::MapOrderCollection& mapOrder, std::string_view code) {
-  std::vector<const std::string*> found;
+std::vector<const model::StoredText*> EntriesOfMap(const model::MapOrderCollection& mapOrder, std::string_view code) {
+  std::vector<const model::StoredText*> found;
   // Twelve blanks sort before every file-name field: the first entry of the map.
   for (int row = mapOrder.FindPosition(model::FindMapKey(code)).Index; row < mapOrder.Count(); ++row) {
-    const std::string& entry = *mapOrder.At(static_cast<int16_t>(row));
+    const model::StoredText& entry = *mapOrder.At(static_cast<int16_t>(row));
     if (model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth) == code) found.push_back(&entry);
   }
   return found;

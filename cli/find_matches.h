@@ -28,10 +28,10 @@ struct NameSearch {
 NameSearch MakeNameSearch(std::string_view typed);
 
 // On the loaded store, as the window does it.
-std::vector<const std::string*> StepThrough(const model::EntryCollection& entries, const NameSearch& search);
+std::vector<const model::StoredText*> StepThrough(const model::EntryCollection& entries, const NameSearch& search);
 
 // The entries of the map code (normalised), in map order.
-std::vector<const std::string*> EntriesOfMap(const model::MapOrderCollection& mapOrder, std::string_view code);
+std::vector<const model::StoredText*> EntriesOfMap(const model::MapOrderCollection& mapOrder, std::string_view code);
 
 // The same for a name, straight from the file's bytes, without sorting or
 // storing anything: false when the content holds lines that need the whole

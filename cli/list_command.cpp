@@ -99,7 +99,7 @@ int RunList(const Args& args, const Console& console) {
   std::optional<Loaded> loaded;
   if (const int status = LoadOne(a, "list", console, loaded); status != kExitOk) return status;
   std::string out;
-  auto row = [&](const std::string& entry) {
+  auto row = [&](std::string_view entry) {
     out += model::RowText(entry, &loaded->Maps);
     out += '\n';
   };
@@ -131,7 +131,7 @@ int RunExport(const Args& args, const Console& console) {
   const bool csv = *format == "csv";
   std::string out = csv ? "\"name\",\"extension\",\"map\",\"description\"\r\n" : "[";
   bool first = true;
-  loaded->Catalog.Entries.ForEach([&](const std::string& entry) {
+  loaded->Catalog.Entries.ForEach([&](std::string_view entry) {
     // The words of the file-name field, as the Change dialog gets them.
     std::string field = model::TrimTrailingSpace(std::string_view(entry).substr(0, model::kFileNameFieldWidth));
     const std::string name = model::TakeWord(field);

@@ -22,12 +22,17 @@ const std::string kLimitNote = "\rPaths have at most " + std::to_string(kMaxPath
 template <typename Ordering>
 class LineGatherer {
  public:
-  void Add(std::string line) {
+  void Add(std::string_view line) {
     if (full_) {
-      if (!cut_ && !std::binary_search(sorted_.begin(), sorted_.end(), &line, Less)) cut_ = true;
+      if (!cut_) {
+        const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), line, [](const StoredText* a, std::string_view b) {
+          return Ordering::Compare(*a, b) < 0;
+        });
+        if (at == sorted_.end() || Ordering::Compare(**at, line) != 0) cut_ = true;
+      }
       return;
     }
-    lines_.push_back(std::move(line));
+    lines_.push_back(arena_.Store(line));
     if (lines_.size() >= kCompactAt) Compact();
   }
 
@@ -35,40 +40,52 @@ class LineGatherer {
   // is kept, nor that the file was cut.
   bool Settled() const { return full_ && cut_; }
 
-  // The lines in file order, with later duplicates possibly still in.
-  std::vector<std::string> Take() { return std::move(lines_); }
+  // The lines in file order, with later duplicates possibly still in, and
+  // the arena that holds them.
+  std::vector<const StoredText*> TakeLines() { return std::move(lines_); }
+  TextArena TakeArena() { return std::move(arena_); }
   bool Cut() const { return cut_; }
 
  private:
   static constexpr std::size_t kCompactAt = 4 * static_cast<std::size_t>(kMaxCollectionItems);
 
-  static bool Less(const std::string* a, const std::string* b) { return Ordering::Compare(*a, *b) < 0; }
+  static bool Less(const StoredText* a, const StoredText* b) { return Ordering::Compare(*a, *b) < 0; }
 
+  // Drops later duplicates, and copies what stays into a fresh arena so that
+  // the dropped lines give their memory back.
   void Compact() {
     std::vector<std::size_t> order(lines_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return Ordering::Compare(lines_[a], lines_[b]) < 0; });
+                     [&](std::size_t a, std::size_t b) { return Less(lines_[a], lines_[b]); });
     std::vector<bool> keep(lines_.size(), false);
     for (std::size_t i = 0; i < order.size(); ++i)
-      if (i == 0 || Ordering::Compare(lines_[order[i - 1]], lines_[order[i]]) != 0) keep[order[i]] = true;
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-      if (keep[i]) kept.push_back(std::move(lines_[i]));
-    lines_ = std::move(kept);
+      if (i == 0 || Ordering::Compare(*lines_[order[i - 1]], *lines_[order[i]]) != 0) keep[order[i]] = true;
 
     const auto limit = static_cast<std::size_t>(kMaxCollectionItems);
+    TextArena kept;
+    std::vector<const StoredText*> keptLines;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (!keep[i]) continue;
+      if (keptLines.size() == limit) {
+        cut_ = true;  // the keys met first are the ones that get in
+        break;
+      }
+      keptLines.push_back(kept.Store(*lines_[i]));
+    }
+    lines_ = std::move(keptLines);
+    arena_ = std::move(kept);
+
     if (lines_.size() >= limit) {
-      if (lines_.size() > limit) cut_ = true;
-      lines_.resize(limit);  // the keys met first are the ones that get in
       full_ = true;
-      for (const std::string& l : lines_) sorted_.push_back(&l);
+      sorted_ = lines_;
       std::sort(sorted_.begin(), sorted_.end(), Less);
     }
   }
 
-  std::vector<std::string> lines_;
-  std::vector<const std::string*> sorted_;  // into lines_, which no longer changes once full
+  TextArena arena_;
+  std::vector<const StoredText*> lines_;
+  std::vector<const StoredText*> sorted_;  // the same texts, once full
   bool full_ = false;
   bool cut_ = false;
 };
@@ -108,7 +125,7 @@ WriteOutcome WriteLines(const std::string& path, const EntryCollection& entries)
   std::string line;
   long long written = 0;
   for (int16_t i = 0; i < entries.Count(); ++i) {
-    line = *entries.At(i);
+    line = entries.At(i)->View();
     line += "\r\n";
     // Dropping the file without Commit leaves the previous one in place.
     if (!file->Write(line.data(), line.size())) return WriteOutcome::Failed;
@@ -189,7 +206,7 @@ CatalogFileContents ReadCatalogFile(const std::string& path, platform::Window* o
     contents.ReadFailed = true;
     platform::ReportError(owner, "Error reading file\r" + path);
   }
-  contents.Cut = contents.Entries.AssignUnique(gatherer.Take()).Cut || gatherer.Cut();
+  contents.Cut = contents.Entries.AssignUnique(gatherer.TakeArena(), gatherer.TakeLines()).Cut || gatherer.Cut();
   if (contents.Cut)
     platform::ReportError(owner, "Too many entries\r" + path + "\rOnly the first " +
                                      std::to_string(kMaxCollectionItems) + " were read.");
@@ -217,7 +234,7 @@ MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window
     contents.ReadFailed = true;
     platform::ReportError(owner, "Error reading file\r\r" + path);
   }
-  contents.Cut = contents.Maps.AssignUnique(gatherer.Take()).Cut || gatherer.Cut();
+  contents.Cut = contents.Maps.AssignUnique(gatherer.TakeArena(), gatherer.TakeLines()).Cut || gatherer.Cut();
   if (contents.Cut)
     platform::ReportError(owner, "Too many map codes\r" + path + "\rOnly the first " +
                                      std::to_string(kMaxCollectionItems) + " were read.");

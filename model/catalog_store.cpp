@@ -27,7 +27,7 @@ bool AddEntry(const CatalogStore& store, const std::string& entry) {
   }
   const InsertResult added = store.Entries.InsertUnique(entry);
   if (added.Outcome != InsertOutcome::Inserted) return false;  // cannot happen after the checks above
-  const std::string* text = store.Entries.At(added.Index);
+  const StoredText* text = store.Entries.At(added.Index);
   if (store.MapOrder.InsertUnique(text).Outcome != InsertOutcome::Inserted) {
     // The two orders must hold the same texts: undo rather than leave them apart.
     store.Entries.Free(entry);
@@ -41,17 +41,17 @@ bool AddEntry(const CatalogStore& store, const std::string& entry) {
 bool DeleteCurrentEntry(const CatalogStore& store) {
   const int16_t row = store.Rows.CurrentRow();
   if (store.Entries.Count() == 0 || row < 0 || row >= store.Entries.Count()) return false;
-  const std::string* current = CurrentEntry(store);
+  const StoredText* current = CurrentEntry(store);
   if (current == nullptr) return false;
-  // The text dies with the removal from Entries, so keep the key until then.
-  const std::string entry = *current;
+  // The text goes with the removal from Entries, so keep the key until then.
+  const std::string entry(*current);
   store.MapOrder.Remove(entry);
   store.Entries.Free(entry);
   store.Rows.SetLastRow(static_cast<int16_t>(store.Entries.Count() - 1));
   return true;
 }
 
-const std::string* CurrentEntry(const CatalogStore& store) {
+const StoredText* CurrentEntry(const CatalogStore& store) {
   const int16_t row = store.Rows.CurrentRow();
   return store.Order == DisplayOrder::Map ? store.MapOrder.At(row) : store.Entries.At(row);
 }
@@ -59,10 +59,10 @@ const std::string* CurrentEntry(const CatalogStore& store) {
 void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrder) {
   mapOrder.RemoveAll();
   if (entries == nullptr) return;
-  std::vector<const std::string*> texts;
+  std::vector<const StoredText*> texts;
   texts.reserve(static_cast<std::size_t>(entries->Count()));
   bool fullCodes = true;
-  entries->ForEach([&](const std::string& text) {
+  entries->ForEach([&](const StoredText& text) {
     texts.push_back(&text);
     fullCodes = fullCodes && text.size() >= kMapCodeColumn + kMapCodeWidth;
   });
@@ -74,12 +74,12 @@ void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrde
   // entries come in file-name order with distinct names: the map order is
   // that order sorted stably by the three bytes of the code, which a radix
   // sort does in three passes, without comparing texts.
-  std::vector<const std::string*> other(texts.size());
+  std::vector<const StoredText*> other(texts.size());
   for (std::size_t byte = kMapCodeColumn + kMapCodeWidth; byte-- > kMapCodeColumn;) {
     std::size_t start[257] = {};
-    for (const std::string* t : texts) ++start[static_cast<unsigned char>((*t)[byte]) + 1];
+    for (const StoredText* t : texts) ++start[static_cast<unsigned char>(t->data()[byte]) + 1];
     for (std::size_t i = 1; i < 257; ++i) start[i] += start[i - 1];
-    for (const std::string* t : texts) other[start[static_cast<unsigned char>((*t)[byte])]++] = t;
+    for (const StoredText* t : texts) other[start[static_cast<unsigned char>(t->data()[byte])]++] = t;
     texts.swap(other);
   }
   mapOrder.AssignInOrder(std::move(texts));

@@ -37,7 +37,7 @@ bool AddEntry(const CatalogStore& store, const std::string& entry);
 bool DeleteCurrentEntry(const CatalogStore& store);
 
 // The entry at the current row in the order shown; null when the row is out of range.
-const std::string* CurrentEntry(const CatalogStore& store);
+const StoredText* CurrentEntry(const CatalogStore& store);
 
 // Refills mapOrder with the texts of entries (none when entries is null).
 void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrder);

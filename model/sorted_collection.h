@@ -2,7 +2,8 @@
 // A sorted collection of texts with no two items that compare equal, searched
 // by binary search. The texts are held through pointers, so an item's text
 // never moves while the collection changes around it: another collection may
-// keep a pointer to it.
+// keep a pointer to it. Who keeps the texts themselves is up to the derived
+// collection (see catalog_collections.h).
 //
 // A collection holds at most kMaxCollectionItems items. An insert into a full
 // collection is refused (InsertOutcome::Full) and changes nothing.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "model/sort_keys.h"
+#include "model/text_arena.h"
 
 namespace model {
 
@@ -39,7 +41,7 @@ struct BulkResult {
 };
 
 // Ordering: one of FileNameOrdering, MapOrdering, MapListOrdering.
-template <typename Item, typename Ordering>
+template <typename Ordering>
 class SortedCollection {
  public:
   SortedCollection(int16_t initialCapacity, int16_t growthStep)
@@ -75,31 +77,36 @@ class SortedCollection {
   }
 
   // Null outside 0 to Count() - 1.
-  const std::string* At(int16_t index) const {
+  const StoredText* At(int16_t index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return &*items_[static_cast<std::size_t>(index)];
+    return items_[static_cast<std::size_t>(index)];
   }
 
-  // Calls f(const std::string&) for every item in index order.
+  // Calls f(const StoredText&) for every item in index order.
   template <typename F>
   void ForEach(F&& f) const {
-    for (const Item& item : items_) f(static_cast<const std::string&>(*item));
+    for (const StoredText* item : items_) f(*item);
   }
 
  protected:
-  InsertResult InsertItem(Item item) {
-    const Position at = FindPosition(*item);
+  using Item = const StoredText*;
+
+  // Inserts the text that make() gives (called only when key is new and
+  // there is room), key being its text.
+  template <typename Make>
+  InsertResult InsertItem(std::string_view key, Make&& make) {
+    const Position at = FindPosition(key);
     if (at.Found) return {InsertOutcome::Duplicate, at.Index};
     if (!MakeRoom()) return {InsertOutcome::Full, at.Index};
-    items_.insert(items_.begin() + at.Index, std::move(item));
+    items_.insert(items_.begin() + at.Index, make());
     return {InsertOutcome::Inserted, at.Index};
   }
 
-  // Removes the item equal to key and hands it back; an empty Item when none is.
+  // Removes the item equal to key and hands it back; null when none is.
   Item TakeItem(std::string_view key) {
     const Position at = FindPosition(key);
-    if (!at.Found) return Item();
-    Item item = std::move(items_[static_cast<std::size_t>(at.Index)]);
+    if (!at.Found) return nullptr;
+    Item item = items_[static_cast<std::size_t>(at.Index)];
     items_.erase(items_.begin() + at.Index);
     return item;
   }
@@ -142,7 +149,7 @@ class SortedCollection {
 
     std::vector<Item> ordered;
     ordered.reserve(kept.size());
-    for (std::size_t index : kept) ordered.push_back(std::move(items[index]));
+    for (std::size_t index : kept) ordered.push_back(items[index]);
     AssignOrdered(std::move(ordered));
     result.Kept = Count();
     return result;

@@ -76,7 +76,7 @@ std::string Build(Recipe& recipe) {
 template <typename Collection>
 std::vector<std::string> Texts(const Collection& c) {
   std::vector<std::string> texts;
-  c.ForEach([&](const std::string& t) { texts.push_back(t); });
+  c.ForEach([&](std::string_view t) { texts.emplace_back(t); });
   return texts;
 }
 

@@ -29,19 +29,19 @@ class CatalogCommandsTest : public CatalogWindowTest {
  protected:
   static std::vector<std::string> Entries(const CatalogWindow* w) {
     std::vector<std::string> out;
-    for (std::int16_t i = 0; i < w->Entries()->Count(); ++i) out.push_back(*w->Entries()->At(i));
+    for (std::int16_t i = 0; i < w->Entries()->Count(); ++i) out.emplace_back(*w->Entries()->At(i));
     return out;
   }
   static std::vector<std::string> InMapOrder(const CatalogWindow* w) {
     std::vector<std::string> out;
-    for (std::int16_t i = 0; i < w->GetMapOrder().Count(); ++i) out.push_back(*w->GetMapOrder().At(i));
+    for (std::int16_t i = 0; i < w->GetMapOrder().Count(); ++i) out.emplace_back(*w->GetMapOrder().At(i));
     return out;
   }
   // The entry of the current row in the order shown.
   static std::string Current(const CatalogWindow* w) {
     const std::int16_t row = w->GetCurrentRow();
     const auto* entry = w->GetOrder() == 0 ? w->Entries()->At(row) : w->GetMapOrder().At(row);
-    return entry == nullptr ? std::string("(none)") : *entry;
+    return entry == nullptr ? std::string("(none)") : std::string(*entry);
   }
   static FakeChild* Screen(const CatalogWindow* w) { return static_cast<FakeChild*>(w->Child()); }
   // The books catalog with a changed first line, to have several names with one prefix.

@@ -80,11 +80,11 @@ class CliWindowTest : public CatalogWindowTest {
     script.Type({{catalog::kFindFileField, typed}});
     w->HandleCommand(cmd::Find);
     const cli::NameSearch search = cli::MakeNameSearch(typed);
-    const std::string landed = *w->Entries()->At(w->GetCurrentRow());
+    const std::string landed(*w->Entries()->At(w->GetCurrentRow()));
     if (model::MatchesFileSearch(landed, search.Prefix)) steps.push_back(landed);
     while (boxes.Shown().empty()) {
       w->HandleCommand(cmd::FindAgain);
-      if (boxes.Shown().empty()) steps.push_back(*w->Entries()->At(w->GetCurrentRow()));
+      if (boxes.Shown().empty()) steps.emplace_back(*w->Entries()->At(w->GetCurrentRow()));
     }
     return steps;
   }
@@ -107,7 +107,7 @@ TEST_F(CliWindowTest, FindGivesTheEntriesFindAndFindAgainStepThrough) {
       const cli::NameSearch search = cli::MakeNameSearch(typed);
 
       std::vector<std::string> store;
-      for (const std::string* e : cli::StepThrough(loaded.Entries, search)) store.push_back(*e);
+      for (const model::StoredText* e : cli::StepThrough(loaded.Entries, search)) store.emplace_back(*e);
       EXPECT_EQ(store, window) << typed << " in\n" << content;
 
       std::vector<std::string_view> views;

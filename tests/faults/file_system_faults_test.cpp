@@ -175,7 +175,7 @@ model::EntryCollection NewEntries() {
 std::string CatalogBytes() {
   std::string bytes;
   const model::EntryCollection entries = NewEntries();
-  for (int16_t i = 0; i < entries.Count(); ++i) bytes += *entries.At(i) + "\r\n";
+  for (int16_t i = 0; i < entries.Count(); ++i) bytes += std::string(*entries.At(i)) + "\r\n";
   return bytes;
 }
 

@@ -28,7 +28,7 @@ class SomeWindow final : public testing_support::InertWindow {};
 template <typename Collection>
 std::vector<std::string> Texts(const Collection& c) {
   std::vector<std::string> texts;
-  c.ForEach([&](const std::string& t) { texts.push_back(t); });
+  c.ForEach([&](std::string_view t) { texts.emplace_back(t); });
   return texts;
 }
 

@@ -37,9 +37,9 @@ struct Catalog {
   // Both collections hold the very same texts.
   void ExpectInStep() const {
     ASSERT_EQ(entries.Count(), mapOrder.Count());
-    std::vector<const std::string*> a, b;
-    entries.ForEach([&](const std::string& t) { a.push_back(&t); });
-    mapOrder.ForEach([&](const std::string& t) { b.push_back(&t); });
+    std::vector<const StoredText*> a, b;
+    entries.ForEach([&](const StoredText& t) { a.push_back(&t); });
+    mapOrder.ForEach([&](const StoredText& t) { b.push_back(&t); });
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     EXPECT_EQ(a, b);
@@ -124,8 +124,8 @@ TEST(CatalogStore, DeleteKeepsTheRowIndex) {
       catalog.order = order;
       catalog.rows.SetLastRow(static_cast<int16_t>(c.count - 1));
       catalog.rows.SetCurrentRow(c.current);
-      const std::string doomed = *CurrentEntry(catalog.Store());
-      const std::string* next = c.current + 1 < c.count ? (order == DisplayOrder::Map ? catalog.mapOrder.At(c.current + 1)
+      const std::string doomed(*CurrentEntry(catalog.Store()));
+      const StoredText* next = c.current + 1 < c.count ? (order == DisplayOrder::Map ? catalog.mapOrder.At(c.current + 1)
                                                                                        : catalog.entries.At(c.current + 1))
                                                          : nullptr;
       ASSERT_TRUE(DeleteCurrentEntry(catalog.Store()));
@@ -163,12 +163,12 @@ TEST(CatalogStore, DeleteWithNothingToDelete) {
 
 TEST(CatalogStore, RebuildMapOrder) {
   Catalog catalog{"README   TXT B02", "AUTOEXEC BAT B12", "CONFIG   SYS ", "X            7", "READ     ME  A"};
-  std::string stray = "STRAY";
-  catalog.mapOrder.InsertUnique(&stray);
+  TextArena elsewhere;
+  catalog.mapOrder.InsertUnique(elsewhere.Store("STRAY"));
   RebuildMapOrder(&catalog.entries, catalog.mapOrder);
   catalog.ExpectInStep();
   std::vector<std::string> order;
-  catalog.mapOrder.ForEach([&](const std::string& t) { order.push_back(t); });
+  catalog.mapOrder.ForEach([&](std::string_view t) { order.emplace_back(t); });
   EXPECT_EQ(order, (std::vector<std::string>{"X            7", "READ     ME  A", "README   TXT B02",
                                              "AUTOEXEC BAT B12", "CONFIG   SYS "}));
   RebuildMapOrder(nullptr, catalog.mapOrder);
@@ -192,7 +192,7 @@ TEST(CatalogStore, RebuildMapOrderMatchesInsertingOneByOne) {
     }
     RebuildMapOrder(&catalog.entries, catalog.mapOrder);
     MapOrderCollection expected;
-    catalog.entries.ForEach([&](const std::string& t) { expected.InsertUnique(&t); });
+    catalog.entries.ForEach([&](const StoredText& t) { expected.InsertUnique(&t); });
     ASSERT_EQ(catalog.mapOrder.Count(), expected.Count()) << round;
     EXPECT_EQ(catalog.mapOrder.Capacity(), expected.Capacity()) << round;
     for (int16_t i = 0; i < expected.Count(); ++i) ASSERT_EQ(catalog.mapOrder.At(i), expected.At(i)) << round << " " << i;

@@ -15,7 +15,7 @@ using namespace model;
 
 std::vector<std::string> Texts(const EntryCollection& c) {
   std::vector<std::string> texts;
-  c.ForEach([&](const std::string& t) { texts.push_back(t); });
+  c.ForEach([&](std::string_view t) { texts.emplace_back(t); });
   return texts;
 }
 
@@ -73,32 +73,64 @@ TEST(SortedCollection, InsertUniqueKeepsOrderAndFirstOfEqualKeys) {
 TEST(SortedCollection, TextsStayPutWhileOthersMove) {
   EntryCollection c;
   c.InsertUnique("M");
-  const std::string* m = c.At(0);
+  const StoredText* m = c.At(0);
   for (int i = 0; i < 3000; ++i) c.InsertUnique(NumberedEntry(i));
   EXPECT_EQ(c.At(c.FindPosition("M").Index), m);
   EXPECT_EQ(*m, "M");
+}
+
+// Texts of every length and byte come back as stored, also around the
+// lengths where the stored length changes form, and stay where they are while
+// many more are added.
+TEST(TextArena, KeepsTextsOfAnyLengthAndByte) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  TextArena arena;
+  std::vector<std::pair<const StoredText*, std::string>> kept;
+  for (std::size_t length : {0u, 1u, 16u, 254u, 255u, 256u, 511u, 70000u}) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += bytes[(i * 37 + length) % bytes.size()];
+    kept.emplace_back(arena.Store(text), text);
+  }
+  for (int i = 0; i < 20000; ++i) arena.Store(NumberedEntry(i));
+  for (const auto& [stored, text] : kept) {
+    EXPECT_EQ(stored->size(), text.size());
+    EXPECT_EQ(stored->empty(), text.empty());
+    EXPECT_TRUE(stored->View() == text) << text.size();
+  }
+}
+
+TEST(SortedCollection, LongTextsKeepAllTheirBytes) {
+  EntryCollection c;
+  const std::string longer = std::string(12, 'L') + std::string(300, '\xFF');
+  const std::string shorter = std::string(12, 'A') + std::string(254, 'x');
+  c.InsertUnique(longer);
+  c.InsertUnique(shorter);
+  EXPECT_EQ(Texts(c), (std::vector<std::string>{shorter, longer}));
 }
 
 TEST(SortedCollection, RemovalWithAndWithoutDestroying) {
   EntryCollection c;
   c.InsertUnique("AAA      AAA x");
   c.InsertUnique("BBB      BBB y");
-  std::unique_ptr<std::string> taken = c.Detach("AAA      AAA");
-  ASSERT_NE(taken, nullptr);
+  const std::optional<std::string> taken = c.Detach("AAA      AAA");
+  ASSERT_TRUE(taken.has_value());
   EXPECT_EQ(*taken, "AAA      AAA x");
-  EXPECT_EQ(c.Detach("AAA      AAA"), nullptr);
+  EXPECT_EQ(c.Detach("AAA      AAA"), std::nullopt);
   EXPECT_FALSE(c.Free("ZZZ      ZZZ"));
   EXPECT_TRUE(c.Free("BBB      BBB other"));
   EXPECT_EQ(c.Count(), 0);
 
-  std::string x = "X", y = "Y";
+  TextArena elsewhere;
+  const StoredText* x = elsewhere.Store("X");
+  const StoredText* y = elsewhere.Store("Y");
   MapOrderCollection refs;
-  refs.InsertUnique(&y);
-  refs.InsertUnique(&x);
-  EXPECT_EQ(refs.At(0), &x);
+  refs.InsertUnique(y);
+  refs.InsertUnique(x);
+  EXPECT_EQ(refs.At(0), x);
   EXPECT_TRUE(refs.Remove("X"));
   EXPECT_FALSE(refs.Remove("X"));
-  EXPECT_EQ(x, "X");  // not owned, so not destroyed
+  EXPECT_EQ(*x, "X");  // not owned, so untouched
   refs.RemoveAll();
   EXPECT_EQ(refs.Count(), 0);
 }
