@@ -126,10 +126,15 @@ class SortedCollection {
     std::vector<Keyed> keyed(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) keyed[i] = {Ordering::Pack(*items[i]), i};
     // Equal keys stay in their order, so the first of each run is the earliest.
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-      if (a.key != b.key) return a.key < b.key;
-      return a.index < b.index;
-    });
+    // A file written by the program is in order already: then one pass tells.
+    const bool ascending = std::adjacent_find(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+                             return !(a.key < b.key);
+                           }) == keyed.end();
+    if (!ascending)
+      std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.index < b.index;
+      });
 
     std::vector<std::size_t> kept;
     kept.reserve(keyed.size());

@@ -1,5 +1,6 @@
 #include "model/text_line_reader.h"
 
+#include <cstring>
 #include <utility>
 
 namespace model {
@@ -42,8 +43,11 @@ TextLineReader::Result TextLineReader::Next(std::string& line) {
     // Take the run of ordinary bytes up to the next CR or Ctrl-Z at once.
     const char* from = buffer_.data() + position_;
     const char* to = buffer_.data() + filled_;
-    const char* stop = from;
-    while (stop != to && *stop != static_cast<char>(kCr) && *stop != static_cast<char>(kCtrlZ)) ++stop;
+    const auto size = static_cast<std::size_t>(to - from);
+    const char* stop = static_cast<const char*>(std::memchr(from, kCr, size));
+    if (stop == nullptr) stop = to;
+    if (const void* z = std::memchr(from, kCtrlZ, static_cast<std::size_t>(stop - from)))
+      stop = static_cast<const char*>(z);
     const std::size_t room = kMaxLineLength - line.size();
     const auto run = static_cast<std::size_t>(stop - from);
     line.append(from, run < room ? run : room);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -176,9 +177,14 @@ TEST(SortedCollection, AssignUniqueMatchesInsertingOneByOne) {
     int lines;
     int distinctKeys;
     bool anyBytes;  // keys of any byte values and lengths, else numbers
+    enum { AsDrawn, InOrder, InOrderDistinct } order = AsDrawn;  // lines in file-name order, as a saved file is
   } cases[] = {{"few, many duplicates", 200, 20, false}, {"up to the limit", 20000, kMaxCollectionItems, false},
                {"past the limit", 20000, 18000, false}, {"any bytes, few", 40, 30, true},
-               {"any bytes, many", 5000, 3000, true}};
+               {"any bytes, many", 5000, 3000, true},
+               {"in order, duplicates", 3000, 1000, false, Case::InOrder},
+               {"in order, distinct", 3000, 1000, false, Case::InOrderDistinct},
+               {"in order, distinct, past the limit", 40000, 18000, false, Case::InOrderDistinct},
+               {"any bytes in order, distinct", 5000, 3000, true, Case::InOrderDistinct}};
   std::mt19937 random(12345);
   for (const Case& k : cases) {
     std::vector<std::string> pool;
@@ -194,6 +200,12 @@ TEST(SortedCollection, AssignUniqueMatchesInsertingOneByOne) {
       key.resize(12, ' ');
       lines.push_back(key + " " + std::to_string(i));  // the tail tells which line stayed
     }
+    const auto byName = [](const std::string& a, const std::string& b) { return CompareByFileName(a, b) < 0; };
+    if (k.order != Case::AsDrawn) std::stable_sort(lines.begin(), lines.end(), byName);
+    if (k.order == Case::InOrderDistinct)
+      lines.erase(std::unique(lines.begin(), lines.end(),
+                              [](const std::string& a, const std::string& b) { return CompareByFileName(a, b) == 0; }),
+                  lines.end());
     EntryCollection oneByOne;
     bool refused = false;
     for (const std::string& line : lines) refused |= oneByOne.InsertUnique(line).Outcome == InsertOutcome::Full;
