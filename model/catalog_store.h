@@ -31,7 +31,7 @@ struct CatalogStore {
 // and changes nothing; the result is then false.
 bool AddEntry(const CatalogStore& store, const std::string& entry);
 
-// Removes the entry at the current row from both collections and destroys its
+// Removes the entry at the current row from both collections and drops its
 // text; the following entry becomes current. False (nothing changes) on an
 // empty catalog or a current row out of range.
 bool DeleteCurrentEntry(const CatalogStore& store);
