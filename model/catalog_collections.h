@@ -53,12 +53,23 @@ class OwningTextCollection : public SortedCollection<Ordering> {
   }
   // The same for texts already kept in arena, which the collection takes over.
   BulkResult AssignUnique(TextArena arena, std::vector<const StoredText*> texts) {
+    const std::size_t given = texts.size();
     const BulkResult result = this->AssignItems(std::move(texts));
     arena_ = std::move(arena);
+    // Mostly duplicates: keep only the texts that stayed, not all that were read.
+    if (given > 2 * static_cast<std::size_t>(this->Count()) + kWasteAllowed) {
+      TextArena compact;
+      std::vector<const StoredText*> kept;
+      kept.reserve(static_cast<std::size_t>(this->Count()));
+      this->ForEach([&](const StoredText& text) { kept.push_back(compact.Store(text)); });
+      this->AssignOrdered(std::move(kept));
+      arena_ = std::move(compact);
+    }
     return result;
   }
 
  private:
+  static constexpr std::size_t kWasteAllowed = 256;
   TextArena arena_;
 };
 

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const cli::NameSearch search = cli::MakeNameSearch(upper);
     std::vector<std::string_view> fast;
     if (cli::ScanForName(bytes, search, fast)) {
-      const std::vector<const std::string*> slow = cli::StepThrough(opened.Entries, search);
+      const std::vector<const model::StoredText*> slow = cli::StepThrough(opened.Entries, search);
       Check(fast.size() == slow.size());
       for (std::size_t i = 0; i < fast.size(); ++i) Check(fast[i] == *slow[i]);
     }

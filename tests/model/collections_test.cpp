@@ -178,7 +178,8 @@ TEST(SortedCollection, AssignUniqueMatchesInsertingOneByOne) {
     int distinctKeys;
     bool anyBytes;  // keys of any byte values and lengths, else numbers
     enum { AsDrawn, InOrder, InOrderDistinct } order = AsDrawn;  // lines in file-name order, as a saved file is
-  } cases[] = {{"few, many duplicates", 200, 20, false}, {"up to the limit", 20000, kMaxCollectionItems, false},
+  } cases[] = {{"few, many duplicates", 200, 20, false}, {"mostly duplicates", 3000, 10, false},
+               {"any bytes, mostly duplicates", 3000, 40, true}, {"up to the limit", 20000, kMaxCollectionItems, false},
                {"past the limit", 20000, 18000, false}, {"any bytes, few", 40, 30, true},
                {"any bytes, many", 5000, 3000, true},
                {"in order, duplicates", 3000, 1000, false, Case::InOrder},
