@@ -394,6 +394,23 @@ def run(exe, shots):
         program.press(add, "Escape")
         program.wait_gone("dialog", "Add")
 
+        # F4 and Ctrl+F: the Map list dialog's list and the Find dialog's field
+        # go by their names, and the focus starts in them.
+        for key, title, role, label in (("F4", "Map list", "list", "Map list"), ("ctrl+f", "Find file", "text", "File")):
+            program.press(catalog, key)
+            dialog = program.wait_top("dialog", title)
+            field = poll(f"the {role} {label!r} in {title!r}", lambda: find(dialog, role, label))
+            poll(f"the focus in {label!r}", lambda: "focused" in states(field))
+            if role == "list":
+                check(row_names(field) == ["A01 Tax papers", "B12 Boot disks"], f"the map list reads {row_names(field)}")
+                # The dialog's Cancel is hidden: a reader, which reads what shows, skips it.
+                cancel = find(dialog, "push button", "Cancel")
+                check(cancel is None or "showing" not in states(cancel), "the Map list's hidden Cancel shows")
+            print(f"---- the {title} dialog")
+            print("\n".join(dump(dialog)))
+            program.press(dialog, "Escape")
+            program.wait_gone("dialog", title)
+
         # Enter and Delete reach Change and Delete for the current row.
         for key, title in (("Return", "Change"), ("Delete", "Delete")):
             program.press(catalog, key)
