@@ -260,7 +260,8 @@ def run(exe, shots):
         with open(f"{work}/data/BOOKS.QRV", "wb") as f:
             f.write(b"README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n")
         with open(f"{work}/data/BOOKS.MAP", "wb") as f:
-            f.write(b"B12 Boot disks\r\nA01 Tax papers\r\n")
+            # Bytes of the code page: read as their characters (en dash, e acute).
+            f.write(b"B12 Boot disks \x96 caf\xe9\r\nA01 Tax papers\r\n")
         events = Events()
         program = Program(exe, work)
 
@@ -300,7 +301,8 @@ def run(exe, shots):
         program.wait_gone("dialog", "File Open")
         name = f"{work}/data/BOOKS.QRV"
         catalog = poll("the catalog window's list", lambda: find(program.frame, "list", name))
-        expected = ["AUTOEXEC BAT B12 Boot disks", "README   TXT A01 Tax papers", "config   sys A01 Tax papers"]
+        expected = ["AUTOEXEC BAT B12 Boot disks \u2013 caf\u00e9", "README   TXT A01 Tax papers",
+                    "config   sys A01 Tax papers"]
         poll(f"the rows {expected}", lambda: row_names(catalog) == expected)
         rows = [item for item in children(catalog) if item.get_role_name() == "list item"]
         poll("the first row to be current", lambda: {"selected", "focused"} <= states(rows[0]))
@@ -369,7 +371,7 @@ def run(exe, shots):
         file_field = poll("the File field", lambda: find(add, "text", "File"))
         check(find(add, "text", "Map") is not None, "the Add dialog has no field named Map")
         maps = find(add, "list", "Map")
-        check(maps is not None and row_names(maps) == ["A01 Tax papers", "B12 Boot disks"],
+        check(maps is not None and row_names(maps) == ["A01 Tax papers", "B12 Boot disks \u2013 caf\u00e9"],
               "the Add dialog's map list is not named Map or lacks its lines")
         check(find(add, "push button", "OK") is not None and find(add, "push button", "Cancel") is not None,
               "the Add dialog's buttons are not named OK and Cancel")
@@ -402,7 +404,8 @@ def run(exe, shots):
             field = poll(f"the {role} {label!r} in {title!r}", lambda: find(dialog, role, label))
             poll(f"the focus in {label!r}", lambda: "focused" in states(field))
             if role == "list":
-                check(row_names(field) == ["A01 Tax papers", "B12 Boot disks"], f"the map list reads {row_names(field)}")
+                check(row_names(field) == ["A01 Tax papers", "B12 Boot disks \u2013 caf\u00e9"],
+                      f"the map list reads {row_names(field)}")
                 # The dialog's Cancel is hidden: a reader, which reads what shows, skips it.
                 cancel = find(dialog, "push button", "Cancel")
                 check(cancel is None or "showing" not in states(cancel), "the Map list's hidden Cancel shows")
