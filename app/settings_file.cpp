@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "stream/object_stream.h"
 #include "app/stream_types.h"
 #include "catalog/catalog_window.h"
+#include "platform/busy_indicator.h"
 #include "platform/program_identity.h"
 
 namespace app {
@@ -75,6 +77,9 @@ void MakeWindows(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& r
 
 bool LoadSettings(MainFrame& frame) {
   const platform::ProgramIdentity& id = platform::Identity();
+  // The pointer shows the work (each catalog read shows its own); done before
+  // any message.
+  std::optional<platform::BusyScope> busy(std::in_place, platform::BusyIndicator::Kind::Quick, id.SettingsPath);
   ObjectStream in(StreamTypes(), id.SettingsPath, ObjectStream::Mode::OpenForReading);
   std::string signature;
   if (in.Status() == stream::kStreamOk) signature = in.ReadString();
@@ -94,12 +99,15 @@ bool LoadSettings(MainFrame& frame) {
   }
   const std::int16_t status = in.Status();
   in.Close();
+  busy.reset();
   if (status == stream::kStreamOk) return true;
   if (status != stream::kStreamInitError) Report(frame, "Unable to load setup file", in);
   return false;
 }
 
 void SaveSettings(MainFrame& frame) {
+  std::optional<platform::BusyScope> busy(std::in_place, platform::BusyIndicator::Kind::Quick,
+                                          platform::Identity().SettingsPath);
   ObjectStream out(StreamTypes(), platform::Identity().SettingsPath, ObjectStream::Mode::Create);
   out.WriteString(platform::Identity().SettingsSignature);
 
@@ -121,6 +129,7 @@ void SaveSettings(MainFrame& frame) {
     out.WriteObject(w);
   }
   out.Close();
+  busy.reset();
   if (out.Status() != stream::kStreamOk) Report(frame, "Unable to save setup file", out);
 }
 

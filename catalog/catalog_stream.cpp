@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
-#include "stream/object_stream.h"
 #include "catalog/catalog_window.h"
+#include "platform/program_identity.h"
+#include "stream/object_stream.h"
 
 namespace catalog {
 
@@ -33,7 +35,16 @@ CatalogWindow::CatalogWindow(stream::ObjectStream& in, FrameLink& frame) : Colle
   Iconic = in.ReadUint8() != 0;
   std::array<char, kFileNameField> name{};
   in.ReadBytes(name.data(), name.size());
-  FileName.assign(name.data(), std::find(name.begin(), name.begin() + kMaxFileName, '\0'));
+  const auto end = std::find(name.begin(), name.end(), '\0');
+  // A name that fills the whole field has lost its end: cut short it would
+  // name another file. Such a window is not made.
+  const bool fits = end != name.end();
+  if (!fits && in.Status() == stream::kStreamOk) {
+    platform::ReportError(nullptr, "Path too long\r" + std::string(name.data(), name.size()) + "\rPaths have at most " +
+                                       std::to_string(kMaxFileName) + " characters.");
+    SetFlags(static_cast<std::uint8_t>(Flags() & ~kFlagAutoCreate));
+  }
+  if (fits) FileName.assign(name.begin(), end);
   // A record that could not be read whole names nothing to read.
   if (FileName.empty() || in.Status() != stream::kStreamOk) {
     ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/text_line_reader.h"
+#include "platform/busy_indicator.h"
 #include "platform/file_service.h"
 #include "platform/program_identity.h"
 
@@ -29,6 +30,10 @@ class LineGatherer {
     lines_.push_back(std::move(line));
     if (lines_.size() >= kCompactAt) Compact();
   }
+
+  // Full, and a key was refused: nothing later in the file can change what
+  // is kept, nor that the file was cut.
+  bool Settled() const { return full_ && cut_; }
 
   // The lines in file order, with later duplicates possibly still in.
   std::vector<std::string> Take() { return std::move(lines_); }
@@ -72,10 +77,12 @@ enum class ReadOutcome { Read, NotOpened, Failed };
 
 template <typename Ordering>
 ReadOutcome GatherLines(const std::string& path, LineGatherer<Ordering>& gatherer) {
+  const platform::BusyScope busy(platform::BusyIndicator::Kind::Reading, path);
   platform::FileError error = platform::FileError::None;
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, &error);
   if (file == nullptr) return ReadOutcome::NotOpened;
-  TextLineReader reader(*file);
+  busy.Expect(file->Size());
+  TextLineReader reader(*file, [&busy](long long bytes) { busy.Progress(bytes); });
   std::string line;
   for (;;) {
     switch (reader.Next(line)) {
@@ -84,9 +91,31 @@ ReadOutcome GatherLines(const std::string& path, LineGatherer<Ordering>& gathere
       case TextLineReader::Result::Line:
         // An empty line carries nothing; it would only become a blank row.
         if (!line.empty()) gatherer.Add(line);
+        // The rest of a huge file (or of one that never ends) would change nothing.
+        if (gatherer.Settled()) return ReadOutcome::Read;
         break;
     }
   }
+}
+
+enum class WriteOutcome { Written, NotCreated, Failed };
+
+WriteOutcome WriteLines(const std::string& path, const EntryCollection& entries) {
+  const platform::BusyScope busy(platform::BusyIndicator::Kind::Quick, path);
+  platform::FileError error = platform::FileError::None;
+  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
+  if (file == nullptr) return WriteOutcome::NotCreated;
+  std::string line;
+  long long written = 0;
+  for (int16_t i = 0; i < entries.Count(); ++i) {
+    line = *entries.At(i);
+    line += "\r\n";
+    // Dropping the file without Commit leaves the previous one in place.
+    if (!file->Write(line.data(), line.size())) return WriteOutcome::Failed;
+    written += static_cast<long long>(line.size());
+    busy.Progress(written);
+  }
+  return file->Commit() ? WriteOutcome::Written : WriteOutcome::Failed;
 }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -201,24 +230,10 @@ bool WriteCatalogFile(const std::string& path, const EntryCollection& entries, p
     platform::ReportError(owner, "Path too long\r" + path + kLimitNote);
     return false;
   }
-  platform::FileError error = platform::FileError::None;
-  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
-  if (file == nullptr) {
-    platform::ReportError(owner, "Open error\r" + path);
-    return false;
-  }
-  std::string line;
-  for (int16_t i = 0; i < entries.Count(); ++i) {
-    line = *entries.At(i);
-    line += "\r\n";
-    if (!file->Write(line.data(), line.size())) {
-      platform::ReportError(owner, "Write error\r" + path);
-      return false;  // dropping the file without Commit leaves the previous one in place
-    }
-  }
-  if (!file->Commit()) {
-    platform::ReportError(owner, "Write error\r" + path);
-    return false;
+  switch (WriteLines(path, entries)) {
+    case WriteOutcome::NotCreated: platform::ReportError(owner, "Open error\r" + path); return false;
+    case WriteOutcome::Failed: platform::ReportError(owner, "Write error\r" + path); return false;
+    case WriteOutcome::Written: break;
   }
   if (written) written();
   return true;

@@ -1,5 +1,7 @@
 #include "model/text_line_reader.h"
 
+#include <utility>
+
 namespace model {
 
 namespace {
@@ -8,7 +10,8 @@ constexpr unsigned char kLf = 10;
 constexpr unsigned char kCtrlZ = 26;
 }  // namespace
 
-TextLineReader::TextLineReader(platform::InputFile& file) : file_(file), buffer_(kBufferSize) {}
+TextLineReader::TextLineReader(platform::InputFile& file, std::function<void(long long)> progress)
+    : file_(file), progress_(std::move(progress)), buffer_(kBufferSize) {}
 
 int TextLineReader::Peek() {
   if (state_ != 0) return state_;
@@ -19,6 +22,8 @@ int TextLineReader::Peek() {
     // Never trust the file to stay within the buffer it was given.
     filled_ = static_cast<std::size_t>(got) < buffer_.size() ? static_cast<std::size_t>(got) : buffer_.size();
     position_ = 0;
+    read_ += static_cast<long long>(filled_);
+    if (progress_) progress_(read_);
   }
   const auto c = static_cast<unsigned char>(buffer_[position_]);
   if (c == kCtrlZ) return state_ = kEnd;

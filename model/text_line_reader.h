@@ -10,6 +10,7 @@
 // Any byte value is taken as it is.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ class TextLineReader {
  public:
   enum class Result { Line, End, Error };
 
-  explicit TextLineReader(platform::InputFile& file);
+  // progress (when given) hears the number of bytes read so far after each
+  // read from the file.
+  explicit TextLineReader(platform::InputFile& file, std::function<void(long long)> progress = {});
 
   // The next line into line. After End or Error every further call gives the same.
   Result Next(std::string& line);
@@ -37,6 +40,8 @@ class TextLineReader {
   int Peek();
 
   platform::InputFile& file_;
+  std::function<void(long long)> progress_;
+  long long read_ = 0;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

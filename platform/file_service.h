@@ -29,6 +29,10 @@ class InputFile {
   // of the file, or -1 when the read failed (LastError() tells why).
   virtual long long Read(char* buffer, std::size_t size) = 0;
   virtual FileError LastError() const = 0;
+  // The size the file had when it was opened; 0 when it tells none (a file of
+  // /proc says 0 whatever it holds). What a read may expect, never a limit:
+  // the file can grow while it is read.
+  virtual long long Size() const { return 0; }
 };
 
 // A file being written in place of another. Nothing reaches the target path

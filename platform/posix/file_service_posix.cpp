@@ -157,7 +157,7 @@ void RemoveLeftovers(int directory, const std::string& target, uid_t targetOwner
 
 class PosixInputFile final : public InputFile {
  public:
-  explicit PosixInputFile(UniqueFd fd) : fd_(std::move(fd)) {}
+  PosixInputFile(UniqueFd fd, long long size) : fd_(std::move(fd)), size_(size) {}
 
   long long Read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -169,9 +169,11 @@ class PosixInputFile final : public InputFile {
     }
   }
   FileError LastError() const override { return error_; }
+  long long Size() const override { return size_; }
 
  private:
   UniqueFd fd_;
+  long long size_;
   FileError error_ = FileError::None;
 };
 
@@ -374,7 +376,8 @@ std::unique_ptr<InputFile> PosixFileService::OpenForReading(const std::string& p
   const int flags = ::fcntl(fd.Get(), F_GETFL);
   if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
   Tell(error, FileError::None);
-  return std::make_unique<PosixInputFile>(std::move(fd));
+  // The size of the file opened, not of whatever the path names by now.
+  return std::make_unique<PosixInputFile>(std::move(fd), static_cast<long long>(st.st_size));
 }
 
 std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string& path, FileError* error) {

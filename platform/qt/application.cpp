@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/posix/file_service_posix.h"
+#include "platform/qt/busy_indicator_qt.h"
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
@@ -49,6 +50,7 @@ struct Application::State {
   explicit State(char** argv) : app(argc, argv) {}
   int argc = 1;
   QApplication app;
+  QtBusyIndicator busy;
   std::unique_ptr<SessionEnd> sessionEnd;
 };
 
@@ -58,9 +60,10 @@ Application::Application(char** argv) : state_(std::make_unique<State>(argv)) {
   InstallMessageBox();
   InstallFileDialogs();
   InstallDialogs();
+  SetBusyIndicator(&state_->busy);
 }
 
-Application::~Application() = default;
+Application::~Application() { SetBusyIndicator(nullptr); }
 
 // Both from the kernel as bytes: Qt's text of a path that is not UTF-8 names
 // another directory, and the settings file and relative names would be looked

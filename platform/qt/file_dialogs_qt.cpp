@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSettings>
 #include <QWidget>
 
 #include "platform/message_box.h"
@@ -65,10 +66,28 @@ QString MatchExtensionCase(const QString& path, const QString& extension) {
   return path;
 }
 
+// Qt's file dialog reads and writes its state (history, last directory, view)
+// in a settings file of the toolkit in the user's config directory, on every
+// dialog. The program writes no file but its catalogs and its own settings:
+// the toolkit's settings are pointed below /dev/null, where nothing can be
+// made or found, and the dialog's history is kept in memory instead.
+QWidget* WithoutToolkitSettings(QWidget* parent) {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/qorvel"));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("/dev/null/qorvel"));
+  return parent;
+}
+
+// The directories of the dialogs of this run, most recent last.
+QStringList& History() {
+  static QStringList history;
+  return history;
+}
+
 }  // namespace
 
 FileDialog::FileDialog(Window* owner, FileDialogKind kind, const std::string& initial)
-    : QFileDialog(dynamic_cast<QWidget*>(owner)), owner_(owner), kind_(kind) {
+    : QFileDialog(WithoutToolkitSettings(dynamic_cast<QWidget*>(owner))), owner_(owner), kind_(kind) {
+  setHistory(History());
   setOption(QFileDialog::DontUseNativeDialog);
   setModal(true);
   setWindowTitle(kind == FileDialogKind::Open ? QStringLiteral("File Open") : QStringLiteral("File Save As"));
@@ -167,6 +186,7 @@ int RunQtFileDialog(Window* owner, FileDialogKind kind, std::string& path) {
     FileDialog dialog(owner, kind, path);
     result = dialog.exec();
     chosen = dialog.ChosenPath();
+    History() = dialog.history();
   }
   // Give the keyboard back to the owner: after a modal dialog no window is
   // active on its own, and the owner's shortcuts would stay dead.

@@ -83,7 +83,11 @@ int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& 
   else if ((style & 0x0F) == MB_YESNOCANCEL) box.setEscapeButton(QMessageBox::Cancel);
   else box.SetButtonsOnly(true);
 
+  // A box that comes while the program is busy takes input: the normal pointer.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int result = box.exec();
+  if (busy) QApplication::restoreOverrideCursor();
   // After a modal box no window is active on its own when no window manager
   // sees to it, and the owner's keys would go astray.
   if (back != nullptr && back->isVisible()) {

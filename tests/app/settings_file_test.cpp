@@ -11,7 +11,9 @@
 #include "app/main_frame.h"
 #include "app/stream_types.h"
 #include "catalog/catalog_window.h"
+#include "platform/file_service.h"
 #include "platform/program_identity.h"
+#include "tests/support/busy_recorder.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
@@ -282,6 +284,95 @@ TEST_F(SettingsFileTest, ACatalogThatIsGoneComesBackEmptyUnderItsName) {
   ASSERT_EQ(run.frame.Children().size(), 1u);
   EXPECT_EQ(run.frame.Children()[0]->Entries()->Count(), 0);
   EXPECT_EQ(run.frame.Children()[0]->Child()->Caption(), gone);
+}
+
+// A stored name is bytes: one that is not UTF-8 (a Latin-1 name) reopens that
+// very file, and saving writes it back there, with no file of another name.
+TEST_F(SettingsFileTest, AStoredNameThatIsNotUtf8ReopensAndSavesThatFile) {
+  const std::string latin1 = dir / "caf\xe9.QRV";
+  dir.Write("caf\xe9.QRV", "README   TXT A01\r\nAUTOEXEC BAT B12\r\n");
+  dir.Write("caf\xe9.MAP", "A01 Caf\xe9 papers\r\n");
+  dir.Write("QORVELW.SET", File({{latin1, 0x04300000, 1, -32768, 0, -32768, 0, 0, latin1}}));
+  MessageBoxScript boxes;
+  Run run;
+  ASSERT_TRUE(app::LoadSettings(run.frame));
+  ASSERT_EQ(run.frame.Children().size(), 1u);
+  CatalogWindow* w = run.frame.Children()[0];
+  EXPECT_EQ(w->GetFileName(), latin1);
+  EXPECT_EQ(w->Child()->Caption(), latin1);
+  EXPECT_EQ(w->GetLine(1), "README   TXT A01 Caf\xe9 papers");
+  w->SaveCommand();
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_EQ(dir.Read("caf\xe9.QRV"), "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\n");
+  app::SaveSettings(run.frame);
+  EXPECT_EQ(dir.Read("QORVELW.SET"), File({{latin1, 0x04300000, 1, -32768, 0, -32768, 0, 0, latin1}}));
+  EXPECT_FALSE(platform::Files().EntryExists(dir / "caf\xef\xbf\xbd.QRV"));
+}
+
+// The name field holds 79 bytes and a zero; a name that fills all 80 bytes
+// names no file the program could have written, and cutting it would name
+// another one.
+TEST_F(SettingsFileTest, AStoredNameThatDoesNotFitIsRefusedNotCut) {
+  for (const std::size_t length : {std::size_t{79}, std::size_t{80}}) {
+    std::string name = dir / "";
+    name += std::string(length - name.size() - 4, 'N') + ".QRV";
+    ASSERT_EQ(name.size(), length);
+    dir.Write(name.substr(dir.Path().size() + 1), "README   TXT A01\r\n");
+    dir.Write(name.substr(dir.Path().size() + 1, name.size() - dir.Path().size() - 2), "README   TXT A01\r\n");
+    dir.Write("QORVELW.SET", File({{"cut", 0x04300000, 1, -32768, 0, -32768, 0, 0, name},
+                                   {"no name", 0x04300000, 2, -32768, 0, -32768, 0, 0, ""}}));
+    MessageBoxScript boxes;
+    Run run;
+    EXPECT_TRUE(app::LoadSettings(run.frame)) << length;
+    if (length == 79) {
+      ASSERT_EQ(run.frame.Children().size(), 2u);
+      EXPECT_EQ(run.frame.Children()[0]->GetFileName(), name);
+      EXPECT_EQ(run.frame.Children()[0]->Entries()->Count(), 1);
+      EXPECT_TRUE(boxes.Shown().empty());
+      continue;
+    }
+    // The other window still comes back.
+    ASSERT_EQ(run.frame.Children().size(), 1u) << length;
+    EXPECT_EQ(run.screen.ChildCountOnScreen(), 1u);
+    EXPECT_EQ(run.frame.ChildCount(), 1);
+    EXPECT_EQ(run.frame.Children()[0]->GetFileName(), "");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + name + "\rPaths have at most 79 characters.");
+    EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+  }
+}
+
+// Reading and writing the settings show the busy pointer around the catalogs'
+// own reads; a message comes once that is over.
+TEST_F(SettingsFileTest, ReadingAndWritingShowTheBusyPointerBeforeAnyMessage) {
+  const std::string set = dir / "QORVELW.SET";
+  const std::string books = dir / "BOOKS.QRV";
+  testing_support::BusyRecorder busy;
+  const platform::MessageBoxOperation previous =
+      platform::SetMessageBoxOperation([&](platform::Window*, const std::string& text, const std::string&, unsigned) {
+        EXPECT_EQ(busy.depth, 0) << "a box under the busy pointer: " << text;
+        busy.Note("box");
+        return platform::IDOK;
+      });
+  const std::string file = File({{books, 0x04300000, 1, -32768, 0, -32768, 0, 0, books}});
+  dir.Write("BOOKS.QRV", "README   TXT A01\r\n");  // the size the read expects
+  for (const bool damaged : {false, true}) {
+    busy.events.clear();
+    dir.Write("QORVELW.SET", damaged ? file.substr(0, file.size() - 1) : file);
+    Run run;
+    EXPECT_EQ(app::LoadSettings(run.frame), !damaged);
+    std::vector<std::string> expected = {"begin quick " + set};
+    if (!damaged)
+      expected.insert(expected.end(), {"begin reading " + books, "expect 18", "end",  //
+                                       "begin reading " + dir / "BOOKS.MAP", "expect 16", "end"});
+    expected.push_back("end");
+    if (damaged) expected.push_back("box");
+    EXPECT_EQ(busy.Outline(), expected) << damaged;
+    busy.events.clear();
+    app::SaveSettings(run.frame);
+    EXPECT_EQ(busy.Outline(), (std::vector<std::string>{"begin quick " + set, "end"}));
+  }
+  platform::SetMessageBoxOperation(previous);
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {

@@ -14,8 +14,19 @@ exe=$(readlink -f "$1")
 shots=$(readlink -f "$2")
 mkdir -p "$shots"
 work=$(mktemp -d)
-trap 'kill $app_pid 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trace_dir=$(mktemp -d)
+# The program is app_pid, or under strace that one's child.
+stop_all() {
+  if [ -n "$app_pid" ]; then
+    command -v pgrep >/dev/null && kill $(pgrep -P "$app_pid") 2>/dev/null || true
+    kill "$app_pid" 2>/dev/null || true
+  fi
+  kill $xvfb_pid 2>/dev/null || true
+  rm -rf "$work" "$trace_dir"
+}
+trap stop_all EXIT
 app_pid=""
+xvfb_pid=""
 
 # A display of our own.
 for n in $(seq 90 140); do
@@ -46,8 +57,45 @@ printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n' >"$work/da
 printf 'B12 Boot disks\r\nA01 Tax papers\r\n' >"$work/data/BOOKS.MAP"
 cd "$work/data"
 
+# The program writes nothing but the catalogs and its settings file. The first
+# run goes under strace when it can trace (a sanitizer's leak check cannot run
+# under a tracer, so it is off for that one run): every call that makes,
+# writes, renames or removes a file must be in the data or the settings
+# directory.
+tracer=()
+if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
+  tracer=(strace -f -qq -y -o "$trace_dir/trace" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate)
+else
+  echo "note: strace is missing or cannot trace here; the written files are checked by listing only" >&2
+fi
+# Prints each successful call of the trace that changes a file outside the
+# directories given.
+writes_outside() {  # trace allowed-dir...
+  awk -v allowed="${*:2}" -v cwd="$work/data" '
+    BEGIN { n = split(allowed, ok, " ") }
+    / = -1 / || !/^[0-9]+ +[a-z0-9]+\(/ { next }
+    {
+      call = $2; sub(/\(.*/, "", call)
+      if ((call == "open" || call == "openat") && $0 !~ /O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_TMPFILE/) next
+      rest = $0
+      while (match(rest, /([0-9]+<[^>]*>, )?"[^"]*"/)) {
+        arg = substr(rest, RSTART, RLENGTH); rest = substr(rest, RSTART + RLENGTH)
+        dir = cwd
+        if (arg ~ /^[0-9]+</) { dir = arg; sub(/^[0-9]+</, "", dir); sub(/>, .*/, "", dir) }
+        path = arg; sub(/^[^"]*"/, "", path); sub(/"$/, "", path)
+        if (path !~ /^\//) path = dir "/" path
+        if (path ~ /^\/dev\// || path ~ /^\/proc\/self\/fd\//) continue
+        good = 0
+        for (i = 1; i <= n; ++i) if (path == ok[i] || index(path, ok[i] "/") == 1) good = 1
+        if (!good) { print; break }
+      }
+    }' "$1"
+}
+
 start_program() {
-  SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" &
+  local runtime="$work/runtime"
+  mkdir -p -m 0700 "$runtime"
+  SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$runtime" "$@" "$exe" &
   app_pid=$!
   main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear"
   focus "$main"
@@ -60,7 +108,11 @@ end_program() {
   app_pid=""
 }
 
-start_program
+if [ ${#tracer[@]} -gt 0 ]; then
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" start_program "${tracer[@]}"
+else
+  start_program
+fi
 shot 01-first-start
 
 # Presses keys until a window titled pattern shows, a few tries (a busy
@@ -155,6 +207,16 @@ cmp -s <(printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n') 
 # The settings carry the open windows to the next start. This run ended with
 # none open; the next opens one and leaves it open.
 [ -f "$work/settings/QORVELW.SET" ] || fail "no settings file was written"
+if [ ${#tracer[@]} -gt 0 ]; then
+  outside=$(writes_outside "$trace_dir/trace" "$work/data" "$work/settings")
+  [ -z "$outside" ] || fail "the program changed files elsewhere: $outside"
+fi
+# Nothing else appeared in the home directory (the toolkit's own state files).
+others=$(cd "$work" && find . -mindepth 1 -not -path './data' -not -path './data/*' -not -path './settings' \
+  -not -path './settings/*' -not -path './runtime' -not -path './runtime/*' -not -name 'saved-as.QRV')
+[ -z "$others" ] || fail "files appeared in the home directory: $others"
+others=$(cd "$work/data" && ls -A | grep -vxE 'BOOKS\.(QRV|MAP)|COPY\.QRV' || true)
+[ -z "$others" ] || fail "files appeared beside the catalogs: $others"
 start_program
 open_catalog "$work/data/BOOKS.QRV"
 end_program

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "model/text_line_reader.h"
 #include "platform/window.h"
 #include "tests/model/memory_files.h"
+#include "tests/support/busy_recorder.h"
 #include "tests/support/inert_window.h"
 #include "tests/support/message_box_script.h"
 
@@ -347,6 +351,204 @@ TEST(CatalogFiles, WriteFailuresLeaveTheOldFileAndTheMark) {
       EXPECT_EQ(files.writeCalls, c.failWriteAt + 1) << "no line after the failure";
     }
   }
+}
+
+// Files made line by line as they are read, so that a test can hand the
+// reader far more than it should ever take; counts what was delivered.
+class GeneratedFiles final : public platform::FileService {
+ public:
+  struct File {
+    std::function<std::string(long long)> line;  // line i, with its line end
+    long long lines = 0;
+    long long delivered = 0;
+  };
+  GeneratedFiles() : previous_(platform::SetFileService(this)) {}
+  ~GeneratedFiles() override { platform::SetFileService(previous_); }
+
+  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& path, platform::FileError* error) override {
+    const auto it = files.find(path);
+    if (it == files.end()) {
+      if (error) *error = platform::FileError::FileNotFound;
+      return nullptr;
+    }
+    return std::make_unique<Input>(it->second);
+  }
+  std::unique_ptr<platform::OutputFile> CreateReplacing(const std::string&, platform::FileError*) override {
+    return nullptr;
+  }
+  bool EntryExists(const std::string& path) override { return files.count(path) > 0; }
+
+  // Every line of a file, as a whole read would give them.
+  std::vector<std::string> AllLines(const std::string& path) {
+    const File& f = files.at(path);
+    std::vector<std::string> lines;
+    for (long long i = 0; i < f.lines; ++i) {
+      std::string l = f.line(i);
+      lines.push_back(l.substr(0, l.size() - 2));
+    }
+    return lines;
+  }
+
+  std::map<std::string, File> files;
+
+ private:
+  class Input final : public platform::InputFile {
+   public:
+    explicit Input(File& file) : file_(file) {}
+    long long Read(char* buffer, std::size_t size) override {
+      std::size_t n = 0;
+      while (n < size) {
+        if (at_ == pending_.size()) {
+          if (next_ == file_.lines) break;
+          pending_ = file_.line(next_++);
+          at_ = 0;
+        }
+        const std::size_t take = std::min(size - n, pending_.size() - at_);
+        std::copy_n(pending_.data() + at_, take, buffer + n);
+        at_ += take;
+        n += take;
+      }
+      file_.delivered += static_cast<long long>(n);
+      return static_cast<long long>(n);
+    }
+    platform::FileError LastError() const override { return platform::FileError::None; }
+
+   private:
+    File& file_;
+    std::string pending_;
+    std::size_t at_ = 0;
+    long long next_ = 0;
+  };
+  platform::FileService* previous_;
+};
+
+// Once the catalog is full and a new key has been met, nothing later in the
+// file can change what is kept: the reader stops there, and keeps exactly what
+// reading everything would keep.
+TEST(CatalogFiles, ReadingStopsOnceNothingLaterCanChangeTheResult) {
+  const long long full = kMaxCollectionItems;
+  // A map code of three bytes for every number up to 90^3.
+  auto code = [](long long i) {
+    return std::string{static_cast<char>(33 + i / 8100), static_cast<char>(33 + i / 90 % 90),
+                       static_cast<char>(33 + i % 90)};
+  };
+  struct Case {
+    const char* name;
+    bool mapList;
+    std::function<std::string(long long)> line;
+    long long lines;
+    long long mostRead;  // bytes the reader may take at most
+  } cases[] = {
+      {"catalog: a new key right after the limit, then more", false,
+       [](long long i) { return Numbered(static_cast<int>(i)) + "\r\n"; }, 600000, 4 << 20},
+      {"catalog: duplicates past the gathering threshold, then one new key, then more", false,
+       [full](long long i) {
+         if (i == full + 200000) return Numbered(static_cast<int>(i)) + "\r\n";
+         return Numbered(static_cast<int>(i % full)) + (i < full ? "" : " again") + "\r\n";
+       },
+       700000, 8 << 20},
+      {"map list: a new code right after the limit, then more", true,
+       [code](long long i) { return code(i) + " Description " + std::to_string(i) + "\r\n"; }, 600000, 4 << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeneratedFiles files;
+    const std::string path = c.mapList ? "/c/big.MAP" : "/c/big.QRV";
+    files.files[path] = {c.line, c.lines};
+    // What inserting every line of the whole file gives.
+    std::vector<std::string> expected;
+    bool refused = false;
+    if (c.mapList) {
+      MapList all;
+      for (const std::string& l : files.AllLines(path)) refused |= all.InsertUnique(l).Outcome == InsertOutcome::Full;
+      expected = Texts(all);
+    } else {
+      EntryCollection all;
+      for (const std::string& l : files.AllLines(path)) refused |= all.InsertUnique(l).Outcome == InsertOutcome::Full;
+      expected = Texts(all);
+    }
+    ASSERT_TRUE(refused);
+    MessageBoxScript boxes;
+    if (c.mapList) {
+      const MapListContents read = ReadMapListFile("/c/big.QRV", nullptr);
+      EXPECT_EQ(Texts(read.Maps), expected);
+      EXPECT_TRUE(read.Cut);
+    } else {
+      const CatalogFileContents read = ReadCatalogFile(path, nullptr);
+      EXPECT_EQ(Texts(read.Entries), expected);
+      EXPECT_TRUE(read.Cut);
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, std::string(c.mapList ? "Too many map codes\r" : "Too many entries\r") + path +
+                                         "\rOnly the first 16380 were read.");
+    EXPECT_LE(files.files[path].delivered, c.mostRead);
+  }
+}
+
+// The size a file tells is what the progress window expects, never where the
+// reading stops: a file of /proc says 0, and a file can grow while it is read.
+TEST(CatalogFiles, ASizeTheFileTellsDoesNotEndTheRead) {
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += Numbered(i) + "\r\n";
+  for (const long long told : {0LL, 100LL, static_cast<long long>(content.size()) / 2}) {
+    SCOPED_TRACE(told);
+    MemoryFiles files;
+    files.readChunk = 4096;
+    files.reportedSize = told;
+    files.files["/c/a.QRV"] = content;
+    testing_support::BusyRecorder busy;
+    const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+    EXPECT_EQ(read.Entries.Count(), 3000);
+    EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(told), "end"}));
+    EXPECT_EQ(busy.Reports().back(), static_cast<long long>(content.size()));
+  }
+}
+
+// The reader and the writer tell the busy indicator what they do, and the
+// indicator is done before any message is shown.
+TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
+  MemoryFiles files;
+  files.readChunk = 10000;
+  std::string content;
+  for (int i = 0; i < 9000; ++i) content += Numbered(i) + "\r\n";  // about 190 KB
+  files.files["/c/a.QRV"] = content;
+  files.files["/c/a.MAP"] = "A01 Tax papers\r\n";
+  testing_support::BusyRecorder busy;
+  const platform::MessageBoxOperation previous =
+      platform::SetMessageBoxOperation([&](platform::Window*, const std::string& text, const std::string&, unsigned) {
+        EXPECT_EQ(busy.depth, 0) << "a box under the busy pointer: " << text;
+        busy.Note("box " + text);
+        return platform::IDOK;
+      });
+
+  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+  EXPECT_EQ(read.Entries.Count(), 9000);
+  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end"}));
+  const std::vector<long long> reports = busy.Reports();
+  ASSERT_GE(reports.size(), 3u) << "one report per piece read";
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  EXPECT_EQ(reports.back(), static_cast<long long>(content.size()));
+
+  busy.events.clear();
+  ReadMapListFile("/c/a.QRV", nullptr);
+  ReadCatalogFile("/c/missing.QRV", nullptr);
+  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.MAP", "expect 16", "end", "begin reading /c/missing.QRV", "end"}));
+
+  busy.events.clear();
+  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, nullptr));
+  EXPECT_EQ(busy.Outline(), (Lines{"begin quick /c/b.QRV", "end"}));
+  EXPECT_EQ(busy.Reports().back(), static_cast<long long>(content.size()));
+
+  // Failures: the message comes after the indicator is done.
+  busy.events.clear();
+  files.failReadAfter = 50000;
+  ReadCatalogFile("/c/a.QRV", nullptr);
+  files.failWriteAt = files.writeCalls + 3;
+  WriteCatalogFile("/c/b.QRV", read.Entries, nullptr);
+  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end",
+                                   "box Error reading file\r/c/a.QRV",
+                                   "begin quick /c/b.QRV", "end", "box Write error\r/c/b.QRV"}));
+  platform::SetMessageBoxOperation(previous);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class MemoryFiles final : public platform::FileService {
   std::set<std::string> directories;         // paths that are directories
   std::size_t readChunk = 1 << 20;           // at most this many bytes per Read
   std::optional<std::size_t> failReadAfter;  // Read fails once this many bytes were delivered
+  std::optional<long long> reportedSize;     // the size files tell, in place of their own
   std::set<std::string> refuseCreate;        // CreateReplacing gives null for these
   int failWriteAt = -1;                      // the 0-based Write call that fails
   bool failCommit = false;
@@ -84,6 +85,9 @@ class MemoryFiles final : public platform::FileService {
       return static_cast<long long>(n);
     }
     platform::FileError LastError() const override { return error_; }
+    long long Size() const override {
+      return owner_.reportedSize ? *owner_.reportedSize : static_cast<long long>(content_.size());
+    }
 
    private:
     MemoryFiles& owner_;

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QPushButton>
-#include <QSettings>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -90,9 +90,13 @@ class FileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid() && settings_.isValid());
-    // The dialog keeps its history in the user's Qt settings: keep the tests'
-    // out of the home directory, and the home directory's out of the tests.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    // A home of its own, empty, so that a file the toolkit would write for the
+    // dialog shows there (each test runs in a process of its own, so this
+    // comes before anything reads these variables).
+    qputenv("HOME", QFile::encodeName(settings_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings_.path() + "/.config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings_.path() + "/.local/share"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(settings_.path() + "/.cache"));
     root_ = QDir(temp_.path()).canonicalPath();
     ASSERT_LT(root_.size(), 50) << "temporary directory too long for the length cases";
     for (const char* name : {"Alpha.QRV", "beta.qrv", "both.QRV", "both.qrv", "notes.txt", "Mixed.Txt",
@@ -440,6 +444,46 @@ TEST_F(RunFileDialogTest, CancelledLeavesThePathAsItWas) {
       EXPECT_EQ(path, before);
     }
   }
+}
+
+// The program writes only the catalogs and its own settings file: the dialog
+// leaves nothing behind, neither in the home directory nor beside the catalogs,
+// and what it remembers from one run to the next stays in memory.
+TEST_F(RunFileDialogTest, LeavesNoFileBehindAndKeepsItsHistoryInMemory) {
+  auto filesUnder = [](const QString& dir) {
+    QStringList found;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    found.sort();
+    return found;
+  };
+  const QStringList before = filesUnder(root_);
+  std::string path = "*.QRV";
+  ASSERT_EQ(Run(FileDialogKind::Open, path,
+                [](FileDialog& d) {
+                  Enter(d, "sub");
+                  Enter(d, "inner");
+                }),
+            platform::IDOK);
+  EXPECT_EQ(path, At("sub/inner.QRV"));
+  path = At("Alpha.QRV");
+  QStringList history;
+  ASSERT_EQ(Run(FileDialogKind::Save, path,
+                [&](FileDialog& d) {
+                  history = d.history();
+                  d.NameField()->clear();
+                  Enter(d, "copy");
+                }),
+            platform::IDOK);
+  EXPECT_EQ(path, At("copy.QRV"));
+  path = "*.QRV";
+  EXPECT_EQ(Run(FileDialogKind::Open, path, [](FileDialog& d) { QTest::keyClick(d.NameField(), Qt::Key_Escape); }),
+            platform::IDCANCEL);
+  EXPECT_TRUE(filesUnder(settings_.path()).isEmpty()) << filesUnder(settings_.path()).join(", ").toStdString();
+  EXPECT_EQ(filesUnder(root_), before);
+  // The directory visited in the first dialog is in the history of the next.
+  EXPECT_TRUE(history.contains(root_ + "/sub")) << history.join(", ").toStdString();
 }
 
 }  // namespace

@@ -101,6 +101,29 @@ TEST_P(PosixFileServiceTest, ReadsEveryByte) {
   EXPECT_EQ(got, content);
 }
 
+// The size a read may expect is that of the file opened: through links, and
+// not of another file put at the path after the open; a file of /proc tells none.
+TEST_P(PosixFileServiceTest, SizeIsThatOfTheFileOpened) {
+  Put(At("f.QRV"), std::string(5000, 'x'));
+  ::mkdir(At("keep").c_str(), 0755);
+  Put(At("keep/R.QRV"), std::string(777, 'r'));
+  ASSERT_EQ(::symlink("keep", At("via").c_str()), 0);
+  ASSERT_EQ(::symlink("R.QRV", At("keep/L.QRV").c_str()), 0);
+  struct Case {
+    std::string path;
+    long long size;
+  } cases[] = {{At("f.QRV"), 5000}, {At("via/L.QRV"), 777}, {"/proc/self/status", 0}};
+  for (const Case& c : cases) {
+    std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(c.path, nullptr);
+    ASSERT_NE(in, nullptr) << c.path;
+    EXPECT_EQ(in->Size(), c.size) << c.path;
+  }
+  std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(At("f.QRV"), nullptr);
+  ASSERT_NE(in, nullptr);
+  ASSERT_TRUE(Save(At("f.QRV"), "short"));
+  EXPECT_EQ(in->Size(), 5000);
+}
+
 TEST_P(PosixFileServiceTest, OpenForReadingFailures) {
   ::mkdir(At("sub").c_str(), 0755);
   Put(At("plain"), "x");

@@ -172,4 +172,22 @@ TEST_F(QtMessageBox, APathLineIsShownAsTheFileSystemNamesIt) {
   EXPECT_EQ(seen.text, QString::fromUtf8("Open error\n/tmp/d\u00E4/X.QRV"));
 }
 
+// A box that comes while a file is read or written takes input: it shows the
+// normal pointer, and the busy one comes back after it.
+TEST_F(QtMessageBox, ABoxWhileBusyShowsTheNormalPointer) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Qt::CursorShape during = Qt::WaitCursor;
+  QTimer::singleShot(0, [&] {
+    during = QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::Ok)->click();
+  });
+  platform::MessageBox(nullptr, "Too many entries", "QORVELW", 0x10);
+  EXPECT_EQ(during, Qt::ArrowCursor);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QApplication::restoreOverrideCursor();
+}
+
 }  // namespace
