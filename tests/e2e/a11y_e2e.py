@@ -216,9 +216,11 @@ class Program:
             poll("the focus in the main window", lambda: focused_in(self.frame))
             self.keys(f"alt+{menu[0].lower()}")
             try:
-                poll(f"the {menu} menu", lambda: "showing" in states(popup), timeout=5)
+                poll(f"the {menu} menu", lambda: "showing" in states(popup), timeout=TIMEOUT / 3)
             except Failure:
-                self.keys("Escape")
+                # A menu left with Escape leaves the menu bar in keyboard
+                # mode; the second Escape leaves that too.
+                self.keys("Escape", "Escape")
                 self.focus(self.window)
                 continue
             self.keys(key)
@@ -278,7 +280,7 @@ def run(exe, shots):
             if program.alert() is None:
                 program.press(empty, "F1")
             try:
-                info = poll("the Info message as an alert", program.alert, timeout=5)
+                info = poll("the Info message as an alert", program.alert, timeout=TIMEOUT / 3)
                 break
             except Failure:
                 continue
