@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/text_line_reader.h"
 
@@ -41,6 +44,57 @@ LoadOutcome FileBytes::Load(const std::string& path, platform::FileError* error,
 std::string_view BeforeCtrlZ(std::string_view content) {
   const void* z = content.empty() ? nullptr : std::memchr(content.data(), 26, content.size());
   return z == nullptr ? content : content.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - content.data()));
+}
+
+namespace {
+
+// Where text may begin at offset i: its first and last bytes are there.
+bool Ends(const char* p, std::string_view text) {
+  return p[0] == text.front() && p[text.size() - 1] == text.back();
+}
+
+void Check(std::string_view content, std::size_t i, std::string_view text, std::vector<std::size_t>& at) {
+  if (!text.empty() && i + text.size() <= content.size() && Ends(content.data() + i, text) &&
+      std::memcmp(content.data() + i, text.data(), text.size()) == 0 && IsLineStart(content, i))
+    at.push_back(i);
+}
+
+}  // namespace
+
+void FindLineStarts(std::string_view content, std::string_view a, std::string_view b, std::vector<std::size_t>& atA,
+                    std::vector<std::size_t>& atB) {
+  atA.clear();
+  atB.clear();
+  if (a.empty() && b.empty()) return;
+  if (a.empty()) return FindLineStarts(content, b, a, atB, atA);
+  std::size_t i = 0;
+  const std::size_t n = content.size();
+#if defined(__SSE2__)
+  // Sixteen offsets at a time: those where a text's first and last bytes
+  // both stand are checked in full. On catalog text that is about one in a
+  // thousand.
+  const std::string_view bb = b.empty() ? a : b;
+  const std::size_t reach = std::max(a.size(), bb.size()) - 1;
+  const auto* p = content.data();
+  const __m128i firstA = _mm_set1_epi8(a.front()), lastA = _mm_set1_epi8(a.back());
+  const __m128i firstB = _mm_set1_epi8(bb.front()), lastB = _mm_set1_epi8(bb.back());
+  for (; i + 16 + reach <= n; i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i endA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + a.size() - 1));
+    const __m128i endB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + bb.size() - 1));
+    const __m128i hits = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, firstA), _mm_cmpeq_epi8(endA, lastA)),
+                                      _mm_and_si128(_mm_cmpeq_epi8(here, firstB), _mm_cmpeq_epi8(endB, lastB)));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      Check(content, at, a, atA);
+      Check(content, at, b, atB);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    Check(content, i, a, atA);
+    Check(content, i, b, atB);
+  }
 }
 
 std::string_view LineAt(std::string_view content, std::size_t offset) {

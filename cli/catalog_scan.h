@@ -67,6 +67,12 @@ inline bool IsLineStart(std::string_view content, std::size_t offset) {
   return before == '\n' && offset >= 2 && content[offset - 2] == '\r';
 }
 
+// The offsets of the line starts (IsLineStart) where a begins, and those
+// where b begins, in one pass over content, in order. An empty text is not
+// looked for.
+void FindLineStarts(std::string_view content, std::string_view a, std::string_view b, std::vector<std::size_t>& atA,
+                    std::vector<std::size_t>& atB);
+
 // The line the reader yields for a line starting at offset.
 std::string_view LineAt(std::string_view content, std::size_t offset);
 

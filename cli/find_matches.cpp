@@ -57,21 +57,14 @@ std::vector<const std::string*> EntriesOfMap(const model::MapOrderCollection& ma
 
 namespace {
 
-// Lines of content that start with text, the first of each file-name key
-// only (the store keeps the first), sorted by that key.
-std::vector<std::string_view> LinesStartingWith(std::string_view content, std::string_view text) {
+// The line (as the reader yields it) at each offset, the first of each
+// file-name key only (the store keeps the first), sorted by that key.
+std::vector<std::string_view> FirstOfEachKey(std::string_view content, const std::vector<std::size_t>& offsets) {
   std::vector<std::pair<std::string_view, std::string_view>> found;  // key, line
-  const char* base = content.data();
-  std::size_t at = 0;
-  while (at + text.size() <= content.size()) {
-    const void* hit = memmem(base + at, content.size() - at, text.data(), text.size());
-    if (hit == nullptr) break;
-    const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-    if (IsLineStart(content, offset)) {
-      const std::string_view line = LineAt(content, offset);
-      found.emplace_back(model::FileNameKey(line), line);
-    }
-    at = offset + 1;
+  found.reserve(offsets.size());
+  for (std::size_t offset : offsets) {
+    const std::string_view line = LineAt(content, offset);
+    found.emplace_back(model::FileNameKey(line), line);
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return model::CompareBytes(a.first, b.first) < 0; });
@@ -88,9 +81,12 @@ bool ScanForName(std::string_view content, const NameSearch& search, std::vector
   const std::string_view seen = BeforeCtrlZ(content);
   // Past the limit the store keeps only the first keys; that takes the store.
   if (MaxLineCount(seen) > static_cast<std::size_t>(model::kMaxCollectionItems)) return false;
-  const std::vector<std::string_view> byPrefix = LinesStartingWith(seen, search.Prefix);
-  const std::vector<std::string_view> byTyped =
-      search.Typed == search.Prefix ? byPrefix : LinesStartingWith(seen, search.Typed);
+  // One pass over the bytes for both texts.
+  const bool same = search.Typed == search.Prefix;
+  std::vector<std::size_t> atPrefix, atTyped;
+  FindLineStarts(seen, search.Prefix, same ? std::string_view() : std::string_view(search.Typed), atPrefix, atTyped);
+  const std::vector<std::string_view> byPrefix = FirstOfEachKey(seen, atPrefix);
+  const std::vector<std::string_view> byTyped = same ? byPrefix : FirstOfEachKey(seen, atTyped);
   // Every key at or after the field that does not start with the prefix sorts
   // after all keys that do, so the first such line here is where Find lands.
   const auto landed = std::find_if(byPrefix.begin(), byPrefix.end(), [&](std::string_view line) {

@@ -55,6 +55,8 @@ class ReferencingTextCollection : public SortedCollection<const std::string*, Or
   bool Remove(std::string_view key) { return this->TakeItem(key) != nullptr; }
   void RemoveAll() { this->ClearItems(); }
   BulkResult AssignUnique(std::vector<const std::string*> texts) { return this->AssignItems(std::move(texts)); }
+  // texts must be in the collection's order with distinct keys (not checked).
+  void AssignInOrder(std::vector<const std::string*> texts) { this->AssignOrdered(std::move(texts)); }
 };
 
 class EntryCollection final : public OwningTextCollection<FileNameOrdering> {

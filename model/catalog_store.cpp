@@ -61,8 +61,28 @@ void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrde
   if (entries == nullptr) return;
   std::vector<const std::string*> texts;
   texts.reserve(static_cast<std::size_t>(entries->Count()));
-  entries->ForEach([&](const std::string& text) { texts.push_back(&text); });
-  mapOrder.AssignUnique(std::move(texts));
+  bool fullCodes = true;
+  entries->ForEach([&](const std::string& text) {
+    texts.push_back(&text);
+    fullCodes = fullCodes && text.size() >= kMapCodeColumn + kMapCodeWidth;
+  });
+  if (!fullCodes) {
+    mapOrder.AssignUnique(std::move(texts));
+    return;
+  }
+  // Every entry has a whole map code and a whole file-name field, and the
+  // entries come in file-name order with distinct names: the map order is
+  // that order sorted stably by the three bytes of the code, which a radix
+  // sort does in three passes, without comparing texts.
+  std::vector<const std::string*> other(texts.size());
+  for (std::size_t byte = kMapCodeColumn + kMapCodeWidth; byte-- > kMapCodeColumn;) {
+    std::size_t start[257] = {};
+    for (const std::string* t : texts) ++start[static_cast<unsigned char>((*t)[byte]) + 1];
+    for (std::size_t i = 1; i < 257; ++i) start[i] += start[i - 1];
+    for (const std::string* t : texts) other[start[static_cast<unsigned char>((*t)[byte])]++] = t;
+    texts.swap(other);
+  }
+  mapOrder.AssignInOrder(std::move(texts));
 }
 
 std::string MapDescription(const MapList& maps, std::string_view mapCode) {

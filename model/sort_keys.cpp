@@ -1,6 +1,7 @@
 #include "model/sort_keys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "model/catalog_entry.h"
@@ -35,6 +36,13 @@ int ComparePieces(const TwoPieces& a, const TwoPieces& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::uint64_t BigEndian64(const unsigned char* bytes) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes, sizeof value);
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+  return value;
+}
+
 // Packs up to 16 bytes of one or two pieces: copied into a zeroed block, then
 // read as two big-endian numbers.
 PackedKey Pack(std::string_view first, std::string_view second = {}) {
@@ -44,8 +52,8 @@ PackedKey Pack(std::string_view first, std::string_view second = {}) {
   if (a != 0) std::memcpy(bytes, first.data(), a);
   if (b != 0) std::memcpy(bytes + a, second.data(), b);
   PackedKey key;
-  for (int i = 0; i < 8; ++i) key.High = (key.High << 8) | bytes[i];
-  for (int i = 8; i < 16; ++i) key.Low = (key.Low << 8) | bytes[i];
+  key.High = BigEndian64(bytes);
+  key.Low = BigEndian64(bytes + 8);
   key.Length = static_cast<uint8_t>(a + b);
   return key;
 }

@@ -140,14 +140,23 @@ class SortedCollection {
       result.Cut = true;
     }
 
-    items_.clear();
-    // The capacity that inserting one by one would have reached.
-    while (capacity_ < static_cast<int>(kept.size()))
-      capacity_ = static_cast<int16_t>(std::min<int>(capacity_ + step_, kMaxCollectionItems));
-    items_.reserve(static_cast<std::size_t>(capacity_));
-    for (std::size_t index : kept) items_.push_back(std::move(items[index]));
+    std::vector<Item> ordered;
+    ordered.reserve(kept.size());
+    for (std::size_t index : kept) ordered.push_back(std::move(items[index]));
+    AssignOrdered(std::move(ordered));
     result.Kept = Count();
     return result;
+  }
+
+  // Replaces the contents by items that are already in the collection's
+  // order, all keys distinct, at most kMaxCollectionItems of them.
+  void AssignOrdered(std::vector<Item> items) {
+    items_.clear();
+    // The capacity that inserting one by one would have reached.
+    while (capacity_ < static_cast<int>(items.size()))
+      capacity_ = static_cast<int16_t>(std::min<int>(capacity_ + step_, kMaxCollectionItems));
+    if (items.capacity() < static_cast<std::size_t>(capacity_)) items.reserve(static_cast<std::size_t>(capacity_));
+    items_ = std::move(items);
   }
 
  private:

@@ -11,6 +11,10 @@
 #include <QStyle>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/qt/cp1252.h"
 #include "platform/qt/key_translation.h"
 #include "platform/qt/mdi_child_qt.h"
@@ -20,6 +24,12 @@
 
 namespace platform::qt {
 namespace {
+
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 // Qt's MDI area switches windows on Ctrl+Tab by itself, watching the keys of
 // every sub-window. Here the program decides what keys do.
@@ -249,6 +259,11 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
   // the state it asked for.
   child->SetQuiet(true);
   if (!shown_) child->setEnabled(false);
+  // The area measures the title bar many times while the window takes its
+  // place, eliding the title each time, and a title that is a path is dear
+  // to elide: the window gets its title once it has its shape.
+  const QString title = child->windowTitle();
+  child->setWindowTitle(QString());
   // A window without a place of its own still needs a real one, also when it
   // starts maximized or minimized: that is where restoring it takes it.
   area_->addSubWindow(child);
@@ -275,6 +290,7 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
   // the frame is first shown.
   if (child->State() == ShowState::Normal && child->isVisible())
     child->SetNormalPlacement(Placement{child->x(), child->y(), child->width(), child->height()});
+  child->setWindowTitle(title);
   child->SetQuiet(false);
 
   ActivateChild(child);
@@ -471,6 +487,20 @@ void FrameWindowQt::ChildGone(MdiChildQt* child) {
     place_.erase(it);
   }
   UpdateWindowList();
+  // A closed catalog leaves thousands of small blocks free, which the
+  // allocator would keep for the process. Once the closing is over (Close
+  // all closes every window in one go) they go back to the system.
+  if (!trimPending_) {
+    trimPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          trimPending_ = false;
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          ReleaseFreeMemory();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void FrameWindowQt::OnSubWindowActivated(QMdiSubWindow* window) {

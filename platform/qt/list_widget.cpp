@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/key_translation.h"
@@ -62,6 +63,46 @@ class ListScrollBar final : public QScrollBar {
   }
 
  protected:
+  // A new value that leaves every part of the bar where it was (a thumb that
+  // fills its groove, or a step of less than a pixel) needs no paint: the
+  // view sets the value at every paint of the list, and painting the style's
+  // thumb costs more than the list's own paint.
+  void sliderChange(SliderChange change) override {
+    if (change == SliderValueChange && painted_ && Look() == paintedLook_) return;
+    QScrollBar::sliderChange(change);
+  }
+  // Draws what the bar itself would draw, in bands of a few dozen lines, each
+  // in an image of its own: the painter splits a fill of more lines over a
+  // pool of threads, and waking them costs more than drawing the bar.
+  void paintEvent(QPaintEvent* event) override {
+    paintedLook_ = Look();
+    painted_ = true;
+    const QStyleOptionSlider option = Option();
+    QPainter painter(this);
+    const QRect area = event->rect();
+    if (area.height() <= kBand) {
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+      return;
+    }
+    QImage band(width(), kBand, QImage::Format_ARGB32_Premultiplied);
+    for (int top = area.top(); top <= area.bottom(); top += kBand) {
+      band.fill(Qt::transparent);
+      {
+        QPainter into(&band);
+        into.translate(0, -top);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &into, this);
+      }
+      painter.drawImage(QPoint(0, top), band);
+    }
+  }
+  bool event(QEvent* event) override {
+    const bool done = QScrollBar::event(event);
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove)
+      hover_ = Part(static_cast<QHoverEvent*>(event)->position().toPoint());
+    else if (event->type() == QEvent::HoverLeave)
+      hover_ = QStyle::SC_None;
+    return done;
+  }
   void mousePressEvent(QMouseEvent* event) override {
     pointer_ = event->position().toPoint();
     QScrollBar::mousePressEvent(event);
@@ -72,7 +113,62 @@ class ListScrollBar final : public QScrollBar {
   }
 
  private:
+  QStyle::SubControl Part(const QPoint& at) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, at, this);
+  }
+  // The part the mouse holds down.
+  QStyle::SubControl Pressed() const {
+    if (isSliderDown()) return QStyle::SC_ScrollBarSlider;
+    switch (repeatAction()) {
+      case SliderSingleStepAdd: return QStyle::SC_ScrollBarAddLine;
+      case SliderSingleStepSub: return QStyle::SC_ScrollBarSubLine;
+      case SliderPageStepAdd: return QStyle::SC_ScrollBarAddPage;
+      case SliderPageStepSub: return QStyle::SC_ScrollBarSubPage;
+      default: return QStyle::SC_None;
+    }
+  }
+  // The bar's state as the style draws it: a part held down (sunken while the
+  // pointer is on it), else the part under the pointer.
+  QStyleOptionSlider Option() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    if (const QStyle::SubControl pressed = Pressed(); pressed != QStyle::SC_None) {
+      option.activeSubControls = pressed;
+      if (pressed == QStyle::SC_ScrollBarSlider || Part(pointer_) == pressed) option.state |= QStyle::State_Sunken;
+    } else {
+      option.activeSubControls = hover_;
+    }
+    return option;
+  }
+
+  // What the style draws the bar from, but the value itself.
+  struct Appearance {
+    std::array<QRect, 5> parts;
+    QStyle::State state;
+    QStyle::SubControls active;
+    bool atMinimum, atMaximum;
+    bool operator==(const Appearance&) const = default;
+  };
+  Appearance Look() const {
+    const QStyleOptionSlider option = Option();
+    Appearance look{{}, option.state, option.activeSubControls, option.sliderValue <= option.minimum,
+                    option.sliderValue >= option.maximum};
+    const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine,
+                                        QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage,
+                                        QStyle::SC_ScrollBarSlider};
+    for (std::size_t i = 0; i < look.parts.size(); ++i)
+      look.parts[i] = style()->subControlRect(QStyle::CC_ScrollBar, &option, parts[i], this);
+    return look;
+  }
+
+  static constexpr int kBand = 48;
   QPoint pointer_;
+  QStyle::SubControl hover_ = QStyle::SC_None;
+  bool painted_ = false;
+  Appearance paintedLook_{};
 };
 
 ListScrollBar* Bar(QScrollBar* bar) { return static_cast<ListScrollBar*>(bar); }
@@ -91,10 +187,10 @@ int PageStepFor(ScrollShare share, int range) {
 }  // namespace
 
 ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
-    : QWidget(parent), events_(events), fonts_(std::make_unique<FontCache>()) {
+    : QWidget(parent), events_(events) {
   InstallListAccessible();
   setFocusPolicy(Qt::StrongFocus);
-  // Every pixel of the client area comes from the backing image.
+  // Every pixel of the client area is drawn here; what is not drawn keeps its pixels.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   for (ScrollBar bar : {SB_HORZ, SB_VERT}) {
@@ -182,9 +278,13 @@ void ListWidget::LayOut() {
   QScrollBar* horizontal = bars_[SB_HORZ];
   vertical->setGeometry(client.width(), 0, width() - client.width(), client.height());
   horizontal->setGeometry(0, client.height(), client.width(), height() - client.height());
-  // A new client size is drawn anew from an erased background.
+  // A new client size is drawn anew from an erased background. Inside the
+  // view's paint the paint itself starts again on the new client area.
   erasePending_ = true;
-  update();
+  if (painting_)
+    relaidOut_ = true;
+  else
+    update();
 }
 
 void ListWidget::resizeEvent(QResizeEvent*) { LayOut(); }
@@ -211,32 +311,83 @@ bool ListWidget::CtrlHeld() const {
   return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
 }
 
-void ListWidget::paintEvent(QPaintEvent*) {
-  const QRect client = ClientRect();
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = client.size() * ratio;
+void ListWidget::paintEvent(QPaintEvent* event) {
+  const QRegion region = event->region();
   const QColor base = palette().color(QPalette::Base);
-  if (backing_.size() != pixels) {
-    backing_ = QImage(pixels, QImage::Format_RGB32);
-    backing_.setDevicePixelRatio(ratio);
-    erasePending_ = true;
-  }
-  if (erasePending_) {
-    backing_.fill(base);
-    erasePending_ = false;
-  }
-  if (events_ != nullptr && !client.isEmpty()) {
-    QPainter painter(&backing_);
-    painter.setFont(font());
-    PainterDeviceContext dc(painter, ToColorRef(palette().color(QPalette::Text)), ToColorRef(base), fonts_.get());
-    events_->Paint(dc);
+  const COLORREF text = ToColorRef(palette().color(QPalette::Text));
+  std::vector<TextRun> runs;
+  if (events_ != nullptr && !ClientRect().isEmpty()) {
+    // The view paints into a record first. When its paint brings a scroll bar
+    // in or out, the client area changes and the view paints again at once, so
+    // a list is drawn once per frame, on its final client area.
+    painting_ = true;
+    for (int pass = 0; pass < 3; ++pass) {
+      relaidOut_ = false;
+      runs.clear();
+      PainterDeviceContext dc(font(), text, ToColorRef(base), &SharedFontCache(), &runs);
+      events_->Paint(dc);
+      if (!relaidOut_ || !(QRegion(ClientRect()) - region).isEmpty() || ClientRect().isEmpty()) break;
+    }
+    painting_ = false;
     FitThumbs();
+    // The new client area reaches beyond this paint: paint it whole again.
+    if (relaidOut_) update();
   }
-  QPainter screen(this);
-  screen.drawImage(QPoint(0, 0), backing_);
+  const QRect client = ClientRect();
+  QPainter painter(this);
+  if (erasePending_) {
+    FillArea(painter, client, base);
+    kept_.clear();
+    erasePending_ = false;
+  } else {
+    // Where this paint draws nothing the client area shows what it showed:
+    // the background and the runs drawn since the last erase.
+    QRegion undrawn = region & client;
+    // The view draws its rows one under the other from the top: one band.
+    QRect band;
+    bool stacked = true;
+    for (const TextRun& run : runs) {
+      if (run.cells.x() != 0 || run.cells.y() != (band.isNull() ? 0 : band.bottom() + 1) ||
+          (!band.isNull() && run.cells.width() != band.width())) {
+        stacked = false;
+        break;
+      }
+      band = band.isNull() ? run.cells : band.united(run.cells);
+    }
+    if (stacked) {
+      undrawn -= band;
+    } else {
+      for (const TextRun& run : runs) undrawn -= run.cells;
+    }
+    if (!undrawn.isEmpty()) {
+      FillArea(painter, undrawn, base);
+      painter.setClipRegion(undrawn);
+      for (const TextRun& run : kept_)
+        if (undrawn.intersects(run.cells)) DrawTextRun(painter, run);
+      painter.setClipping(false);
+    }
+  }
+  for (const TextRun& run : runs) DrawTextRun(painter, run);
+  Keep(std::move(runs));
   if (bars_[SB_VERT]->isVisibleTo(this) && bars_[SB_HORZ]->isVisibleTo(this))
-    screen.fillRect(QRect(client.width(), client.height(), width() - client.width(), height() - client.height()),
-                    palette().color(QPalette::Window));
+    painter.fillRect(QRect(client.width(), client.height(), width() - client.width(), height() - client.height()),
+                     palette().color(QPalette::Window));
+}
+
+void ListWidget::Keep(std::vector<TextRun> runs) {
+  // A run drawn over entirely is gone from the screen; the view draws the
+  // same cells at every paint, so this keeps about one window of runs.
+  std::optional<QRegion> covered;
+  std::erase_if(kept_, [&](const TextRun& old) {
+    for (const TextRun& run : runs)
+      if (run.cells.contains(old.cells)) return true;
+    if (!covered) {
+      covered.emplace();
+      for (const TextRun& run : runs) *covered += run.cells;
+    }
+    return (QRegion(old.cells) - *covered).isEmpty();
+  });
+  for (TextRun& run : runs) kept_.push_back(std::move(run));
 }
 
 void ListWidget::keyPressEvent(QKeyEvent* event) {

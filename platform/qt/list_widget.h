@@ -5,15 +5,19 @@
 // events object; an event it does not process is ignored, so it travels on to
 // the parent widget.
 //
-// The client area keeps its pixels between paints: a paint draws into a
-// backing image that is erased only when asked (Invalidate(true)) or when the
-// client area changes size.
+// The client area keeps its pixels between paints: it is erased only when
+// asked (Invalidate(true)) or when it changes size. The pixels themselves stay
+// in the toolkit's backing store; the widget keeps only the text runs drawn
+// since the last erase, to draw again where a paint draws nothing of its own
+// (an empty list, the strip below the last whole row) and the toolkit asks for
+// the pixels anew (an uncovered window, a grab).
 
-#include <QImage>
 #include <QWidget>
 #include <array>
-#include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/qt/painter_device_context.h"
 
 #include "platform/window.h"
 
@@ -26,8 +30,6 @@ class WindowEvents;
 }  // namespace platform
 
 namespace platform::qt {
-
-class FontCache;
 
 class ListWidget : public QWidget, public Window {
   Q_OBJECT
@@ -92,11 +94,15 @@ class ListWidget : public QWidget, public Window {
   QStyle* barStyle_ = nullptr;
   std::array<BarState, 2> barState_{};
   QPoint wheelRest_;  // eighths of a degree not yet turned into steps
-  QImage backing_;
+  // What the client area shows: the background, then these runs in order.
+  void Keep(std::vector<TextRun> runs);
+
+  std::vector<TextRun> kept_;
   bool erasePending_ = true;
+  bool painting_ = false;   // inside the view's paint
+  bool relaidOut_ = false;  // the bars came or went during it
   bool captured_ = false;
   int keyCtrl_ = -1;  // Ctrl of the key event being handled, -1 outside one
-  std::unique_ptr<FontCache> fonts_;
 };
 
 }  // namespace platform::qt

@@ -6,10 +6,13 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/device_context.h"
 
@@ -21,7 +24,8 @@ COLORREF ToColorRef(const QColor& colour);
 struct FontMetricsTables;
 
 // Glyph and advance tables of the fonts met so far. Every paint makes its font
-// anew, so a window keeps one of these across its paints.
+// anew, and every window draws in the same one: the program keeps one of these
+// for all its windows (SharedFontCache), so the tables are built once.
 class FontCache {
  public:
   FontCache();
@@ -34,12 +38,40 @@ class FontCache {
   std::map<QString, std::shared_ptr<const FontMetricsTables>> tables_;
 };
 
+FontCache& SharedFontCache();
+
+// One TextOut as drawn: the cells it fills (the opaque background), the bytes,
+// the colours and the font. Drawing a run again gives the same pixels.
+struct TextRun {
+  QRect cells;
+  std::string text;
+  COLORREF textColour = 0;
+  COLORREF backColour = 0;
+  std::shared_ptr<const FontMetricsTables> font;
+};
+
+// Draws a run as TextOut draws it. Where it can, it copies the run's cells,
+// drawn once per font and colours, straight onto the surface: the same pixels
+// as drawing the glyphs (DrawTextRunAsGlyphs), at a cost that does not depend
+// on the characters. True when it copied the cells.
+bool DrawTextRun(QPainter& painter, const TextRun& run);
+void DrawTextRunAsGlyphs(QPainter& painter, const TextRun& run);
+
+// Fills area (in the painter's coordinates) as fillRect would, writing the
+// pixels straight where it can: the painter's own fill of a large area hands
+// the work to a pool of threads, whose waking up costs more than the fill.
+void FillArea(QPainter& painter, const QRegion& area, const QColor& colour);
+
 class PainterDeviceContext : public DeviceContext {
  public:
   // painter must stay active while the context is used. The context starts
   // with the painter's font selected and the given colours. Without a cache
   // the context keeps the tables of its fonts to itself.
   PainterDeviceContext(QPainter& painter, COLORREF text, COLORREF back, FontCache* cache = nullptr);
+  // A context that draws nothing: every TextOut is appended to runs instead,
+  // for the caller to draw (DrawTextRun) once it knows the paint will stand.
+  // stock is the font the context starts with selected.
+  PainterDeviceContext(const QFont& stock, COLORREF text, COLORREF back, FontCache* cache, std::vector<TextRun>* runs);
   ~PainterDeviceContext() override;
   PainterDeviceContext(const PainterDeviceContext&) = delete;
   PainterDeviceContext& operator=(const PainterDeviceContext&) = delete;
@@ -59,15 +91,19 @@ class PainterDeviceContext : public DeviceContext {
 
  private:
   const FontMetricsTables& Selected() const;
+  const std::shared_ptr<const FontMetricsTables>& SelectedTables() const;
 
-  QPainter& painter_;
+  QPainter* painter_;
+  std::vector<TextRun>* runs_ = nullptr;
   COLORREF text_;
   COLORREF back_;
   std::unique_ptr<FontCache> ownCache_;
   FontCache* cache_;
-  std::map<std::uintptr_t, std::shared_ptr<const FontMetricsTables>> fonts_;
+  // The stock font's tables are made when first needed.
+  mutable std::map<std::uintptr_t, std::shared_ptr<const FontMetricsTables>> fonts_;
   std::uintptr_t selected_;
   std::uintptr_t next_;
+  QFont stock_;
 };
 
 }  // namespace platform::qt

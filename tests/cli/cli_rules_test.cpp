@@ -78,6 +78,31 @@ TEST(CliLines, ScanTellsWhatTheReaderDrops) {
 }
 
 // Open and then Save, through the model, against sort's own way.
+// The one-pass search for line starts finds what trying every offset finds,
+// for texts of any length, the same or different, at the ends of the file
+// and across the blocks it reads.
+TEST(CliLines, LineStartsOfTwoTextsAreEveryOffsetThatHoldsThem) {
+  std::mt19937 random(3);
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"A", ""}, {"AB", "A.B"}, {"AA", "AA"}, {"A           A", "AB"}, {"B", "AB  "}, {"C", "AAAAAAAAAAAAAAAAAAAAA"}};
+  const auto every = [](std::string_view content, std::string_view text) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; !text.empty() && i + text.size() <= content.size(); ++i)
+      if (content.substr(i, text.size()) == text && cli::IsLineStart(content, i)) at.push_back(i);
+    return at;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string content = RandomFile(random, static_cast<int>(random() % 40));
+    if (round % 3 == 0) content = content.substr(0, random() % (content.size() + 1));  // any end
+    for (const auto& [a, b] : texts) {
+      std::vector<std::size_t> atA, atB;
+      cli::FindLineStarts(content, a, b, atA, atB);
+      EXPECT_EQ(atA, every(content, a)) << a << " in " << content;
+      EXPECT_EQ(atB, every(content, b)) << b << " in " << content;
+    }
+  }
+}
+
 TEST(CliSort, GivesWhatOpenAndSaveWrite) {
   MemoryFiles files;
   testing_support::MessageBoxScript boxes;  // the model's "too many entries"

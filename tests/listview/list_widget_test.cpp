@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
@@ -363,6 +364,87 @@ TEST_F(ListWidgetTest, TheThumbShowsTheShareOfTheListInTheWindow) {
     const int shortest = bar->style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, bar);
     const int groove = GrooveLength(bar);
     EXPECT_NEAR(ThumbLength(bar), std::max<double>(shortest, share * groove), 2.0);
+  }
+}
+
+// A bar of the same style, size and state, as Qt draws it, in the same window.
+class PlainBar {
+ public:
+  explicit PlainBar(QScrollBar* like) : bar(like->orientation(), like->parentWidget()) {
+    bar.setStyle(like->style());
+    bar.setGeometry(like->geometry());  // where the list's bar is: away from the pointer
+    bar.setRange(like->minimum(), like->maximum());
+    bar.setPageStep(like->pageStep());
+    bar.setSingleStep(like->singleStep());
+    bar.setValue(like->value());
+    bar.show();
+  }
+  QScrollBar bar;
+};
+
+QImage Pixels(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// What the top-level window shows of w, as last flushed.
+QImage OnScreen(QWidget* w) {
+  QBackingStore* store = w->window()->backingStore();
+  if (store == nullptr || store->paintDevice()->devType() != QInternal::Image) return {};
+  const auto* image = static_cast<const QImage*>(store->paintDevice());
+  return image->copy(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())).convertToFormat(QImage::Format_RGB32);
+}
+
+// The list's bars look as a plain bar of the same state looks: at rest at any
+// value, with an arrow held down, and with the pointer on the thumb.
+TEST_F(ListWidgetTest, TheBarsLookAsAPlainBarInTheSameState) {
+  parent.resize(400, 320);
+  list->resize(400, 320);
+  for (const int rows : {2, 10, 400}) {
+    SCOPED_TRACE(rows);
+    Show(rows, std::string(300, 'X'));
+    Screen();
+    for (const int downs : {0, 1, 5}) {
+      for (int i = 0; i < downs; ++i) QTest::keyClick(list, Qt::Key_Down);
+      Screen();
+      for (QScrollBar* bar : {list->ScrollBarWidget(platform::SB_VERT), list->ScrollBarWidget(platform::SB_HORZ)}) {
+        ASSERT_TRUE(bar->isVisible());
+        PlainBar plain(bar);
+        EXPECT_TRUE(Pixels(bar) == Pixels(&plain.bar)) << "at rest, " << downs << " rows down";
+      }
+    }
+  }
+  QScrollBar* bar = list->ScrollBarWidget(platform::SB_VERT);
+  PlainBar plain(bar);
+  const QPoint arrow(bar->width() / 2, bar->height() - 3);
+  ASSERT_EQ(PartOfBarAt(bar, arrow), QStyle::SC_ScrollBarAddLine);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+  QTest::mousePress(&plain.bar, Qt::LeftButton, Qt::NoModifier, arrow);
+  plain.bar.setValue(bar->value());
+  EXPECT_TRUE(Pixels(bar) == Pixels(&plain.bar)) << "arrow held down";
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+  QTest::mouseRelease(&plain.bar, Qt::LeftButton, Qt::NoModifier, arrow);
+  Screen();
+  plain.bar.setValue(bar->value());
+  EXPECT_TRUE(Pixels(bar) == Pixels(&plain.bar)) << "arrow let go";
+}
+
+// Whatever moves the view, the bars on the screen show its place: a step
+// that leaves the thumb where it was paints nothing, any other paints.
+TEST_F(ListWidgetTest, TheBarsOnTheScreenFollowTheView) {
+  parent.resize(400, 320);
+  list->resize(400, 320);
+  for (const int rows : {10, 400}) {
+    SCOPED_TRACE(rows);
+    Show(rows, std::string(300, 'X'));
+    Screen();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_Home,
+                              Qt::Key_Right, Qt::Key_Right, Qt::Key_End, Qt::Key_Left}) {
+      QTest::keyClick(list, key);
+      Screen();
+      for (QScrollBar* bar : {list->ScrollBarWidget(platform::SB_VERT), list->ScrollBarWidget(platform::SB_HORZ)}) {
+        const QImage shown = OnScreen(bar);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(shown == Pixels(bar)) << "after key " << key << ", value " << bar->value();
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,30 @@ TEST(CatalogStore, RebuildMapOrder) {
                                              "AUTOEXEC BAT B12", "CONFIG   SYS "}));
   RebuildMapOrder(nullptr, catalog.mapOrder);
   EXPECT_EQ(catalog.mapOrder.Count(), 0);
+}
+
+// The rebuild sorts whole-code catalogs by the code bytes alone; it must give
+// the order, and the capacity, of inserting every entry one by one.
+TEST(CatalogStore, RebuildMapOrderMatchesInsertingOneByOne) {
+  std::mt19937 random(11);
+  const std::string bytes = std::string("AB09 z") + '\x80' + '\xFF' + '\0';
+  for (int round = 0; round < 40; ++round) {
+    const bool shortOnes = round % 4 == 3;  // some entries without a whole map code
+    Catalog catalog;
+    const int count = static_cast<int>(random() % 1500);
+    for (int i = 0; i < count; ++i) {
+      std::string entry;
+      const std::size_t length = shortOnes ? random() % 18 : 16 + random() % 4;
+      for (std::size_t k = 0; k < length; ++k) entry += bytes[random() % bytes.size()];
+      catalog.entries.InsertUnique(entry);
+    }
+    RebuildMapOrder(&catalog.entries, catalog.mapOrder);
+    MapOrderCollection expected;
+    catalog.entries.ForEach([&](const std::string& t) { expected.InsertUnique(&t); });
+    ASSERT_EQ(catalog.mapOrder.Count(), expected.Count()) << round;
+    EXPECT_EQ(catalog.mapOrder.Capacity(), expected.Capacity()) << round;
+    for (int16_t i = 0; i < expected.Count(); ++i) ASSERT_EQ(catalog.mapOrder.At(i), expected.At(i)) << round << " " << i;
+  }
 }
 
 TEST(CatalogStore, MapDescription) {

@@ -143,13 +143,22 @@ TEST(SortedCollection, AssignUniqueMatchesInsertingOneByOne) {
     const char* name;
     int lines;
     int distinctKeys;
-  } cases[] = {{"few, many duplicates", 200, 20}, {"up to the limit", 20000, kMaxCollectionItems},
-               {"past the limit", 20000, 18000}};
+    bool anyBytes;  // keys of any byte values and lengths, else numbers
+  } cases[] = {{"few, many duplicates", 200, 20, false}, {"up to the limit", 20000, kMaxCollectionItems, false},
+               {"past the limit", 20000, 18000, false}, {"any bytes, few", 40, 30, true},
+               {"any bytes, many", 5000, 3000, true}};
   std::mt19937 random(12345);
   for (const Case& k : cases) {
+    std::vector<std::string> pool;
+    for (int i = 0; k.anyBytes && i < k.distinctKeys; ++i) {
+      std::string key(static_cast<std::size_t>(random() % 13), ' ');
+      for (char& c : key) c = static_cast<char>(random() % 4 == 0 ? random() % 256 : 'A' + random() % 3);
+      pool.push_back(key);
+    }
     std::vector<std::string> lines;
     for (int i = 0; i < k.lines; ++i) {
-      std::string key = std::to_string(random() % static_cast<unsigned>(k.distinctKeys));
+      std::string key = k.anyBytes ? pool[random() % pool.size()]
+                                   : std::to_string(random() % static_cast<unsigned>(k.distinctKeys));
       key.resize(12, ' ');
       lines.push_back(key + " " + std::to_string(i));  // the tail tells which line stayed
     }

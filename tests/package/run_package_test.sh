@@ -112,14 +112,8 @@ fi
 
 # A display of our own, then the program on the catalog, as the desktop
 # entry starts it.
-for n in $(seq 150 199); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-sleep 0.3
+. "$(dirname "$0")/../e2e/own_display.sh"
+start_own_display
 
 cd "$home"
 as_user DISPLAY="$display" QT_QPA_PLATFORM=xcb qorvelw HOME.QRV &

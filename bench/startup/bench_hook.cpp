@@ -1,0 +1,197 @@
+#include "bench/startup/bench_hook.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+  return -1;
+}
+
+QMainWindow* MainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<QMainWindow*>(w); main != nullptr && main->isVisible()) return main;
+  return nullptr;
+}
+
+QAction* MenuAction(QMainWindow* main, const QString& text) {
+  for (QAction* top : main->menuBar()->actions())
+    if (QMenu* menu = top->menu(); menu != nullptr)
+      for (QAction* a : menu->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == text) return a;
+  return nullptr;
+}
+
+// Everything the last step queued: paints, deferred deletes.
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+}
+
+double TimeAction(QMainWindow* main, const char* text) {
+  QAction* action = MenuAction(main, QString::fromLatin1(text));
+  if (action == nullptr) return -1;
+  QElapsedTimer t;
+  t.start();
+  action->trigger();
+  Settle();
+  return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+void Report() {
+  QMainWindow* main = MainWindow();
+  Settle();
+  auto* area = main != nullptr ? main->findChild<QMdiArea*>() : nullptr;
+  std::printf("windows %d\n", area != nullptr ? static_cast<int>(area->subWindowList().size()) : -1);
+  std::printf("rss_ready_kb %ld\n", StatusKb("VmRSS"));
+  std::printf("tile_ms %.3f\n", TimeAction(main, "&Tile"));
+  std::printf("cascade_ms %.3f\n", TimeAction(main, "&Cascade"));
+  std::printf("close_all_ms %.3f\n", TimeAction(main, "Close &all"));
+  Settle();
+  std::printf("rss_closed_kb %ld\n", StatusKb("VmRSS"));
+  std::printf("hwm_kb %ld\n", StatusKb("VmHWM"));
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// Exit from the menu, timed from the command to the end of the process (as
+// far as the process can see it: the last exit handler).
+QElapsedTimer exitTimer;
+
+void PrintExitTime() {
+  std::printf("exit_ms %.3f\n", static_cast<double>(exitTimer.nsecsElapsed()) / 1e6);
+  std::fflush(stdout);
+}
+
+void Exit() {
+  QMainWindow* main = MainWindow();
+  Settle();
+  QAction* action = main != nullptr ? MenuAction(main, QStringLiteral("E&xit")) : nullptr;
+  if (action == nullptr) {
+    std::printf("exit: no Exit command\n");
+    std::_Exit(1);
+  }
+  std::atexit(PrintExitTime);
+  exitTimer.start();
+  action->trigger();
+}
+
+// Counts the paints of one widget, to tell when a key's frame is done.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void Keys() {
+  QMainWindow* main = MainWindow();
+  auto* area = main != nullptr ? main->findChild<QMdiArea*>() : nullptr;
+  const QList<QMdiSubWindow*> windows = area != nullptr ? area->subWindowList(QMdiArea::CreationOrder) : QList<QMdiSubWindow*>();
+  if (windows.size() < 2) {
+    std::printf("keys: two windows needed, %d found\n", static_cast<int>(windows.size()));
+    std::_Exit(1);
+  }
+  struct Key {
+    const char* name;
+    Qt::Key forward, back;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Key keys[] = {{"down", Qt::Key_Down, Qt::Key_Up, Qt::NoModifier},
+                      {"page_down", Qt::Key_PageDown, Qt::Key_PageUp, Qt::NoModifier},
+                      {"ctrl_page_down", Qt::Key_PageDown, Qt::Key_PageUp, Qt::ControlModifier}};
+  std::vector<double> times[2][3];
+  QWindow* handle = main->windowHandle();
+  for (int round = 0; round < 6; ++round) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const int w = (round + turn) % 2;  // each window goes first in every other round
+      area->setActiveSubWindow(windows[w]);
+      QWidget* list = windows[w]->widget();
+      list->setFocus();
+      Settle();
+      PaintCounter counter;
+      list->installEventFilter(&counter);
+      for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 20; ++i) {
+          const int before = counter.paints;
+          QElapsedTimer t;
+          t.start();
+          QTest::keyClick(handle, i % 2 == 0 ? keys[k].forward : keys[k].back, keys[k].modifiers);
+          while (counter.paints == before && t.elapsed() < 1000) QCoreApplication::processEvents();
+          // The frame is done once the paint has been flushed: processEvents returned.
+          const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+          if (round > 0) times[w][k].push_back(ms);  // the first round warms up
+        }
+      }
+      list->removeEventFilter(&counter);
+    }
+  }
+  for (int k = 0; k < 3; ++k)
+    std::printf("%s_ms %.4f %.4f\n", keys[k].name, Median(times[0][k]), Median(times[1][k]));
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!done_ && event->type() == QEvent::Paint) {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (w != nullptr && w->isWindow()) {
+        done_ = true;
+        const char* mode = std::getenv("QORVEL_BENCH_HOOK");
+        if (mode == nullptr || *mode == '\0')
+          QTimer::singleShot(0, [] { std::_Exit(0); });
+        else if (std::strcmp(mode, "report") == 0)
+          QTimer::singleShot(0, Report);
+        else if (std::strcmp(mode, "keys") == 0)
+          QTimer::singleShot(0, Keys);
+        else if (std::strcmp(mode, "exit") == 0)
+          QTimer::singleShot(0, Exit);
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool done_ = false;
+};
+
+void Install() { qApp->installEventFilter(new FirstPaint); }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Install)

@@ -1,0 +1,137 @@
+// Text runs drawn by copying the font's cells give the pixels that drawing the
+// glyphs gives, for any bytes, colours, places and the pixel formats copied to.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/qt/font_matching.h"
+#include "platform/qt/painter_device_context.h"
+
+namespace {
+
+using platform::qt::DrawTextRun;
+using platform::qt::DrawTextRunAsGlyphs;
+using platform::qt::FillArea;
+using platform::qt::PainterDeviceContext;
+using platform::qt::TextRun;
+
+std::vector<TextRun> Runs(std::mt19937& random, int count, platform::COLORREF text, platform::COLORREF back) {
+  std::vector<TextRun> runs;
+  PainterDeviceContext dc(QFont(), text, back, nullptr, &runs);
+  platform::LogFont courier;
+  courier.lfHeight = 15;
+  courier.lfPitchAndFamily = platform::FIXED_PITCH;
+  std::strcpy(courier.lfFaceName, "Courier");
+  dc.SelectObject(dc.CreateFontIndirect(courier));
+  for (int i = 0; i < count; ++i) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 60);
+    // Every byte value, and runs of plain letters, which the copy always takes.
+    const bool plain = i % 2 == 0;
+    for (int k = 0; k < length; ++k)
+      bytes += static_cast<char>(plain ? 'A' + random() % 26 : random() % 256);
+    dc.TextOut(static_cast<int>(random() % 300) - 20, static_cast<int>(random() % 200) - 10, bytes);
+  }
+  return runs;
+}
+
+TEST(PainterDeviceContext, CopiedCellsAreTheGlyphsPixels) {
+  std::mt19937 random(5);
+  const platform::COLORREF colours[][2] = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x3366CC, 0xF0E0D0}};
+  int copied = 0;
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    QImage noise(640, 240, format);
+    for (int y = 0; y < noise.height(); ++y)
+      for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+    for (const auto& pair : colours) {
+      for (const TextRun& run : Runs(random, 300, pair[0], pair[1])) {
+        QImage fast = noise.copy();
+        QImage slow = noise.copy();
+        const QPoint offset(static_cast<int>(random() % 40), static_cast<int>(random() % 20));
+        // Most runs are painted as a window paints an update: only inside the
+        // area the paint may touch, of one rectangle or several (none: all of it).
+        QRegion area;
+        for (int r = static_cast<int>(random() % 4); r > 0; --r)
+          area += QRect(static_cast<int>(random() % 600), static_cast<int>(random() % 220),
+                        1 + static_cast<int>(random() % 200), 1 + static_cast<int>(random() % 40));
+        fast.paintEngine()->setSystemClip(area);
+        slow.paintEngine()->setSystemClip(area);
+        {
+          QPainter painter(&fast);
+          painter.translate(offset);
+          copied += DrawTextRun(painter, run) ? 1 : 0;
+        }
+        {
+          QPainter painter(&slow);
+          painter.translate(offset);
+          DrawTextRunAsGlyphs(painter, run);
+        }
+        if (fast != slow) {
+          int diffs = 0;
+          QPoint first(-1, -1);
+          for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x)
+              if (fast.pixel(x, y) != slow.pixel(x, y) && diffs++ == 0) first = QPoint(x, y);
+          ADD_FAILURE() << diffs << " pixels differ, the first at " << first.x() << "," << first.y() << ": "
+                        << std::hex << fast.pixel(first) << " copied, " << slow.pixel(first) << " drawn; offset " << std::dec << offset.x() << "," << offset.y() << " cells " << run.cells.x() << "," << run.cells.y() << " " << run.cells.width() << "x" << run.cells.height() << " colours " << std::hex << run.textColour << "/" << run.backColour << " bytes";
+          for (char c : run.text) ADD_FAILURE() << std::hex << (static_cast<unsigned>(c) & 0xFF);
+        }
+        ASSERT_TRUE(fast == slow) << "format " << format << " text \"" << run.text << "\" at " << run.cells.x() << ","
+                              << run.cells.y();
+      }
+    }
+  }
+  EXPECT_GT(copied, 500);  // the copy was tried, not only the glyphs drawn
+}
+
+// Areas of one rectangle or several, through update areas and offsets, give
+// the pixels of the painter's own clipped fill; a colour that is not opaque
+// blends as the painter blends it.
+TEST(PainterDeviceContext, FilledAreasAreThePaintersFill) {
+  std::mt19937 random(11);
+  const auto someRegion = [&](int most) {
+    QRegion region;
+    for (int r = static_cast<int>(random() % (most + 1)); r > 0; --r)
+      region += QRect(static_cast<int>(random() % 320) - 20, static_cast<int>(random() % 200) - 20,
+                      1 + static_cast<int>(random() % 200), 1 + static_cast<int>(random() % 120));
+    return region;
+  };
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    QImage noise(320, 200, format);
+    for (int y = 0; y < noise.height(); ++y)
+      for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+    for (const QColor& colour : {QColor(0xFF, 0xFF, 0xFF), QColor(0x33, 0x66, 0xCC), QColor(0x33, 0x66, 0xCC, 0x80)}) {
+      for (int i = 0; i < 200; ++i) {
+        const QRegion area = someRegion(4);
+        const QRegion update = someRegion(3);
+        const QPoint offset(static_cast<int>(random() % 40) - 10, static_cast<int>(random() % 20) - 5);
+        QImage fast = noise.copy();
+        QImage slow = noise.copy();
+        fast.paintEngine()->setSystemClip(update);
+        slow.paintEngine()->setSystemClip(update);
+        {
+          QPainter painter(&fast);
+          painter.translate(offset);
+          FillArea(painter, area, colour);
+        }
+        {
+          QPainter painter(&slow);
+          painter.translate(offset);
+          painter.setClipRegion(area);
+          painter.fillRect(area.boundingRect(), colour);
+        }
+        ASSERT_TRUE(fast == slow) << "format " << format << " colour " << colour.name(QColor::HexArgb).toStdString()
+                                  << " case " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
