@@ -1,10 +1,9 @@
 # Sourced by the end-to-end scripts: an X server of their own and the program's
 # windows through xdotool.
 #
-# start_own_display starts an Xvfb on a
-# display number the server chooses itself, so that runs in parallel never
-# take the same one, waits until it accepts clients, and sets DISPLAY and
-# xvfb_pid (the caller stops it).
+# start_own_display starts an Xvfb on a display number the server chooses
+# itself, so that runs in parallel never take the same one, waits until it
+# accepts clients, and sets DISPLAY and xvfb_pid (the caller stops it).
 start_own_display() {  # [screen geometry]
   local geometry=${1:-1024x768x24} numbers n
   numbers=$(mktemp)
