@@ -31,6 +31,7 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/template_dialog.h"
 #include "platform/qt/window_chooser_qt.h"
+#include "tests/support/fixed_lines.h"
 
 namespace {
 
@@ -102,18 +103,7 @@ class AccessibilityOn {
   QAccessible::UpdateHandler previous_;
 };
 
-class Lines : public listview::LineCollection {
- public:
-  explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  std::int16_t Count() const override { return static_cast<std::int16_t>(lines_.size()); }
-  std::optional<std::string_view> ItemAt(std::int16_t i) const override {
-    return std::string_view(lines_.at(static_cast<std::size_t>(i)));
-  }
-  void Write(stream::ObjectStream&) const override {}
-
- private:
-  std::vector<std::string> lines_;
-};
+using Lines = testing_support::FixedLines;
 
 class View : public listview::CollectionListView {
  public:
