@@ -216,9 +216,11 @@ class Program:
             poll("the focus in the main window", lambda: focused_in(self.frame))
             self.keys(f"alt+{menu[0].lower()}")
             try:
-                poll(f"the {menu} menu", lambda: "showing" in states(popup), timeout=5)
+                poll(f"the {menu} menu", lambda: "showing" in states(popup), timeout=TIMEOUT / 3)
             except Failure:
-                self.keys("Escape")
+                # A menu left with Escape leaves the menu bar in keyboard
+                # mode; the second Escape leaves that too.
+                self.keys("Escape", "Escape")
                 self.focus(self.window)
                 continue
             self.keys(key)
@@ -260,7 +262,8 @@ def run(exe, shots):
         with open(f"{work}/data/BOOKS.QRV", "wb") as f:
             f.write(b"README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n")
         with open(f"{work}/data/BOOKS.MAP", "wb") as f:
-            f.write(b"B12 Boot disks\r\nA01 Tax papers\r\n")
+            # Bytes of the code page: read as their characters (en dash, e acute).
+            f.write(b"B12 Boot disks \x96 caf\xe9\r\nA01 Tax papers\r\n")
         events = Events()
         program = Program(exe, work)
 
@@ -277,7 +280,7 @@ def run(exe, shots):
             if program.alert() is None:
                 program.press(empty, "F1")
             try:
-                info = poll("the Info message as an alert", program.alert, timeout=5)
+                info = poll("the Info message as an alert", program.alert, timeout=TIMEOUT / 3)
                 break
             except Failure:
                 continue
@@ -300,7 +303,8 @@ def run(exe, shots):
         program.wait_gone("dialog", "File Open")
         name = f"{work}/data/BOOKS.QRV"
         catalog = poll("the catalog window's list", lambda: find(program.frame, "list", name))
-        expected = ["AUTOEXEC BAT B12 Boot disks", "README   TXT A01 Tax papers", "config   sys A01 Tax papers"]
+        expected = ["AUTOEXEC BAT B12 Boot disks \u2013 caf\u00e9", "README   TXT A01 Tax papers",
+                    "config   sys A01 Tax papers"]
         poll(f"the rows {expected}", lambda: row_names(catalog) == expected)
         rows = [item for item in children(catalog) if item.get_role_name() == "list item"]
         poll("the first row to be current", lambda: {"selected", "focused"} <= states(rows[0]))
@@ -369,7 +373,7 @@ def run(exe, shots):
         file_field = poll("the File field", lambda: find(add, "text", "File"))
         check(find(add, "text", "Map") is not None, "the Add dialog has no field named Map")
         maps = find(add, "list", "Map")
-        check(maps is not None and row_names(maps) == ["A01 Tax papers", "B12 Boot disks"],
+        check(maps is not None and row_names(maps) == ["A01 Tax papers", "B12 Boot disks \u2013 caf\u00e9"],
               "the Add dialog's map list is not named Map or lacks its lines")
         check(find(add, "push button", "OK") is not None and find(add, "push button", "Cancel") is not None,
               "the Add dialog's buttons are not named OK and Cancel")
@@ -393,6 +397,24 @@ def run(exe, shots):
         add = program.wait_top("dialog", "Add")
         program.press(add, "Escape")
         program.wait_gone("dialog", "Add")
+
+        # F4 and Ctrl+F: the Map list dialog's list and the Find dialog's field
+        # go by their names, and the focus starts in them.
+        for key, title, role, label in (("F4", "Map list", "list", "Map list"), ("ctrl+f", "Find file", "text", "File")):
+            program.press(catalog, key)
+            dialog = program.wait_top("dialog", title)
+            field = poll(f"the {role} {label!r} in {title!r}", lambda: find(dialog, role, label))
+            poll(f"the focus in {label!r}", lambda: "focused" in states(field))
+            if role == "list":
+                check(row_names(field) == ["A01 Tax papers", "B12 Boot disks \u2013 caf\u00e9"],
+                      f"the map list reads {row_names(field)}")
+                # The dialog's Cancel is hidden: a reader, which reads what shows, skips it.
+                cancel = find(dialog, "push button", "Cancel")
+                check(cancel is None or "showing" not in states(cancel), "the Map list's hidden Cancel shows")
+            print(f"---- the {title} dialog")
+            print("\n".join(dump(dialog)))
+            program.press(dialog, "Escape")
+            program.wait_gone("dialog", title)
 
         # Enter and Delete reach Change and Delete for the current row.
         for key, title in (("Return", "Change"), ("Delete", "Delete")):

@@ -18,21 +18,10 @@ work=$(mktemp -d)
 trap 'kill $app_pid 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 app_pid=""
 
-. "$(dirname "$0")/own_display.sh"
+. "$(dirname "$0")/x_session.sh"
 start_own_display
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/keys-failure.png" 2>/dev/null || true; exit 1; }
-wait_window() {  # title pattern
-  for _ in $(seq "${WAIT_TRIES:-200}"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
-keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.15; done; }
-shot() { sleep 0.4; /usr/bin/import -window root "$shots/$1.png" || echo "no screenshot $1" >&2; }
 gone() {  # window id: waits until it is no longer shown
   for _ in $(seq 100); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0; sleep 0.05; done
   return 1

@@ -50,19 +50,10 @@ app_pid=""
 xvfb_pid=""
 trap '[ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-. "$(dirname "$0")/own_display.sh"
+. "$(dirname "$0")/x_session.sh"
 start_own_display
 
-keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.2; done; }
-wait_window() {  # title pattern
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
+KEY_DELAY=0.2
 start() {  # catalogs...
   SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" "$@" &
   app_pid=$!

@@ -29,21 +29,10 @@ app_pid=""
 xvfb_pid=""
 
 # A display of our own.
-. "$(dirname "$0")/own_display.sh"
+. "$(dirname "$0")/x_session.sh"
 start_own_display
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/failure.png" 2>/dev/null || true; exit 1; }
-wait_window() {  # title pattern
-  for _ in $(seq "${WAIT_TRIES:-200}"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
-keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.15; done; }
-shot() { sleep 0.4; /usr/bin/import -window root "$shots/$1.png" || echo "no screenshot $1" >&2; }
 
 # A catalog with its map file, lines out of order and in mixed case.
 mkdir -p "$work/data" "$work/settings"

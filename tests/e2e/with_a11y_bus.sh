@@ -14,8 +14,10 @@ if [ -z "${QORVEL_A11Y_SESSION:-}" ]; then
   done
   [ -x "$launcher" ] || skip "the accessibility bus (at-spi2-core) is not installed"
   # Each wait below allows half a minute: a loaded machine starts slowly.
-  # A display of its own, far above those people use by hand; when two runs
-  # pick the same one, the second Xvfb gives up and the next number is tried.
+  # A display of its own, far above those people use by hand. Two runs may
+  # pick the same number at once; both then see its socket, but only one
+  # server holds its lock (which names the server's process): the other
+  # gives up and tries the next number.
   display=""
   xvfb_pid=""
   trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; wait 2>/dev/null' EXIT
@@ -25,11 +27,16 @@ if [ -z "${QORVEL_A11Y_SESSION:-}" ]; then
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 600); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
       kill -0 $xvfb_pid 2>/dev/null || break
+      if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -dc 0-9 < /tmp/.X$n-lock 2>/dev/null)" = "$xvfb_pid" ]; then
+        display=:$n
+        break
+      fi
       sleep 0.05
     done
-    if kill -0 $xvfb_pid 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
+    [ -n "$display" ] && break
+    kill $xvfb_pid 2>/dev/null
+    wait $xvfb_pid 2>/dev/null
     xvfb_pid=""
   done
   [ -n "$display" ] || skip "Xvfb did not start"

@@ -24,24 +24,14 @@
 
 #include "listview/collection_list_view.h"
 #include "platform/qt/font_matching.h"
+#include "tests/support/fixed_lines.h"
 
 namespace listview_test {
 namespace {
 
 using platform::qt::ListWidget;
 
-class Lines : public listview::LineCollection {
- public:
-  Lines(int count, std::string text) : lines_(static_cast<std::size_t>(count), std::move(text)) {}
-  std::int16_t Count() const override { return static_cast<std::int16_t>(lines_.size()); }
-  std::optional<std::string_view> ItemAt(std::int16_t i) const override {
-    return std::string_view(lines_.at(static_cast<std::size_t>(i)));
-  }
-  void Write(stream::ObjectStream&) const override {}
-
- private:
-  std::vector<std::string> lines_;
-};
+using Lines = testing_support::FixedLines;
 
 class ChoosingView : public listview::CollectionListView {
  public:

@@ -112,7 +112,7 @@ fi
 
 # A display of our own, then the program on the catalog, as the desktop
 # entry starts it.
-. "$(dirname "$0")/../e2e/own_display.sh"
+. "$(dirname "$0")/../e2e/x_session.sh"
 start_own_display
 
 cd "$home"

@@ -31,6 +31,7 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/template_dialog.h"
 #include "platform/qt/window_chooser_qt.h"
+#include "tests/support/fixed_lines.h"
 
 namespace {
 
@@ -48,19 +49,29 @@ void Record(QAccessibleEvent* event) {
 }
 
 // Qt hands events on only where the platform has an accessibility bridge:
-// under X, not offscreen. CTest runs these tests both ways.
-#define NEEDS_BRIDGE()                                                                        \
-  if (!QAccessible::isActive())                                                               \
-  GTEST_SKIP() << "no accessibility bridge on this platform (offscreen): the run under Xvfb " \
-                  "checks the events"
+// under X, not offscreen. CTest runs these tests both ways. Run on the
+// accessibility bus (with_a11y_bus.sh says so), a bridge that never came is
+// a failure, not a reason to skip.
+bool OnTheBus() { return qEnvironmentVariableIsSet("QORVEL_A11Y_SESSION"); }
+#define NEEDS_BRIDGE()                                                                                    \
+  if (!QAccessible::isActive()) {                                                                         \
+    if (OnTheBus()) FAIL() << "the accessibility bus is up, but Qt's bridge did not reach it";          \
+    GTEST_SKIP() << "no accessibility bridge on this platform (offscreen): the run under Xvfb "          \
+                    "checks the events";                                                                  \
+  }
 
 class AccessibilityOn {
  public:
   AccessibilityOn() : previous_(QAccessible::installUpdateHandler(&Record)) {
     g_events = &events;
-    // The bridge switches itself on once it has reached the accessibility bus.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-      (void)QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
+    // The bridge switches itself on once it has reached the accessibility bus,
+    // which a loaded machine makes slow. Waited for once: a bridge that did not
+    // come by then will not come for the next test either.
+    static bool waited = false;
+    if (!waited && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+      waited = true;
+      (void)QTest::qWaitFor([] { return QAccessible::isActive(); }, 30000);
+    }
   }
   ~AccessibilityOn() {
     g_events = nullptr;
@@ -92,18 +103,7 @@ class AccessibilityOn {
   QAccessible::UpdateHandler previous_;
 };
 
-class Lines : public listview::LineCollection {
- public:
-  explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  std::int16_t Count() const override { return static_cast<std::int16_t>(lines_.size()); }
-  std::optional<std::string_view> ItemAt(std::int16_t i) const override {
-    return std::string_view(lines_.at(static_cast<std::size_t>(i)));
-  }
-  void Write(stream::ObjectStream&) const override {}
-
- private:
-  std::vector<std::string> lines_;
-};
+using Lines = testing_support::FixedLines;
 
 class View : public listview::CollectionListView {
  public:

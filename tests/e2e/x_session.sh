@@ -1,0 +1,35 @@
+# Sourced by the end-to-end scripts: an X server of their own and the program's
+# windows through xdotool.
+#
+# start_own_display starts an Xvfb on a display number the server chooses
+# itself, so that runs in parallel never take the same one, waits until it
+# accepts clients, and sets DISPLAY and xvfb_pid (the caller stops it).
+start_own_display() {  # [screen geometry]
+  local geometry=${1:-1024x768x24} numbers n
+  numbers=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$numbers" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  n=$(head -n1 "$numbers" | tr -dc 0-9)
+  rm -f "$numbers"
+  [ -n "$n" ] || { echo "FAIL: Xvfb did not start" >&2; return 1; }
+  display=:$n
+  export DISPLAY=$display
+}
+
+# The program's windows through xdotool.
+wait_window() {  # title pattern: prints the id of the first shown window with it
+  for _ in $(seq "${WAIT_TRIES:-200}"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
+keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep "${KEY_DELAY:-0.15}"; done; }
+shot() { sleep 0.4; /usr/bin/import -window root "$shots/$1.png" || echo "no screenshot $1" >&2; }
