@@ -5,17 +5,34 @@
 # itself, so that runs in parallel never take the same one, waits until it
 # accepts clients, and sets DISPLAY and xvfb_pid (the caller stops it).
 start_own_display() {  # [screen geometry]
-  local geometry=${1:-1024x768x24} numbers n
+  local geometry=${1:-1024x768x24} numbers log n try
   numbers=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 200); do
-    [ -s "$numbers" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
+  log=$(mktemp)
+  for try in 1 2 3; do
+    : >"$numbers"
+    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$numbers" >"$log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+      [ -s "$numbers" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    n=$(head -n1 "$numbers" | tr -dc 0-9)
+    # A server that took a number may still end during its start (a loaded
+    # machine): it counts once a client is served.
+    if [ -n "$n" ]; then
+      for _ in $(seq 100); do
+        DISPLAY=:$n xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+      done
+    fi
+    echo "Xvfb did not start (try $try): $(tail -n3 "$log" | tr '\n' ' ')" >&2
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    n=""
   done
-  n=$(head -n1 "$numbers" | tr -dc 0-9)
-  rm -f "$numbers"
+  rm -f "$numbers" "$log"
   [ -n "$n" ] || { echo "FAIL: Xvfb did not start" >&2; return 1; }
   display=:$n
   export DISPLAY=$display
