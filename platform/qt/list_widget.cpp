@@ -53,10 +53,7 @@ class ListScrollBar final : public QScrollBar {
   // repeat ends (it starts again if the pointer moves on into the page area).
   bool StopAtPointer(int action) {
     if (!Held() || (action != SliderPageStepAdd && action != SliderPageStepSub)) return false;
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    const QStyle::SubControl part = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, pointer_, this);
-    if (part == (action == SliderPageStepAdd ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage))
+    if (Part(pointer_) == (action == SliderPageStepAdd ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage))
       return false;
     setRepeatAction(SliderNoAction);
     return true;

@@ -275,20 +275,15 @@ FontCache& SharedFontCache() {
 }
 
 PainterDeviceContext::PainterDeviceContext(QPainter& painter, COLORREF text, COLORREF back, FontCache* cache)
-    : painter_(&painter),
-      text_(text),
-      back_(back),
-      ownCache_(cache == nullptr ? std::make_unique<FontCache>() : nullptr),
-      cache_(cache == nullptr ? ownCache_.get() : cache),
-      selected_(kStockFont),
-      next_(kStockFont + 1),
-      stock_(painter.font()) {
-  fonts_.emplace(kStockFont, nullptr);
-}
+    : PainterDeviceContext(&painter, nullptr, painter.font(), text, back, cache) {}
 
 PainterDeviceContext::PainterDeviceContext(const QFont& stock, COLORREF text, COLORREF back, FontCache* cache,
                                            std::vector<TextRun>* runs)
-    : painter_(nullptr),
+    : PainterDeviceContext(nullptr, runs, stock, text, back, cache) {}
+
+PainterDeviceContext::PainterDeviceContext(QPainter* painter, std::vector<TextRun>* runs, const QFont& stock,
+                                           COLORREF text, COLORREF back, FontCache* cache)
+    : painter_(painter),
       runs_(runs),
       text_(text),
       back_(back),

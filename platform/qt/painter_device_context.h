@@ -90,11 +90,13 @@ class PainterDeviceContext : public DeviceContext {
   std::size_t LiveFonts() const { return fonts_.size() - 1; }
 
  private:
+  PainterDeviceContext(QPainter* painter, std::vector<TextRun>* runs, const QFont& stock, COLORREF text,
+                       COLORREF back, FontCache* cache);
   const FontMetricsTables& Selected() const;
   const std::shared_ptr<const FontMetricsTables>& SelectedTables() const;
 
   QPainter* painter_;
-  std::vector<TextRun>* runs_ = nullptr;
+  std::vector<TextRun>* runs_;
   COLORREF text_;
   COLORREF back_;
   std::unique_ptr<FontCache> ownCache_;

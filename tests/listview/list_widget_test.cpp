@@ -258,8 +258,8 @@ TEST_F(ListWidgetTest, TheBarsContextMenuScrollsThroughTheView) {
   EXPECT_EQ(bar->value(), 0);
 }
 
-// Where the pointer lies on a bar, as the bar's own style sees it.
-QStyle::SubControl PartOfBarAt(QScrollBar* bar, QPoint at) {
+// The bar's state as its style reads it.
+QStyleOptionSlider OptionOf(QScrollBar* bar) {
   QStyleOptionSlider option;
   option.initFrom(bar);
   option.subControls = QStyle::SC_All;
@@ -271,28 +271,23 @@ QStyle::SubControl PartOfBarAt(QScrollBar* bar, QPoint at) {
   option.sliderValue = bar->value();
   option.singleStep = bar->singleStep();
   option.pageStep = bar->pageStep();
+  return option;
+}
+
+// Where the pointer lies on a bar, as the bar's own style sees it.
+QStyle::SubControl PartOfBarAt(QScrollBar* bar, QPoint at) {
+  const QStyleOptionSlider option = OptionOf(bar);
   return bar->style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, at, bar);
 }
 
 int ThumbLength(QScrollBar* bar) {
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = bar->orientation();
-  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
-  option.minimum = bar->minimum();
-  option.maximum = bar->maximum();
-  option.sliderPosition = bar->sliderPosition();
-  option.sliderValue = bar->value();
-  option.pageStep = bar->pageStep();
+  const QStyleOptionSlider option = OptionOf(bar);
   const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
   return bar->orientation() == Qt::Horizontal ? thumb.width() : thumb.height();
 }
 
 int GrooveLength(QScrollBar* bar) {
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = bar->orientation();
-  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  const QStyleOptionSlider option = OptionOf(bar);
   const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
   return bar->orientation() == Qt::Horizontal ? groove.width() : groove.height();
 }
