@@ -6,9 +6,8 @@
 # Usage: keys_after_message_box.sh <qorvelw> <shots-dir>
 set -euo pipefail
 
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-done
+. "$(dirname "$0")/x_session.sh"
+skip_without Xvfb xdotool import
 export QT_QPA_PLATFORM=xcb
 
 exe=$(readlink -f "$1")
@@ -18,7 +17,6 @@ work=$(mktemp -d)
 trap 'kill $app_pid 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 app_pid=""
 
-. "$(dirname "$0")/x_session.sh"
 start_own_display
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/keys-failure.png" 2>/dev/null || true; exit 1; }

@@ -40,9 +40,8 @@ if [ "$mode" = options ]; then
 fi
 
 shots=$(readlink -m "$3")
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-done
+. "$(dirname "$0")/x_session.sh"
+skip_without Xvfb xdotool import
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$shots"
 work=$(mktemp -d)
@@ -50,7 +49,6 @@ app_pid=""
 xvfb_pid=""
 trap '[ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-. "$(dirname "$0")/x_session.sh"
 start_own_display
 
 KEY_DELAY=0.2

@@ -4,9 +4,8 @@
 set -euo pipefail
 
 # Without the tools there is nothing to drive: skip (CTest reads 77 as skipped).
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-done
+. "$(dirname "$0")/x_session.sh"
+skip_without Xvfb xdotool import
 # The real program talks to the X server, whatever platform the caller chose.
 export QT_QPA_PLATFORM=xcb
 
@@ -29,7 +28,6 @@ app_pid=""
 xvfb_pid=""
 
 # A display of our own.
-. "$(dirname "$0")/x_session.sh"
 start_own_display
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/failure.png" 2>/dev/null || true; exit 1; }

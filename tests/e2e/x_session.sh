@@ -1,6 +1,15 @@
 # Sourced by the end-to-end scripts: an X server of their own and the program's
 # windows through xdotool.
 #
+# skip_without ends the script as skipped (CTest reads 77 so) when one of the
+# tools it names is missing.
+skip_without() {  # tools...
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+  done
+}
+
 # start_own_display starts an Xvfb on a display number the server chooses
 # itself, so that runs in parallel never take the same one, waits until it
 # accepts clients, and sets DISPLAY and xvfb_pid (the caller stops it).

@@ -17,9 +17,8 @@ with_cli=${7:-0}
 skip() { echo "SKIP: $*" >&2; exit 77; }
 [ "${5:-0}" != 1 ] || skip "a sanitizer build is not what a user installs; the package test runs on the plain build"
 [ "$(id -u)" -eq 0 ] || skip "needs root (it installs the package and makes a throwaway user)"
-for tool in dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock Xvfb xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+. "$(dirname "$0")/../e2e/x_session.sh"
+skip_without dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock Xvfb xdotool
 
 # Other build trees of this machine may run this test too: one at a time.
 lockdir=/run/lock
@@ -112,7 +111,6 @@ fi
 
 # A display of our own, then the program on the catalog, as the desktop
 # entry starts it.
-. "$(dirname "$0")/../e2e/x_session.sh"
 start_own_display
 
 cd "$home"
