@@ -14,18 +14,17 @@
 #include "model/catalog_files.h"
 #include "model/file_name_validator.h"
 #include "model/text_line_reader.h"
+#include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
 #include "tests/model/memory_files.h"
 
 namespace {
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_support::Check;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
-    platform::SetMessageBoxOperation([](platform::Window*, const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+    fuzz_support::AnswerBoxesWithOk();
     return true;
   }();
   (void)quiet;

@@ -17,14 +17,13 @@
 #include "cli/sorted_lines.h"
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
+#include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
 #include "tests/model/memory_files.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_support::Check;
 
 // Reads the input as a recipe, byte by byte; past its end every byte is 0.
 class Recipe {
@@ -104,10 +103,7 @@ bool KeepFirstOfEachKey(model_test::MemoryFiles& files, const std::string& path,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static int boxes = 0;
   static const bool quiet = [] {
-    platform::SetMessageBoxOperation([](platform::Window*, const std::string&, const std::string&, unsigned) {
-      ++boxes;
-      return platform::IDOK;
-    });
+    fuzz_support::AnswerBoxesWithOk(&boxes);
     return true;
   }();
   (void)quiet;

@@ -11,14 +11,13 @@
 #include "model/catalog_store.h"
 #include "model/text_line_reader.h"
 #include "model/text_ops.h"
+#include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
 #include "tests/model/memory_files.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_support::Check;
 
 template <typename Collection, typename Ordering>
 void CheckSorted(const Collection& c) {
@@ -30,7 +29,7 @@ void CheckSorted(const Collection& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
-    platform::SetMessageBoxOperation([](platform::Window*, const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+    fuzz_support::AnswerBoxesWithOk();
     return true;
   }();
   (void)quiet;

@@ -13,6 +13,7 @@
 #include "app/settings_file.h"
 #include "app/stream_types.h"
 #include "catalog/catalog_window.h"
+#include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
 #include "tests/model/memory_files.h"
@@ -20,9 +21,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_support::Check;
 
 const char kPath[] = "/s/QORVELW.SET";
 
@@ -36,8 +35,7 @@ void CheckConsistent(app::MainFrame& frame, const testing_support::FakeFrame& sc
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    platform::SetMessageBoxOperation(
-        [](platform::Window*, const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+    fuzz_support::AnswerBoxesWithOk();
     platform::ProgramIdentity id;
     id.SettingsPath = kPath;
     platform::SetIdentity(id);
