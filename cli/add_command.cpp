@@ -65,14 +65,8 @@ bool FitsAsTyped(std::string& name) {
 
 int RunAdd(const Args& args, const Console& console) {
   Arguments a;
-  std::string error;
-  if (!a.Parse(args, {{"map", 0, true}, {"recursive", 'r', false}, {"dry-run", 'n', false}, {"help", 'h', false}},
-               error))
-    return console.Usage("add", error);
-  if (a.Has("help")) {
-    console.Write(kHelp);
-    return kExitOk;
-  }
+  const std::vector<Option> options = {{"map", 0, true}, {"recursive", 'r', false}, {"dry-run", 'n', false}};
+  if (const std::optional<int> done = ReadOptions(args, options, "add", kHelp, console, a)) return *done;
   const std::optional<std::string> code = a.Value("map");
   if (!code) return console.Usage("add", "--map CODE expected");
   if (code->size() > model::kMapCodeWidth) return console.Usage("add", "a map code has at most 3 characters");

@@ -53,12 +53,7 @@ std::string Quoted(std::string_view text) {
 
 int RunCheck(const Args& args, const Console& console) {
   Arguments a;
-  std::string error;
-  if (!a.Parse(args, {{"help", 'h', false}}, error)) return console.Usage("check", error);
-  if (a.Has("help")) {
-    console.Write(kHelp);
-    return kExitOk;
-  }
+  if (const std::optional<int> done = ReadOptions(args, {}, "check", kHelp, console, a)) return *done;
   if (a.Operands().empty()) return console.Usage("check", "no catalog given");
 
   bool ok = true;

@@ -60,13 +60,8 @@ void Print(const Console& console, const std::string& path, const std::vector<st
 
 int RunFind(const Args& args, const Console& console) {
   Arguments a;
-  std::string error;
-  if (!a.Parse(args, {{"map", 0, true}, {"tab", 0, false}, {"recursive", 'r', false}, {"help", 'h', false}}, error))
-    return console.Usage("find", error);
-  if (a.Has("help")) {
-    console.Write(kHelp);
-    return kExitOk;
-  }
+  const std::vector<Option> options = {{"map", 0, true}, {"tab", 0, false}, {"recursive", 'r', false}};
+  if (const std::optional<int> done = ReadOptions(args, options, "find", kHelp, console, a)) return *done;
   std::vector<std::string> paths = a.Operands();
   const std::optional<std::string> code = a.Value("map");
   NameSearch byName;

@@ -90,12 +90,8 @@ std::string JsonString(std::string_view utf8) {
 
 int RunList(const Args& args, const Console& console) {
   Arguments a;
-  std::string error;
-  if (!a.Parse(args, {{"map-order", 0, false}, {"help", 'h', false}}, error)) return console.Usage("list", error);
-  if (a.Has("help")) {
-    console.Write(kListHelp);
-    return kExitOk;
-  }
+  const std::vector<Option> options = {{"map-order", 0, false}};
+  if (const std::optional<int> done = ReadOptions(args, options, "list", kListHelp, console, a)) return *done;
   std::optional<Loaded> loaded;
   if (const int status = LoadOne(a, "list", console, loaded); status != kExitOk) return status;
   std::string out;
@@ -116,12 +112,8 @@ int RunList(const Args& args, const Console& console) {
 
 int RunExport(const Args& args, const Console& console) {
   Arguments a;
-  std::string error;
-  if (!a.Parse(args, {{"format", 0, true}, {"help", 'h', false}}, error)) return console.Usage("export", error);
-  if (a.Has("help")) {
-    console.Write(kExportHelp);
-    return kExitOk;
-  }
+  const std::vector<Option> options = {{"format", 0, true}};
+  if (const std::optional<int> done = ReadOptions(args, options, "export", kExportHelp, console, a)) return *done;
   const std::optional<std::string> format = a.Value("format");
   if (!format) return console.Usage("export", "--format csv or --format json expected");
   if (*format != "csv" && *format != "json") return console.Usage("export", "unknown format '" + *format + "'");

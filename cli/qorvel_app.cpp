@@ -8,6 +8,19 @@
 #endif
 
 namespace cli {
+
+std::optional<int> ReadOptions(const Args& args, std::vector<Option> options, std::string_view command,
+                               std::string_view help, const Console& console, Arguments& a) {
+  options.push_back({"help", 'h', false});
+  std::string error;
+  if (!a.Parse(args, options, error)) return console.Usage(command, error);
+  if (a.Has("help")) {
+    console.Write(help);
+    return kExitOk;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 constexpr char kHelp[] =

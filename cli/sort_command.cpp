@@ -31,12 +31,8 @@ constexpr char kHelp[] =
 
 int RunSort(const Args& args, const Console& console) {
   Arguments a;
-  std::string usage;
-  if (!a.Parse(args, {{"output", 'o', true}, {"help", 'h', false}}, usage)) return console.Usage("sort", usage);
-  if (a.Has("help")) {
-    console.Write(kHelp);
-    return kExitOk;
-  }
+  if (const std::optional<int> done = ReadOptions(args, {{"output", 'o', true}}, "sort", kHelp, console, a))
+    return *done;
   if (a.Operands().size() != 1) return console.Usage("sort", "exactly one catalog expected");
   const std::string& path = a.Operands().front();
   const std::string out = a.Value("output").value_or(path);
