@@ -18,7 +18,7 @@ skip() { echo "SKIP: $*" >&2; exit 77; }
 [ "${5:-0}" != 1 ] || skip "a sanitizer build is not what a user installs; the package test runs on the plain build"
 [ "$(id -u)" -eq 0 ] || skip "needs root (it installs the package and makes a throwaway user)"
 . "$(dirname "$0")/../e2e/x_session.sh"
-skip_without dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock Xvfb xdotool
+skip_without dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock pkill Xvfb xdotool dbus-run-session
 
 # Other build trees of this machine may run this test too: one at a time.
 lockdir=/run/lock
@@ -38,6 +38,8 @@ installed=no
 apt_opts=(-y -q -o DPkg::Lock::Timeout=600 --no-install-recommends)
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  # Whatever the user still runs (the program, its bus) ends with the user.
+  id "$user" >/dev/null 2>&1 && { pkill -KILL -u "$user" 2>/dev/null || true; }
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   if [ "$installed" = yes ]; then DEBIAN_FRONTEND=noninteractive apt-get purge "${apt_opts[@]}" quorvel >/dev/null 2>&1 || true; fi
   if id "$user" >/dev/null 2>&1; then userdel -r "$user" 2>/dev/null || true; fi
@@ -89,7 +91,8 @@ mkdir -m 700 "$home/.runtime"  # goes with the user; Qt would make one in /tmp
 chown "$user:$user" "$home/HOME.QRV" "$home/HOME.MAP" "$home/.runtime"
 as_user() {
   setpriv --reuid="$uid" --regid="$gid" --init-groups -- \
-    env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$home/.runtime" "$@"
+    env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$home/.runtime" \
+      ${QORVEL_TEST_RUN:+"QORVEL_TEST_RUN=$QORVEL_TEST_RUN"} "$@"
 }
 
 # No display needed to ask the version.
@@ -110,11 +113,11 @@ if command -v man >/dev/null; then
 fi
 
 # A display of our own, then the program on the catalog, as the desktop
-# entry starts it.
+# entry starts it, in a session bus of the user's own as a desktop has one.
 start_own_display
 
 cd "$home"
-as_user DISPLAY="$display" QT_QPA_PLATFORM=xcb qorvelw HOME.QRV &
+as_user DISPLAY="$display" QT_QPA_PLATFORM=xcb dbus-run-session -- qorvelw HOME.QRV &
 app_pid=$!
 main=""
 for _ in $(seq 200); do
