@@ -7,6 +7,7 @@
 #include "app/menu_tables.h"
 #include "app/settings_file.h"
 #include "catalog/catalog_window.h"
+#include "platform/file_service.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
 #include "platform/virtual_keys.h"
@@ -46,6 +47,15 @@ void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
   UpdateFrameMenu();
 }
 
+bool MainFrame::OpenNames(const std::vector<std::string>& paths) {
+  if (window_ == nullptr || destroying_) return false;
+  for (const std::string& path : paths) {
+    if (window_ == nullptr) break;  // the user chose to end after a window could not be made
+    OpenNamedCatalog(path, /*maximized=*/false);
+  }
+  return true;
+}
+
 void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
   // In the words of the Open dialog and the catalog files.
   if (path.size() > catalog::kMaxFileName) {
@@ -53,7 +63,40 @@ void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
                                        std::to_string(catalog::kMaxFileName) + " characters.");
     return;
   }
+  // A window on a directory would stay empty and fail at its first save; a
+  // device or a pipe might never end a read. A name that does not exist
+  // starts a new catalog of that name, as Open does.
+  switch (platform::Files().Describe(path).Kind) {
+    case platform::PathKind::Directory:
+      platform::ReportError(window_, "Not a catalog file\r" + path + "\rThis is a directory.");
+      return;
+    case platform::PathKind::Device:
+    case platform::PathKind::Other:
+      platform::ReportError(window_, "Not a catalog file\r" + path + "\rThis is a device, not a file.");
+      return;
+    case platform::PathKind::None:
+    case platform::PathKind::File: break;
+  }
+  if (catalog::CatalogWindow* shown = WindowShowing(path); shown != nullptr) {
+    shown->Child()->Activate();
+    return;
+  }
   if (catalog::CatalogWindow* w = MakeCatalogWindow(maximized); w != nullptr) w->OpenFile(path);
+}
+
+catalog::CatalogWindow* MainFrame::WindowShowing(const std::string& path) const {
+  const platform::EntryInfo wanted = platform::Files().Describe(path);
+  for (const auto& c : children_) {
+    const std::string& name = c->GetFileName();
+    if (c->Child() == nullptr || name.empty()) continue;
+    if (name == path) return c.get();
+    // Another name of the same file (a link, another spelling of its directory).
+    if (wanted.Kind == platform::PathKind::None || wanted.Inode == 0) continue;
+    const platform::EntryInfo other = platform::Files().Describe(name);
+    if (other.Kind != platform::PathKind::None && other.Device == wanted.Device && other.Inode == wanted.Inode)
+      return c.get();
+  }
+  return nullptr;
 }
 
 void MainFrame::UpdateFrameMenu() {

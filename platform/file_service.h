@@ -48,6 +48,15 @@ class OutputFile {
   virtual FileError LastError() const = 0;
 };
 
+// What a directory entry is, as far as opening it as a catalog goes, and
+// which file it is: two names of one file have the same Device and Inode.
+enum class PathKind { None, File, Directory, Device, Other };
+struct EntryInfo {
+  PathKind Kind = PathKind::None;
+  unsigned long long Device = 0;
+  unsigned long long Inode = 0;
+};
+
 class FileService {
  public:
   virtual ~FileService() = default;
@@ -65,6 +74,13 @@ class FileService {
   // particular order; empty when it cannot be read. Lets a companion file be
   // found whatever the case of its name on a case-sensitive file system.
   virtual std::vector<std::string> DirectoryNames(const std::string& /*directory*/) { return {}; }
+  // The entry at path, a symlink followed. A service that cannot tell more
+  // says only whether something is there.
+  virtual EntryInfo Describe(const std::string& path) {
+    EntryInfo info;
+    if (EntryExists(path)) info.Kind = PathKind::File;
+    return info;
+  }
 };
 
 // The installed service. Start-up (and the test mains) install the real one.
