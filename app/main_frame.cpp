@@ -228,6 +228,35 @@ bool MainFrame::KeyDown(const platform::KeyStroke& key) {
   return true;
 }
 
+std::vector<platform::KeyStroke> MainFrame::TableKeys() const {
+  using platform::KeyStroke;
+  // The MDI system keys, then every press that an entry of the table matches:
+  // a key entry its key, a character entry each press that produces it.
+  std::vector<KeyStroke> keys = {
+      KeyStroke{platform::VK_F4, true, false, false, 0},
+      KeyStroke{platform::VK_F6, true, false, false, 0},
+  };
+  for (const Accelerator& a : Accelerators100()) {
+    if (a.Match == Accelerator::Kind::Key) {
+      keys.push_back(KeyStroke{a.Code, a.Ctrl, a.Alt, a.Shift, 0});
+      continue;
+    }
+    if (a.Code >= 1 && a.Code <= 26) {
+      const int letter = 'A' + a.Code - 1;
+      keys.push_back(KeyStroke{letter, true, false, false, a.Code});
+      keys.push_back(KeyStroke{letter, true, false, true, a.Code});
+    }
+    if (a.Code == 13) keys.push_back(KeyStroke{platform::VK_RETURN, false, false, true, 13});
+  }
+  // Only those the table really gives a command, in the order it matches.
+  std::vector<KeyStroke> taken;
+  for (const KeyStroke& k : keys) {
+    const bool mdiKey = k.Ctrl && !k.Alt && !k.Shift && (k.VirtualKey == platform::VK_F4 || k.VirtualKey == platform::VK_F6);
+    if (mdiKey || TranslateAccelerator(Accelerators100(), k) != 0) taken.push_back(k);
+  }
+  return taken;
+}
+
 void MainFrame::MenuCommand(int id) { Command(id); }
 
 bool MainFrame::QueryClose() { return Close(); }

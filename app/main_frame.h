@@ -72,6 +72,7 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
 
   // FrameEvents
   bool KeyDown(const platform::KeyStroke& key) override;
+  std::vector<platform::KeyStroke> TableKeys() const override;
   void MenuCommand(int id) override;
   bool QueryClose() override;
 

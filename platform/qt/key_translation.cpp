@@ -108,6 +108,25 @@ int VirtualKeyFor(int qtKey, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
+std::vector<QKeyCombination> QtKeysFor(const KeyStroke& stroke) {
+  Qt::KeyboardModifiers mods;
+  if (stroke.Ctrl) mods |= Qt::ControlModifier;
+  if (stroke.Alt) mods |= Qt::AltModifier;
+  if (stroke.Shift) mods |= Qt::ShiftModifier;
+  std::vector<QKeyCombination> keys;
+  auto add = [&](int qtKey) { keys.emplace_back(mods, static_cast<Qt::Key>(qtKey)); };
+  const int vk = stroke.VirtualKey;
+  if (vk >= 'A' && vk <= 'Z') add(Qt::Key_A + (vk - 'A'));
+  else if (vk >= '0' && vk <= '9') add(Qt::Key_0 + (vk - '0'));
+  else if (vk >= VK_F1 && vk < VK_F1 + 24) add(Qt::Key_F1 + (vk - VK_F1));
+  else
+    // The keys that are no characters; the shifted symbols that share a code
+    // with a digit or a punctuation key are other keys.
+    for (const KeyCode& k : kKeys)
+      if (k.virtualKey == vk && k.qtKey >= Qt::Key_Escape) add(k.qtKey);
+  return keys;
+}
+
 KeyStroke TranslateKeyPress(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();
   KeyStroke stroke;
