@@ -595,6 +595,9 @@ bool FrameWindowQt::KeyIsOurs(QObject* receiver) const {
   QWidget* focus = QApplication::focusWidget();
   if (focus != nullptr ? widget != focus : widget != this) return false;
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
+  // A window moved or sized from the keyboard (its system menu's Move and
+  // Size) holds the mouse until Enter or Escape ends that: the system's keys.
+  if (qobject_cast<QMdiSubWindow*>(QWidget::mouseGrabber()) != nullptr) return false;
   // The menu bar in keyboard mode (a title highlighted) takes its own keys.
   // Left with Escape it may keep the focus, when there was no child to give
   // it back to; the keys are the frame's again then.
