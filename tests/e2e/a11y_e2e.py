@@ -348,7 +348,14 @@ def run(exe, shots):
         check(Atspi.Table.get_accessible_at(catalog, 2, 0).get_name() == expected[2],
               "the table's third row is not the third line")
         print("---- the catalog window")
-        print("\n".join(dump(find(program.app, "frame", name))))
+        # The caption once on the way from the list up to the main window: a
+        # reader says it once when the focus comes back to the list.
+        said, node = [], catalog
+        while node is not None and node.get_role_name() != "application":
+            said.append(node.get_name())
+            node = node.get_parent()
+        check(said.count(name) == 1, f"the caption is said {said.count(name)} times: {said}")
+        print("\n".join(dump(catalog.get_parent())))
         program.shot(shots, "a11y-01-catalog")
 
         # Down moves the current row; the reader hears it move.
