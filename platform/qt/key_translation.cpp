@@ -119,11 +119,21 @@ std::vector<QKeyCombination> QtKeysFor(const KeyStroke& stroke) {
   if (vk >= 'A' && vk <= 'Z') add(Qt::Key_A + (vk - 'A'));
   else if (vk >= '0' && vk <= '9') add(Qt::Key_0 + (vk - '0'));
   else if (vk >= VK_F1 && vk < VK_F1 + 24) add(Qt::Key_F1 + (vk - VK_F1));
-  else
-    // The keys that are no characters; the shifted symbols that share a code
-    // with a digit or a punctuation key are other keys.
-    for (const KeyCode& k : kKeys)
-      if (k.virtualKey == vk && k.qtKey >= Qt::Key_Escape) add(k.qtKey);
+  else {
+    // Every key that is no character (Return and the keypad's Enter), but of
+    // the symbols on one key only the first, unshifted one: the shifted one
+    // is the same key pressed with Shift.
+    bool symbol = false;
+    for (const KeyCode& k : kKeys) {
+      if (k.virtualKey != vk) continue;
+      if (k.qtKey >= Qt::Key_Escape) {
+        add(k.qtKey);
+      } else if (!symbol) {
+        add(k.qtKey);
+        symbol = true;
+      }
+    }
+  }
   return keys;
 }
 
