@@ -149,4 +149,14 @@ focus "$main"
 end
 [ "$(count "$work/data/adir")" -eq 0 ] || fail "the directory got a window"
 [ "$(count "no name")" -ge 1 ] || fail "no empty window after the refused name: $(strings "$work/settings/QORVELW.SET")"
+# Qt's own options reach Qt: the main window takes the geometry asked, and
+# -style and -reverse are taken with it; the catalog named after them opens.
+rm -f "$work/settings/QORVELW.SET"
+start -qwindowgeometry 500x400+10+20 -style Fusion -reverse "$work/data/BOOKS.QRV"
+geometry=$(xdotool getwindowgeometry "$main")
+case $geometry in *"Position: 10,20"*"Geometry: 500x400"*) ;; *) fail "-qwindowgeometry was not Qt's: $geometry" ;; esac
+/usr/bin/import -window root "$shots/command-line-qt-options.png" 2>/dev/null || true
+end
+[ "$(count "$work/data/BOOKS.QRV")" -ge 1 ] || fail "the catalog after Qt's options did not open"
+[ "$(count "Fusion")" -eq 0 ] && [ "$(count "reverse")" -eq 0 ] || fail "Qt's options were taken for catalogs"
 echo "PASS"
