@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
                        programName.c_str(), platform::Identity().SettingsPath.c_str());
           return 1;
         case platform::qt::HandOverResult::Kind::First: lock = std::move(handed.Lock); break;
+        case platform::qt::HandOverResult::Kind::Alone: break;
       }
     }
   }

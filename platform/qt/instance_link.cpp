@@ -172,9 +172,10 @@ std::string InstanceSocketPath(const std::string& settingsPath, const char* runt
   return path;
 }
 
-std::unique_ptr<InstanceLock> InstanceLock::TryTake(const std::string& socketPath) {
+std::unique_ptr<InstanceLock> InstanceLock::TryTake(const std::string& socketPath, bool* unusable) {
   const std::string path = socketPath + ".lock";
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (unusable != nullptr) *unusable = fd < 0;
   if (fd < 0) return nullptr;
   int rc;
   do rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -197,9 +198,14 @@ HandOverResult HandOver(const std::string& socketPath, const HandOverMessage& me
   Clock::time_point since = Clock::now();
   HandOverResult result;
   for (;;) {
-    if (auto lock = InstanceLock::TryTake(socketPath); lock != nullptr) {
+    bool unusable = false;
+    if (auto lock = InstanceLock::TryTake(socketPath, &unusable); lock != nullptr) {
       result.Result = HandOverResult::Kind::First;
       result.Lock = std::move(lock);
+      return result;
+    }
+    if (unusable) {
+      result.Result = HandOverResult::Kind::Alone;
       return result;
     }
     if (const int fd = Connect(socketPath); fd >= 0) {

@@ -41,8 +41,9 @@ std::string InstanceSocketPath(const std::string& settingsPath, const char* runt
 
 class InstanceLock {
  public:
-  // Null when another program holds it (or it cannot be made).
-  static std::unique_ptr<InstanceLock> TryTake(const std::string& socketPath);
+  // Null when another program holds it, or (*unusable then set) when the
+  // lock file cannot be opened at all.
+  static std::unique_ptr<InstanceLock> TryTake(const std::string& socketPath, bool* unusable = nullptr);
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
@@ -53,14 +54,15 @@ class InstanceLock {
 };
 
 struct HandOverResult {
-  enum class Kind { Handed, First, NoAnswer } Result = Kind::First;
+  enum class Kind { Handed, First, NoAnswer, Alone } Result = Kind::First;
   std::unique_ptr<InstanceLock> Lock;  // with First: this start is the running program
 };
 
 // Hands message to the program running with socketPath and waits until it
 // has taken the names (it keeps them while it shows a modal box). When none
 // runs, takes the lock and answers First. NoAnswer: one holds the lock but
-// never listened within the waiting time.
+// never listened within the waiting time. Alone: the lock file cannot be
+// made there; the start runs as a program of its own.
 HandOverResult HandOver(const std::string& socketPath, const HandOverMessage& message);
 
 // The running program's side. Messages are taken only when the program can

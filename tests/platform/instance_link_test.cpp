@@ -169,6 +169,16 @@ TEST_F(SocketPathTest, WithNoProgramRunningTheStartIsTheFirst) {
   EXPECT_EQ(InstanceLock::TryTake(path), nullptr);
 }
 
+TEST_F(SocketPathTest, WhereNoLockCanBeMadeTheStartRunsAlone) {
+  const std::string path = InstanceSocketPath(dir / "QORVELW.SET", runtime.c_str());
+  // Something that no one opens for writing, whoever it is.
+  ASSERT_TRUE(std::filesystem::create_directory(path + ".lock"));
+  bool unusable = false;
+  EXPECT_EQ(InstanceLock::TryTake(path, &unusable), nullptr);
+  EXPECT_TRUE(unusable);
+  EXPECT_EQ(platform::qt::HandOver(path, {}).Result, HandOverResult::Kind::Alone);
+}
+
 TEST_F(SocketPathTest, ARunningProgramTakesTheNamesOnceItCanAndTheSenderWaitsForIt) {
   const std::string path = InstanceSocketPath(dir / "QORVELW.SET", runtime.c_str());
   // What a killed program left there.
