@@ -20,6 +20,7 @@
 #include "platform/qt/instance_link.h"
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/x11_activation.h"
 
 namespace platform::qt {
 
@@ -206,11 +207,13 @@ bool Application::ServeLaterStarts(std::unique_ptr<InstanceLock> lock, const std
         QWidget* window = state->mainWindow;
         if (window == nullptr || !window->isVisible() || !open(message.Names)) return false;
         // To the front, out of its icon if need be, and active: through the
-        // desktop's token where it gave one (Wayland reads it at activation).
+        // desktop's token where it gave one (Wayland reads it at activation;
+        // on X11 the launch's id ties the activation to the launch).
         if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->raise();
         if (!message.ActivationToken.empty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
           qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(message.ActivationToken));
+        ActivateForLaunch(window, message.StartupId);
         window->activateWindow();
         return true;
       });

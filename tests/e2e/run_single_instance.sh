@@ -82,6 +82,18 @@ rc=0
 [ "$rc" -eq 0 ] || fail "the start that handed A again ended with $rc"
 wait_title "$main" '/data/A\.QRV\]$' || fail "A is not the active window: $(title "$main")"
 [ "$(mains | wc -l)" -eq 1 ] || fail "more than one main window: $(mains | wc -l)"
+# Started by a desktop on X11, with its launch's id: the running program's
+# window answers that launch.
+if command -v xprop >/dev/null; then
+  rc=0
+  DESKTOP_STARTUP_ID=quorvel-test-7_TIME4242 run "$work/data/B.QRV" || rc=$?
+  [ "$rc" -eq 0 ] || fail "the start with a launch id ended with $rc"
+  wait_title "$main" '/data/B\.QRV\]$' || fail "B is not the active window: $(title "$main")"
+  [[ $(xprop -id "$main" _NET_STARTUP_ID) == *'"quorvel-test-7_TIME4242"'* ]] \
+    || fail "the window does not name the launch: $(xprop -id "$main" _NET_STARTUP_ID)"
+  (cd "$work/elsewhere" && run ../data/A.QRV) || fail "A again"
+  wait_title "$main" '/data/A\.QRV\]$' || fail "A is not the active window: $(title "$main")"
+fi
 [ ! -e "$settings" ] || fail "the settings file was written before the program ended"
 /usr/bin/import -window root "$shots/single-instance-handed.png" 2>/dev/null || true
 
