@@ -52,6 +52,9 @@ rc=0; err=$(as_user "$home" "$launcher" 2>&1) || rc=$?
 
 start_own_display
 export QT_QPA_PLATFORM=xcb
+# What a program wrote on stderr, without a sanitized build's summary of the
+# leak suppressions it used.
+said() { grep -hv -e '^-*$' -e '^Suppressions used:' -e '^ *count *bytes template' -e '^ *[0-9][0-9]* *[0-9][0-9]* ' "$@" || true; }
 mains() { xdotool search --onlyvisible --name "^Quorvel( - .*)?$" 2>/dev/null | sort -u || true; }
 ended() {  # pid: waits until it ended; its exit code
   local rc=0
@@ -85,13 +88,13 @@ for i in 0 1 2 3 4 5; do
 done
 [ -n "$running" ] || fail "none of six starts runs"
 [ "$(mains | wc -l)" -eq 1 ] || fail "six starts gave $(mains | wc -l) main windows"
-cat "$work"/err? >"$work/errs"
+said "$work"/err? >"$work/errs"
 [ ! -s "$work/errs" ] || fail "six starts printed: $(cat "$work/errs")"
 [ "$(stat -c %a "$home/.config/quorvel")" = 700 ] || fail "the settings directory is not private"
 focus "$main"
 keys alt+x
 rc=0; ended "$running" || rc=$?
-[ "$rc" -eq 0 ] || fail "the program of six starts ended with $rc"
+[ "$rc" -eq 0 ] || fail "the program of six starts ended with $rc: $(cat "$work"/err?)"
 [ -s "$home/.config/quorvel/QORVELW.SET" ] || fail "no settings file in the directory the launcher chose"
 
 # XDG_CONFIG_HOME names a file: one line says so, and the settings are not
@@ -111,6 +114,6 @@ keys Return
 rc=0; ended "$app" || rc=$?
 [ "$rc" -eq 0 ] || fail "the program ended with $rc"
 expected="qorvelw: cannot make $home/not-a-dir/quorvel; the open windows will not be remembered"
-[ "$(cat "$work/err")" = "$expected" ] || fail "the warning: [$(cat "$work/err")]"
+[ "$(said "$work/err")" = "$expected" ] || fail "the warning: [$(cat "$work/err")]"
 [ ! -e "$own_dir/QORVELW.SET" ] || fail "the settings were written beside the program"
 echo "PASS"
