@@ -18,6 +18,10 @@ std::string DescribeFileError(platform::FileError error);
 // False (with a message) when the path is longer than a catalog path may be.
 bool CatalogPathFits(const Console& console, const std::string& path);
 
+// False (with a message) when the path names a directory, where a catalog is
+// expected.
+bool RefuseDirectory(const Console& console, const std::string& path);
+
 // The catalog as the window program opens it. Null (with a message) when the
 // path does not fit, the file cannot be opened (unless missingIsEmpty) or a
 // read failed. A catalog with more entries than one may hold comes with Cut set.

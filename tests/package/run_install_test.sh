@@ -29,7 +29,8 @@ expected=(
   share/icons/hicolor/scalable/mimetypes/application-x-quorvel-catalog.svg
   share/man/man1/qorvelw.1
   share/doc/quorvel/README.md
-  share/doc/quorvel/LICENSE
+  share/doc/quorvel/copyright
+  share/doc/quorvel/changelog.gz
   share/doc/quorvel/examples/HOME.QRV
   share/doc/quorvel/examples/HOME.MAP
 )
