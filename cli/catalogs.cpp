@@ -49,11 +49,13 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
   return contents;
 }
 
-model::MapList ReadMaps(const std::string& catalogPath) {
+model::MapListContents ReadMapFile(const std::string& catalogPath) {
   model::MapListContents maps = model::ReadMapListFile(catalogPath, nullptr);
   TakeModelMessages();
-  return std::move(maps.Maps);
+  return maps;
 }
+
+model::MapList ReadMaps(const std::string& catalogPath) { return std::move(ReadMapFile(catalogPath).Maps); }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;

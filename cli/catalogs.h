@@ -30,6 +30,8 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
 
 // The map list of a catalog, as the window reads it.
 model::MapList ReadMaps(const std::string& catalogPath);
+// The same, with the path of the map file it came from.
+model::MapListContents ReadMapFile(const std::string& catalogPath);
 
 // The catalogs that paths stand for: a file is itself, a directory stands for
 // its *.QRV files (any letter case), with recursive also for those of its
