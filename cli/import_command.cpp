@@ -10,6 +10,7 @@
 #include "cli/catalog_scan.h"
 #include "cli/catalogs.h"
 #include "cli/commands.h"
+#include "cli/import_records.h"
 #include "cli/record_reader.h"
 #include "cli/terminal_text.h"
 #include "model/catalog_entry.h"
@@ -48,108 +49,6 @@ constexpr char kHelp[] =
     "Exit status: 0 written, 2 usage or file errors, or records refused.\n";
 
 constexpr std::size_t kMaxInput = std::size_t{256} << 20;
-constexpr const char* kFieldNames[] = {"name", "extension", "map code", "description"};
-
-// The field in the code page, or an error: UTF-8 that is broken, or a
-// character the code page does not have.
-bool ToCodePage(std::string_view utf8, std::string& bytes, std::string& error) {
-  bytes.clear();
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    std::uint32_t cp = 0;
-    std::size_t n = 0;
-    if (c < 0x80) cp = c, n = 1;
-    else if (c >= 0xC2 && c < 0xE0) cp = c & 0x1F, n = 2;
-    else if (c >= 0xE0 && c < 0xF0) cp = c & 0x0F, n = 3;
-    else if (c >= 0xF0 && c < 0xF5) cp = c & 0x07, n = 4;
-    if (n == 0 || i + n > utf8.size()) {
-      error = "not UTF-8";
-      return false;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto d = static_cast<unsigned char>(utf8[i + k]);
-      if ((d & 0xC0) != 0x80) {
-        error = "not UTF-8";
-        return false;
-      }
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000)) {
-      error = "not UTF-8";
-      return false;
-    }
-    const int byte = cp > 0xFFFF ? -1 : platform::UnicodeToCp1252(static_cast<char16_t>(cp));
-    if (byte < 0) {
-      char name[16];
-      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-      error = std::string("the character ") + name + " has no place in the Windows code page";
-      return false;
-    }
-    bytes += static_cast<char>(byte);
-    i += n;
-  }
-  return true;
-}
-
-// export puts a ' before a field that a spreadsheet would run; it comes off.
-std::string_view WithoutFormulaQuote(std::string_view field) {
-  if (field.size() >= 2 && field[0] == '\'' && std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos)
-    return field.substr(1);
-  return field;
-}
-
-struct Line {
-  std::size_t Number;
-  std::string Text;
-};
-
-// The catalog line of a record, or an error. warning tells of a name the Add
-// dialog would not make.
-bool MakeLine(const Record& record, std::string& line, std::string& error, std::string& warning) {
-  std::string fields[3];
-  for (std::size_t c = 0; c < 3; ++c) {
-    if (!record.Fields[c]) {
-      error = std::string("no ") + kFieldNames[c];
-      return false;
-    }
-    std::string why;
-    if (!ToCodePage(WithoutFormulaQuote(*record.Fields[c]), fields[c], why)) {
-      error = std::string("the ") + kFieldNames[c] + ": " + why;
-      return false;
-    }
-    for (const char ch : fields[c]) {
-      const char* what = ch == '\r' ? "a CR" : ch == '\n' ? "an LF" : ch == '\x1a' ? "a Ctrl-Z" : ch == '\0' ? "a NUL"
-                                                                                            : ch == ' ' ? "a blank" : nullptr;
-      if (what != nullptr) {
-        error = std::string(what) + " inside the " + kFieldNames[c];
-        return false;
-      }
-    }
-  }
-  const std::string& name = fields[0];
-  const std::string& extension = fields[1];
-  std::string code = fields[2];
-  if (name.empty()) {
-    error = "no file name";
-    return false;
-  }
-  if (name.size() > 8 || extension.size() > 3) {
-    error = name.size() > 8 ? "a name of more than 8 characters" : "an extension of more than 3 characters";
-    return false;
-  }
-  if (code.size() != model::kMapCodeWidth) code = model::NormaliseMapCode(code);
-  if (code.size() > model::kMapCodeWidth) {
-    error = "a map code of more than 3 characters";
-    return false;
-  }
-  line = model::PadRight(name, ' ', 9) + model::PadRight(extension, ' ', 3) + ' ' + code;
-  const std::string typed = extension.empty() ? name : name + "." + extension;
-  if (!model::FileNameValidator().CheckWhole(typed) ||
-      model::FormatFileNameField(typed) != model::FileNameKey(line))
-    warning = TerminalText(typed, false) + " is not a name the Add dialog makes; kept as it is";
-  return true;
-}
-
 bool ReadInput(const Console& console, const std::string& file, std::string& text) {
   if (file == "-") {
     char buffer[1 << 16];
@@ -214,7 +113,7 @@ int RunImport(const Args& args, const Console& console) {
   model::EntryCollection entries;
   for (const Record& record : read.Records) {
     std::string line, error, warning;
-    if (!MakeLine(record, line, error, warning)) {
+    if (!CatalogLineOf(record, *format == "csv", line, error, warning)) {
       refuse(record.Line, error);
       continue;
     }
