@@ -85,7 +85,6 @@ int RunDupes(const Args& args, const Console& console) {
       ok = false;
       continue;
     }
-    held.reserve(held.size() + static_cast<std::size_t>(catalog->Entries.Count()));
     catalog->Entries.ForEach([&](std::string_view entry) { held.push_back({KeyOf(entry), i}); });
   }
   const std::size_t compared = byMap ? 16 : 12;

@@ -1,6 +1,7 @@
 // qorvel sync: the entries of one map made to match the files of its disk.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,6 @@ constexpr char kHelp[] =
     "Exit status: 0 in sync or saved (with --dry-run: nothing would change),\n"
     "1 with --dry-run when something would change, 2 usage or file errors.\n";
 
-std::string Key(std::string_view entry) { return std::string(model::FileNameKey(entry)); }
-
 }  // namespace
 
 int RunSync(const Args& args, const Console& console) {
@@ -51,8 +50,8 @@ int RunSync(const Args& args, const Console& console) {
   const std::optional<std::string> given = a.Value("map");
   if (!given) return console.Usage("sync", "--map CODE expected");
   if (given->size() > model::kMapCodeWidth) return console.Usage("sync", "a map code has at most 3 characters");
-  const std::string code = model::NormaliseMapCode(*given);
-  if (code.empty()) return console.Usage("sync", "empty map code");
+  const std::string mapCode = model::NormaliseMapCode(*given);
+  if (mapCode.empty()) return console.Usage("sync", "empty map code");
   if (a.Operands().size() < 2) return console.Usage("sync", "a catalog and at least one directory expected");
   const std::string& path = a.Operands().front();
   const bool dryRun = a.Has("dry-run");
@@ -93,64 +92,78 @@ int RunSync(const Args& args, const Console& console) {
       ++skipped;
       continue;
     }
-    wanted.push_back(model::MakeEntry({name, code}));
+    wanted.push_back(model::MakeEntry({name, mapCode}));
   }
-  std::sort(wanted.begin(), wanted.end(), [](const std::string& x, const std::string& y) {
+  auto less = [](std::string_view x, std::string_view y) {
     return model::CompareBytes(model::FileNameKey(x), model::FileNameKey(y)) < 0;
-  });
-  wanted.erase(std::unique(wanted.begin(), wanted.end(),
-                           [](const std::string& x, const std::string& y) { return Key(x) == Key(y); }),
-               wanted.end());
+  };
+  auto same = [](std::string_view x, std::string_view y) { return model::FileNameKey(x) == model::FileNameKey(y); };
+  // Every made entry has its 12-character field: compared as bytes.
+  std::sort(wanted.begin(), wanted.end(),
+            [](const std::string& x, const std::string& y) { return std::memcmp(x.data(), y.data(), 12) < 0; });
+  wanted.erase(std::unique(wanted.begin(), wanted.end(), same), wanted.end());
 
-  std::string out;
-  std::vector<std::string> removed;
-  catalog->Entries.ForEach([&](std::string_view entry) {
-    if (model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth)) != code) return;
-    const auto at = std::lower_bound(wanted.begin(), wanted.end(), entry, [](const std::string& w, std::string_view e) {
-      return model::CompareBytes(model::FileNameKey(w), model::FileNameKey(e)) < 0;
-    });
-    if (at == wanted.end() || Key(*at) != Key(entry)) removed.emplace_back(entry);
-  });
-  std::size_t added = 0, kept = 0, elsewhere = 0;
-  std::string changes;
-  for (const std::string& entry : removed) {
-    catalog->Entries.Free(entry);
-    changes += "- " + entry + '\n';
-  }
-  for (const std::string& entry : wanted) {
-    const model::Position at = catalog->Entries.FindPosition(entry);
-    if (at.Found) {
-      const std::string held(*catalog->Entries.At(at.Index));
-      const std::string heldCode = model::TrimTrailingSpace(model::SubText(held, model::kMapCodeColumn, model::kMapCodeWidth));
-      if (heldCode == code) {
-        ++kept;
-        continue;
+  // One pass over both lists, each in file-name order: the catalog as it
+  // will be, and what changed.
+  std::vector<std::string_view> held;
+  held.reserve(static_cast<std::size_t>(catalog->Entries.Count()));
+  catalog->Entries.ForEach([&](std::string_view entry) { held.push_back(entry); });
+  std::vector<std::string> result;
+  result.reserve(held.size() + wanted.size());
+  std::string out, changes;
+  std::size_t added = 0, removed = 0, kept = 0, elsewhere = 0;
+  auto codeOf = [](std::string_view entry) {
+    return model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
+  };
+  std::size_t h = 0, w = 0;
+  while (h < held.size() || w < wanted.size()) {
+    const bool fromHeld = w == wanted.size() || (h < held.size() && !less(wanted[w], held[h]));
+    const bool both = fromHeld && w < wanted.size() && same(held[h], wanted[w]);
+    if (!fromHeld) {  // a file the catalog lacks
+      changes += "+ " + wanted[w] + '\n';
+      result.push_back(wanted[w++]);
+      ++added;
+      continue;
+    }
+    const std::string_view entry = held[h++];
+    const std::string code = codeOf(entry);
+    if (!both) {
+      if (code == mapCode) {  // its file is gone
+        changes += "- " + std::string(entry) + '\n';
+        ++removed;
+      } else {
+        result.emplace_back(entry);
       }
-      if (!a.Has("move")) {
-        ++elsewhere;
-        out += model::SplitEntry(entry).FileName + ": on map " + heldCode + '\n';
-        continue;
-      }
-      catalog->Entries.Free(held);
-      changes += "> " + entry + " (from " + heldCode + ")\n";
+      continue;
+    }
+    const std::string& file = wanted[w++];
+    if (code == mapCode) {
+      ++kept;
+      result.emplace_back(entry);
+    } else if (a.Has("move")) {
+      changes += "> " + file + " (from " + code + ")\n";
+      result.push_back(file);
+      ++added;
     } else {
-      changes += "+ " + entry + '\n';
+      out += model::SplitEntry(file).FileName + ": on map " + code + '\n';
+      ++elsewhere;
+      result.emplace_back(entry);
     }
-    if (catalog->Entries.InsertUnique(entry).Outcome == model::InsertOutcome::Full) {
-      console.Error(path, "a catalog holds at most " + std::to_string(model::kMaxCollectionItems) +
-                              " entries; nothing was written");
-      return kExitError;
-    }
-    ++added;
+  }
+  if (result.size() > static_cast<std::size_t>(model::kMaxCollectionItems)) {
+    console.Error(path, "a catalog holds at most " + std::to_string(model::kMaxCollectionItems) +
+                            " entries; nothing was written");
+    return kExitError;
   }
   if (verbose) out += changes;
-  out += "+" + std::to_string(added) + " added, -" + std::to_string(removed.size()) + " removed, " +
+  out += "+" + std::to_string(added) + " added, -" + std::to_string(removed) + " removed, " +
          std::to_string(kept) + " kept, " + std::to_string(elsewhere) + " on other maps, " + std::to_string(skipped) +
          " skipped\n";
   console.Write(out);
-  const bool changed = added > 0 || !removed.empty();
+  const bool changed = added > 0 || removed > 0;
   if (dryRun) return changed ? kExitNothing : kExitOk;
   if (!changed) return kExitOk;
+  catalog->Entries.AssignUnique(result);
   TakeModelMessages();
   if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
     console.Error(path, DescribeSaveFailure(TakeModelMessages()));
