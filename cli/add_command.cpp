@@ -57,7 +57,10 @@ int RunAdd(const Args& args, const Console& console) {
   }
   if (!ok) return kExitError;  // the catalog is not touched after a failed walk
 
-  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true);
+  DropCatalogItself(files, path);
+
+  std::optional<platform::FileStamp> read;
+  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true, &read);
   if (!catalog) return kExitError;
   if (catalog->Cut) {
     console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
@@ -97,13 +100,7 @@ int RunAdd(const Args& args, const Console& console) {
     console.Error(path, "nothing to add; the catalog is unchanged");
     return kExitNothing;
   }
-  if (!CatalogPathFits(console, path)) return kExitError;
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-    return kExitError;
-  }
-  return kExitOk;
+  return SaveCatalog(console, path, catalog->Entries, read) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

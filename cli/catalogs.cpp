@@ -1,6 +1,10 @@
 #include "cli/catalogs.h"
 
+#include <sys/stat.h>
+
 #include <memory>
+
+#include "cli/buffered_files.h"
 
 namespace cli {
 
@@ -30,23 +34,77 @@ bool RefuseDirectory(const Console& console, const std::string& path) {
   return false;
 }
 
+std::string DescribeOpenFailure(const std::string& path, platform::FileError error) {
+  struct stat st {};
+  if (error == platform::FileError::AccessDenied && ::stat(path.c_str(), &st) == 0) {
+    if (S_ISFIFO(st.st_mode)) return "a FIFO (named pipe), not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a file";
+    if (S_ISSOCK(st.st_mode)) return "a socket, not a file";
+  }
+  return DescribeFileError(error);
+}
+
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
-                                                      bool missingIsEmpty) {
+                                                      bool missingIsEmpty, std::optional<platform::FileStamp>* stamp) {
   if (!CatalogPathFits(console, path) || !RefuseDirectory(console, path)) return std::nullopt;
+  // Before the read: a change while it reads then shows as a change too.
+  if (stamp != nullptr) *stamp = platform::Files().StampOf(path);
   platform::FileError error = platform::FileError::None;
   if (platform::Files().OpenForReading(path, &error) == nullptr) {
     if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
-    console.Error(path, "cannot open: " + DescribeFileError(error));
+    console.Error(path, "cannot open: " + DescribeOpenFailure(path, error));
     return std::nullopt;
   }
   TakeModelMessages();
+  TakeReadLimitReached();
   model::CatalogFileContents contents = model::ReadCatalogFile(path, nullptr);
   TakeModelMessages();
+  if (TakeReadLimitReached()) {
+    console.Error(path, kTooLargeToRead);
+    return std::nullopt;
+  }
   if (contents.ReadFailed) {
     console.Error(path, "read error");
     return std::nullopt;
   }
   return contents;
+}
+
+bool ChangedSinceRead(const Console& console, const std::string& path, const std::optional<platform::FileStamp>& read) {
+  if (!read) return false;
+  const std::optional<platform::FileStamp> now = platform::Files().StampOf(path);
+  if (!now || *now == *read) return false;
+  console.Error(path, "changed on disk since it was read; nothing was written");
+  return true;
+}
+
+bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries,
+                 const std::optional<platform::FileStamp>& read) {
+  if (!CatalogPathFits(console, path)) return false;
+  const bool existed = platform::Files().EntryExists(path);
+  platform::FileError error = platform::FileError::None;
+  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
+  if (file == nullptr) {
+    console.Error(path, "cannot be written here; nothing was changed");
+    return false;
+  }
+  std::string line;
+  bool written = true;
+  for (int16_t i = 0; written && i < entries.Count(); ++i) {
+    line = entries.At(i)->View();
+    line += "\r\n";
+    written = file->Write(line.data(), line.size());
+  }
+  // Checked as late as can be: up to here, dropping the file changes nothing.
+  if (written && ChangedSinceRead(console, path, read)) return false;
+  if (!written || !file->Commit()) {
+    const platform::FileError why = file->LastError();
+    // A file that was not there before is not "as it was": there is none.
+    console.Error(path, (why == platform::FileError::None ? std::string("write error") : DescribeFileError(why)) +
+                            (existed ? "; the file on disk is as it was" : "; nothing was written"));
+    return false;
+  }
+  return true;
 }
 
 model::MapListContents ReadMapFile(const std::string& catalogPath) {

@@ -25,8 +25,26 @@ bool RefuseDirectory(const Console& console, const std::string& path);
 // The catalog as the window program opens it. Null (with a message) when the
 // path does not fit, the file cannot be opened (unless missingIsEmpty) or a
 // read failed. A catalog with more entries than one may hold comes with Cut set.
+// stamp (if given) gets the file's stamp as it was before the read, for
+// SaveCatalog to see whether another program changed it meanwhile. A file
+// that gives more than kMaxReadBytes is refused.
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
-                                                      bool missingIsEmpty = false);
+                                                      bool missingIsEmpty = false,
+                                                      std::optional<platform::FileStamp>* stamp = nullptr);
+
+// Why path could not be opened for reading: a FIFO, a device or a socket is
+// named as what it is, else as DescribeFileError tells.
+std::string DescribeOpenFailure(const std::string& path, platform::FileError error);
+
+// True (with a message) when the file at path is no longer the one read
+// (stamp taken before the read); false when it is, or nothing can be told.
+bool ChangedSinceRead(const Console& console, const std::string& path, const std::optional<platform::FileStamp>& read);
+
+// Writes entries to path through the safe replacement, as Save does; before
+// the new file takes the name, refuses when the file changed since read (if
+// given). False with a message on any failure; the file is then as it was.
+bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries,
+                 const std::optional<platform::FileStamp>& read);
 
 // The map list of a catalog, as the window reads it.
 model::MapList ReadMaps(const std::string& catalogPath);

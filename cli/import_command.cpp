@@ -69,7 +69,7 @@ bool ReadInput(const Console& console, const std::string& file, std::string& tex
   FileBytes bytes;
   platform::FileError error = platform::FileError::None;
   switch (bytes.Load(file, &error, kMaxInput)) {
-    case LoadOutcome::NotOpened: console.Error(file, "cannot open: " + DescribeFileError(error)); return false;
+    case LoadOutcome::NotOpened: console.Error(file, "cannot open: " + DescribeOpenFailure(file, error)); return false;
     case LoadOutcome::ReadFailed: console.Error(file, "read error; nothing was written"); return false;
     case LoadOutcome::TooLarge: console.Error(file, "more than 256 MB; nothing was written"); return false;
     case LoadOutcome::Loaded: break;
@@ -154,12 +154,7 @@ int RunImport(const Args& args, const Console& console) {
     console.Error(path, "no records to import; nothing was written");
     return kExitError;
   }
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-    return kExitError;
-  }
-  return kExitOk;
+  return SaveCatalog(console, path, entries, std::nullopt) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

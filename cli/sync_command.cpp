@@ -73,7 +73,9 @@ int RunSync(const Args& args, const Console& console) {
   if (!ok) return kExitError;
 
   if (!CatalogPathFits(console, path)) return kExitError;
-  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true);
+  DropCatalogItself(files, path);
+  std::optional<platform::FileStamp> read;
+  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true, &read);
   if (!catalog) return kExitError;
   if (catalog->Cut) {
     console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
@@ -164,12 +166,7 @@ int RunSync(const Args& args, const Console& console) {
   if (dryRun) return changed ? kExitNothing : kExitOk;
   if (!changed) return kExitOk;
   catalog->Entries.AssignUnique(result);
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-    return kExitError;
-  }
-  return kExitOk;
+  return SaveCatalog(console, path, catalog->Entries, read) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

@@ -632,6 +632,23 @@ std::vector<std::string> PosixFileService::DirectoryNames(const std::string& dir
   return names;
 }
 
+std::optional<FileStamp> PosixFileService::StampOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty()) return std::nullopt;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return FileStamp{};
+    return std::nullopt;
+  }
+  FileStamp stamp;
+  stamp.Exists = true;
+  stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.Size = static_cast<long long>(st.st_size);
+  stamp.ModifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+  stamp.ModifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+  return stamp;
+}
+
 void InstallFileService() {
   static PosixFileService service;
   SetFileService(&service);

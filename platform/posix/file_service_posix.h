@@ -42,6 +42,7 @@ class PosixFileService final : public FileService {
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path, FileError* error) override;
   bool EntryExists(const std::string& path) override;
   std::vector<std::string> DirectoryNames(const std::string& directory) override;
+  std::optional<FileStamp> StampOf(const std::string& path) override;
 
  private:
   bool unnamedFiles_;
