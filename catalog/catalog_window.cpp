@@ -3,7 +3,9 @@
 #include "catalog/command_ids.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
+#include "model/text_line_reader.h"
 #include "model/text_ops.h"
+#include "platform/busy_indicator.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
@@ -75,6 +77,8 @@ void CatalogWindow::Reset(bool keepModified) {
 
 void CatalogWindow::ClearCatalog() {
   FileName.clear();
+  diskStamp_.reset();
+  readCut_ = false;
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
   SetMaps(std::make_unique<model::MapList>());
   Reset();
@@ -214,7 +218,10 @@ void CatalogWindow::OpenFile(const std::string& path) {
 }
 
 void CatalogWindow::LoadCatalog() {
+  // Before the read: a change while it reads then counts as a change too.
+  diskStamp_ = platform::Files().StampOf(FileName);
   model::CatalogFileContents read = model::ReadCatalogFile(FileName, Host());
+  readCut_ = read.Cut;
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Entries))));
   model::MapListContents maps = model::ReadMapListFile(FileName, Host());
   SetMaps(std::make_unique<model::MapList>(std::move(maps.Maps)));
@@ -232,8 +239,74 @@ void CatalogWindow::SaveCommand() {
     SaveAsCommand();
     return;
   }
-  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  if (!MayOverwriteOwnFile()) return;
+  WriteOwnFile();
   Refresh();
+}
+
+namespace {
+
+// The lines of the file at path, as its reader counts them (empty lines
+// carry nothing and are not counted); -1 when it cannot be read.
+long long CountLines(const std::string& path) {
+  const platform::BusyScope busy(platform::BusyIndicator::Kind::Reading, path);
+  std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, nullptr);
+  if (file == nullptr) return -1;
+  busy.Expect(file->Size());
+  model::TextLineReader reader(*file, [&busy](long long bytes) { busy.Progress(bytes); });
+  std::string line;
+  long long lines = 0;
+  for (;;) {
+    switch (reader.Next(line)) {
+      case model::TextLineReader::Result::End: return lines;
+      case model::TextLineReader::Result::Error: return -1;
+      case model::TextLineReader::Result::Line:
+        if (!line.empty()) ++lines;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool CatalogWindow::MayOverwriteOwnFile() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr || FileName.empty()) return true;
+  const std::string& caption = platform::Identity().ProgramName;
+  // Another program may have written the file since: its work would be lost
+  // without a word.
+  if (diskStamp_) {
+    const std::optional<platform::FileStamp> now = platform::Files().StampOf(FileName);
+    if (now && *now != *diskStamp_ &&
+        platform::MessageBox(Host(),
+                             "The file has changed on disk since it was read.\r" + FileName +
+                                 "\rReplace it with this window's catalog?",
+                             caption, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+      return false;
+  }
+  // The window holds only the entries that fitted: the rest of the file would go.
+  if (readCut_) {
+    const long long lines = CountLines(FileName);
+    if (lines > entries->Count() &&
+        platform::MessageBox(Host(),
+                             "Only the first " + std::to_string(model::kMaxCollectionItems) + " entries of " + FileName +
+                                 " were read. Saving replaces its " + std::to_string(lines) + " lines with " +
+                                 std::to_string(entries->Count()) + ". Replace it?",
+                             caption, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+            platform::IDYES)
+      return false;
+  }
+  return true;
+}
+
+void CatalogWindow::WriteOwnFile() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr) return;
+  model::WriteCatalogFile(FileName, *entries, Host(), [this] {
+    SetModified(false);
+    diskStamp_ = platform::Files().StampOf(FileName);
+    readCut_ = false;
+  });
 }
 
 namespace {
@@ -265,8 +338,15 @@ void CatalogWindow::SaveAsCommand() {
     if (FileName.empty()) GiveCatalogExtension(path);
     if (MayReplace(path)) break;
   }
+  if (path == FileName) {
+    if (!MayOverwriteOwnFile()) return;
+  } else {
+    // Another file, which the user chose to replace as it is now.
+    diskStamp_ = platform::Files().StampOf(path);
+    readCut_ = false;
+  }
   FileName = path;
-  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  WriteOwnFile();
   Reset(/*keepModified=*/true);
 }
 
