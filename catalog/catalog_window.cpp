@@ -211,20 +211,24 @@ void CatalogWindow::OpenCommand() {
 }
 
 void CatalogWindow::OpenFile(const std::string& path) {
-  ClearCatalog();
-  FileName = path;
-  LoadCatalog();
+  // A cancelled read leaves the window as it was, catalog and mark.
+  if (!LoadCatalog(path)) return;
   Reset();
 }
 
-void CatalogWindow::LoadCatalog() {
+bool CatalogWindow::LoadCatalog(const std::string& path) {
   // Before the read: a change while it reads then counts as a change too.
-  diskStamp_ = platform::Files().StampOf(FileName);
-  model::CatalogFileContents read = model::ReadCatalogFile(FileName, Host());
+  const std::optional<platform::FileStamp> stamp = platform::Files().StampOf(path);
+  model::CatalogFileContents read = model::ReadCatalogFile(path, Host());
+  if (read.Cancelled) return false;
+  model::MapListContents maps = model::ReadMapListFile(path, Host());
+  if (maps.Cancelled) return false;
+  FileName = path;
+  diskStamp_ = stamp;
   readCut_ = read.Cut;
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Entries))));
-  model::MapListContents maps = model::ReadMapListFile(FileName, Host());
   SetMaps(std::make_unique<model::MapList>(std::move(maps.Maps)));
+  return true;
 }
 
 void CatalogWindow::SaveCommand() {
@@ -246,8 +250,11 @@ void CatalogWindow::SaveCommand() {
 
 namespace {
 
+constexpr long long kCountCancelled = -2;
+
 // The lines of the file at path, as its reader counts them (empty lines
-// carry nothing and are not counted); -1 when it cannot be read.
+// carry nothing and are not counted); -1 when it cannot be read,
+// kCountCancelled when the user stopped the count.
 long long CountLines(const std::string& path) {
   const platform::BusyScope busy(platform::BusyIndicator::Kind::Reading, path);
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, nullptr);
@@ -257,6 +264,7 @@ long long CountLines(const std::string& path) {
   std::string line;
   long long lines = 0;
   for (;;) {
+    if (busy.Cancelled()) return kCountCancelled;
     switch (reader.Next(line)) {
       case model::TextLineReader::Result::End: return lines;
       case model::TextLineReader::Result::Error: return -1;
@@ -287,6 +295,7 @@ bool CatalogWindow::MayOverwriteOwnFile() {
   // The window holds only the entries that fitted: the rest of the file would go.
   if (readCut_) {
     const long long lines = CountLines(FileName);
+    if (lines == kCountCancelled) return false;  // the save is stopped with it
     if (lines > entries->Count() &&
         platform::MessageBox(Host(),
                              "Only the first " + std::to_string(model::kMaxCollectionItems) + " entries of " + FileName +

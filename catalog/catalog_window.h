@@ -146,8 +146,10 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void WriteOwnFile();
   // keepModified: Save as keeps the mark the write left.
   void Reset(bool keepModified);
-  // Loads the catalog at FileName with its map list in place of the one held.
-  void LoadCatalog();
+  // Reads the catalog at path with its map list and makes them the window's,
+  // under that name. False, with the window as it was, when the user
+  // cancelled the read.
+  bool LoadCatalog(const std::string& path);
   void InvalidateErasing();
   // The window's rows as the store works on them.
   model::CatalogStore Store();

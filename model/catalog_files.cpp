@@ -90,7 +90,7 @@ class LineGatherer {
   bool cut_ = false;
 };
 
-enum class ReadOutcome { Read, NotOpened, Failed };
+enum class ReadOutcome { Read, NotOpened, Failed, Cancelled };
 
 template <typename Ordering>
 ReadOutcome GatherLines(const std::string& path, LineGatherer<Ordering>& gatherer) {
@@ -102,6 +102,7 @@ ReadOutcome GatherLines(const std::string& path, LineGatherer<Ordering>& gathere
   TextLineReader reader(*file, [&busy](long long bytes) { busy.Progress(bytes); });
   std::string line;
   for (;;) {
+    if (busy.Cancelled()) return ReadOutcome::Cancelled;
     switch (reader.Next(line)) {
       case TextLineReader::Result::End: return ReadOutcome::Read;
       case TextLineReader::Result::Error: return ReadOutcome::Failed;
@@ -202,6 +203,10 @@ CatalogFileContents ReadCatalogFile(const std::string& path, platform::Window* o
   }
   LineGatherer<FileNameOrdering> gatherer;
   const ReadOutcome outcome = GatherLines(path, gatherer);
+  if (outcome == ReadOutcome::Cancelled) {
+    contents.Cancelled = true;
+    return contents;
+  }
   if (outcome == ReadOutcome::Failed) {
     contents.ReadFailed = true;
     platform::ReportError(owner, "Error reading file\r" + path);
@@ -231,6 +236,10 @@ MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window
   contents.Path = path;
   LineGatherer<MapListOrdering> gatherer;
   const ReadOutcome outcome = GatherLines(path, gatherer);
+  if (outcome == ReadOutcome::Cancelled) {
+    contents.Cancelled = true;
+    return contents;
+  }
   if (outcome == ReadOutcome::Failed) {
     contents.ReadFailed = true;
     platform::ReportError(owner, "Error reading file\r\r" + path);

@@ -27,6 +27,9 @@ struct CatalogFileContents {
   bool Cut = false;
   // A read failed part way; Entries holds the lines read before it.
   bool ReadFailed = false;
+  // The user stopped the read (Cancel in its progress window): nothing is
+  // to be taken from it, and no message was shown.
+  bool Cancelled = false;
 };
 
 struct MapListContents {
@@ -34,6 +37,7 @@ struct MapListContents {
   std::string Path;  // the file that was read (or looked for)
   bool Cut = false;
   bool ReadFailed = false;
+  bool Cancelled = false;
 };
 
 // Reads a catalog file. A file that cannot be opened gives an empty catalog

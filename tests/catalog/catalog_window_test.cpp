@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "catalog/command_ids.h"
+#include "platform/busy_indicator.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
@@ -424,4 +425,56 @@ TEST_F(CatalogWindowTest, SaveOverACutCatalogAsksFirst) {
     w->SaveCommand();
     EXPECT_EQ(boxes.Shown().size(), 0u);
   }
+}
+
+// ---- A read the user cancels ---------------------------------------------------------
+
+namespace {
+
+// Cancel pressed as soon as a read shows its progress.
+class CancellingIndicator final : public platform::BusyIndicator {
+ public:
+  void Begin(Kind kind, const std::string&) override { reading_.push_back(kind == Kind::Reading); }
+  void Expect(long long) override {}
+  void Progress(long long) override {}
+  bool Cancelled() const override { return !reading_.empty() && reading_.back(); }
+  void End() override { reading_.pop_back(); }
+
+ private:
+  std::vector<bool> reading_;
+};
+
+}  // namespace
+
+// Open of a file whose read is cancelled leaves the window as it was: the
+// catalog, its name and its mark; no message. The same file opened again is
+// read as usual.
+TEST_F(CatalogWindowTest, OpenCancelledDuringTheReadLeavesTheWindowAsItWas) {
+  CatalogWindow* w = OpenBooks();
+  w->SetModified(true);
+  const std::vector<std::string> rows = Rows(w);
+  dir.Write("OTHER.QRV", "OTHER    TXT A01\r\n");
+  {
+    CancellingIndicator cancelling;
+    platform::BusyIndicator* before = platform::SetBusyIndicator(&cancelling);
+    MessageBoxScript boxes({platform::IDNO});  // the close query: No, not saved
+    dialogs.Choose(dir / "OTHER.QRV");
+    w->OpenCommand();
+    platform::SetBusyIndicator(before);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.rfind("Save changes?", 0), 0u);
+  }
+  EXPECT_EQ(w->GetFileName(), dir / "BOOKS.QRV");
+  EXPECT_TRUE(w->IsModified());
+  EXPECT_EQ(Rows(w), rows);
+  {
+    MessageBoxScript boxes;
+    w->SaveCommand();  // still its own file: no question
+    EXPECT_EQ(boxes.Shown().size(), 0u);
+  }
+  EXPECT_EQ(dir.Read("BOOKS.QRV"), kWindowsBooks);
+  dialogs.Choose(dir / "OTHER.QRV");
+  w->OpenCommand();
+  EXPECT_EQ(w->GetFileName(), dir / "OTHER.QRV");
+  EXPECT_EQ(w->GetLastRow(), 0);
 }
