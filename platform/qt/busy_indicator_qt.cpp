@@ -105,7 +105,11 @@ void QtBusyIndicator::Cancel() {
 
 void QtBusyIndicator::Show(const Operation& op, long long bytes) {
   if (dialog_ == nullptr) {
-    dialog_ = std::make_unique<CancellableProgress>(QApplication::activeWindow(), [this] { Cancel(); });
+    // Not over a window that is on its way out (the File Open dialog the
+    // read was chosen in, say): hidden with it, the progress would never show.
+    QWidget* over = QApplication::activeWindow();
+    if (over != nullptr && !over->isVisible()) over = nullptr;
+    dialog_ = std::make_unique<CancellableProgress>(over, [this] { Cancel(); });
     dialog_->setWindowTitle(FromCp1252(Identity().ProgramName));
     dialog_->setCancelButtonText(QStringLiteral("Cancel"));
     dialog_->setWindowModality(Qt::ApplicationModal);
