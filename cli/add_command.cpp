@@ -44,26 +44,12 @@ int RunAdd(const Args& args, const Console& console) {
   if (a.Operands().size() < 2) return console.Usage("add", "a catalog and at least one directory expected");
   const std::string& path = a.Operands().front();
 
-  bool ok = true;
   std::vector<FoundFile> files;
-  for (std::size_t i = 1; i < a.Operands().size(); ++i) {
-    const std::string& dir = a.Operands()[i];
-    if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
-      console.Error(dir, "not a directory");
-      ok = false;
-      continue;
-    }
-    FilesOf(console, dir, a.Has("recursive"), files, ok);
-  }
+  const bool ok = FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
   if (!ok) return kExitError;  // the catalog is not touched after a failed walk
 
-  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true);
+  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path);
   if (!catalog) return kExitError;
-  if (catalog->Cut) {
-    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
-                            " entries: saving it would lose lines; nothing was written");
-    return kExitError;
-  }
 
   std::vector<std::string> added;
   for (const FoundFile& f : files) {
@@ -97,13 +83,7 @@ int RunAdd(const Args& args, const Console& console) {
     console.Error(path, "nothing to add; the catalog is unchanged");
     return kExitNothing;
   }
-  if (!CatalogPathFits(console, path)) return kExitError;
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-    return kExitError;
-  }
-  return kExitOk;
+  return SaveCatalog(console, path, catalog->Entries) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

@@ -49,6 +49,24 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
   return contents;
 }
 
+std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& console, const std::string& path) {
+  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true);
+  if (catalog && catalog->Cut) {
+    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
+                            " entries: saving it would lose lines; nothing was written");
+    return std::nullopt;
+  }
+  return catalog;
+}
+
+bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries) {
+  if (!CatalogPathFits(console, path)) return false;
+  TakeModelMessages();
+  if (model::WriteCatalogFile(path, entries, nullptr)) return true;
+  console.Error(path, DescribeSaveFailure(TakeModelMessages()));
+  return false;
+}
+
 model::MapListContents ReadMapFile(const std::string& catalogPath) {
   model::MapListContents maps = model::ReadMapListFile(catalogPath, nullptr);
   TakeModelMessages();

@@ -28,6 +28,13 @@ bool RefuseDirectory(const Console& console, const std::string& path);
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
                                                       bool missingIsEmpty = false);
 
+// The catalog a command is about to change and save: one that does not exist
+// is empty; one cut when read is refused (saving it would lose lines).
+std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& console, const std::string& path);
+
+// Saves entries to path as Save does, safely; false with a message.
+bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries);
+
 // The map list of a catalog, as the window reads it.
 model::MapList ReadMaps(const std::string& catalogPath);
 // The same, with the path of the map file it came from.

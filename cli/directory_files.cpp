@@ -23,6 +23,20 @@ void FilesOf(const Console& console, const std::string& directory, bool recursiv
       FilesOf(console, JoinPath(directory, e.Name), recursive, files, ok);
 }
 
+bool FilesOfDirectories(const Console& console, const std::vector<std::string>& directories, bool recursive,
+                        std::vector<FoundFile>& files) {
+  bool ok = true;
+  for (const std::string& dir : directories) {
+    if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
+      console.Error(dir, "not a directory");
+      ok = false;
+      continue;
+    }
+    FilesOf(console, dir, recursive, files, ok);
+  }
+  return ok;
+}
+
 bool FitsAsTyped(std::string& name) {
   const model::FileNameValidator check;
   return name.size() <= model::kFileNameFieldWidth && check.CheckKeystroke(name) && check.CheckWhole(name);

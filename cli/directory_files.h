@@ -20,6 +20,11 @@ struct FoundFile {
 void FilesOf(const Console& console, const std::string& directory, bool recursive, std::vector<FoundFile>& files,
              bool& ok);
 
+// The regular files of each directory named; a name that is no directory, or
+// one that cannot be listed, is reported, and then false.
+bool FilesOfDirectories(const Console& console, const std::vector<std::string>& directories, bool recursive,
+                        std::vector<FoundFile>& files);
+
 // What the Add dialog's file-name field makes of a name: typed letters become
 // capitals, only the allowed characters get in, at most 12 fit, and OK wants
 // NAME[.EXT]. False when the name cannot be typed so.

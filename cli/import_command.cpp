@@ -154,12 +154,7 @@ int RunImport(const Args& args, const Console& console) {
     console.Error(path, "no records to import; nothing was written");
     return kExitError;
   }
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-    return kExitError;
-  }
-  return kExitOk;
+  return SaveCatalog(console, path, entries) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cli/export_records.h"
 #include "cli/terminal_text.h"
 #include "model/catalog_entry.h"
 #include "model/file_name_validator.h"
@@ -57,8 +58,7 @@ bool ToCodePage(std::string_view utf8, std::string& bytes, std::string& error) {
 }
 
 std::string_view WithoutFormulaQuote(std::string_view field) {
-  if (field.size() >= 2 && field[0] == '\'' && std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos)
-    return field.substr(1);
+  if (!field.empty() && field[0] == '\'' && LooksLikeAFormula(field.substr(1))) return field.substr(1);
   return field;
 }
 

@@ -57,29 +57,14 @@ int RunSync(const Args& args, const Console& console) {
   const bool dryRun = a.Has("dry-run");
   const bool verbose = a.Has("verbose") || dryRun;
 
-  bool ok = true;
   std::vector<FoundFile> files;
-  for (std::size_t i = 1; i < a.Operands().size(); ++i) {
-    const std::string& dir = a.Operands()[i];
-    if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
-      console.Error(dir, "not a directory");
-      ok = false;
-      continue;
-    }
-    FilesOf(console, dir, a.Has("recursive"), files, ok);
-  }
+  const bool ok = FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
   // A directory that could not be read would look like files gone: nothing
   // is removed on a partial walk.
   if (!ok) return kExitError;
 
-  if (!CatalogPathFits(console, path)) return kExitError;
-  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true);
+  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path);
   if (!catalog) return kExitError;
-  if (catalog->Cut) {
-    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
-                            " entries: saving it would lose lines; nothing was written");
-    return kExitError;
-  }
 
   // The entries the files stand for, by file-name field; the same name in
   // two directories counts once.
@@ -164,12 +149,7 @@ int RunSync(const Args& args, const Console& console) {
   if (dryRun) return changed ? kExitNothing : kExitOk;
   if (!changed) return kExitOk;
   catalog->Entries.AssignUnique(result);
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-    return kExitError;
-  }
-  return kExitOk;
+  return SaveCatalog(console, path, catalog->Entries) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

@@ -89,8 +89,7 @@ TEST_F(CatalogToolsTest, SyncKeepsTheOldFileWhenTheSaveFails) {
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     if (chdir(dir.Path().c_str()) != 0) _exit(3);
-    execl(QORVEL_BINARY, "qorvel", "sync", "--map", "A01", "ro/C.QRV", "disk", static_cast<char*>(nullptr));
-    _exit(127);
+    cli_testing::ExecQorvel({"sync", "--map", "A01", "ro/C.QRV", "disk"});
   }
   int status = 0;
   waitpid(pid, &status, 0);

@@ -36,14 +36,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& args, const std::string& c
     tcsetattr(1, TCSANOW, &t);
     if (chdir(cwd.c_str()) != 0) _exit(127);
     setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<char*> argv;
-    static std::string binary = QORVEL_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
+    cli_testing::ExecQorvel(args);
   }
   char buffer[4096];
   for (;;) {
