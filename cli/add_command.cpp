@@ -1,11 +1,13 @@
 // qorvel add: entries for the files of directories, as the Add dialog makes them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/catalogs.h"
 #include "cli/commands.h"
+#include "cli/sorted_lines.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
 #include "model/file_name_validator.h"
@@ -126,12 +128,12 @@ int RunAdd(const Args& args, const Console& console) {
     return kExitNothing;
   }
   if (!CatalogPathFits(console, path)) return kExitError;
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-    return kExitError;
-  }
-  return kExitOk;
+  // Written as sort writes, so that the message can say why it failed (a full
+  // disk above all); the model's own message only knows that it did.
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(catalog->Entries.Count()));
+  catalog->Entries.ForEach([&lines](std::string_view entry) { lines.push_back(entry); });
+  return WriteCatalogText(console, path, CatalogText(lines)) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

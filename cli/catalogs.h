@@ -15,7 +15,11 @@ namespace cli {
 
 std::string DescribeFileError(platform::FileError error);
 
-// False (with a message) when the path is longer than a catalog path may be.
+// The full path the window program would hold for path: a relative one
+// joined to the working directory, "." and ".." taken away by their names.
+std::string FullPath(const Console& console, const std::string& path);
+
+// False (with a message) when the full path is longer than a catalog path may be.
 bool CatalogPathFits(const Console& console, const std::string& path);
 
 // The catalog as the window program opens it. Null (with a message) when the
@@ -24,8 +28,13 @@ bool CatalogPathFits(const Console& console, const std::string& path);
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
                                                       bool missingIsEmpty = false);
 
-// The map list of a catalog, as the window reads it.
-model::MapList ReadMaps(const std::string& catalogPath);
+// Replaces the catalog file at path with text, safely, as Save does. False
+// (with a message naming what went wrong, a full disk among them) when it
+// failed; the file on disk is then as it was.
+bool WriteCatalogText(const Console& console, const std::string& path, const std::string& text);
+
+// The map list of a catalog, as the window reads it from the catalog's full path.
+model::MapList ReadMaps(const Console& console, const std::string& catalogPath);
 
 // The catalogs that paths stand for: a file is itself, a directory stands for
 // its *.QRV files (any letter case), with recursive also for those of its

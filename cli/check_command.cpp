@@ -78,7 +78,7 @@ int RunCheck(const Args& args, const Console& console) {
       ok = false;
       continue;
     }
-    const model::MapList maps = ReadMaps(path);
+    const model::MapList maps = ReadMaps(console, path);
     const ScannedFile scanned = ScanLines(content);
 
     std::string out;

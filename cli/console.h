@@ -19,6 +19,9 @@ struct Console {
   std::FILE* Out = stdout;
   std::FILE* Err = stderr;
   platform::DirectoryLister* Directories = nullptr;
+  // Absolute; a relative name is measured against it as the window program
+  // would hold it. Empty: names are measured as given.
+  std::string WorkingDirectory;
 
   void Write(std::string_view text) const { std::fwrite(text.data(), 1, text.size(), Out); }
   void Error(std::string_view path, std::string_view what) const;
@@ -30,8 +33,5 @@ struct Console {
 // sub-command turns them into its own lines.
 void CatchModelMessages();
 std::vector<std::string> TakeModelMessages();
-
-// What a failed save of path comes to, from the message the model gave.
-std::string DescribeSaveFailure(const std::vector<std::string>& messages);
 
 }  // namespace cli

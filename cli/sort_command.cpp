@@ -53,17 +53,7 @@ int RunSort(const Args& args, const Console& console) {
     return kExitError;
   }
   // Written as Save writes it: through the file service's safe replacement.
-  const std::string text = CatalogText(sorted.Entries);
-  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(out, &error);
-  if (file == nullptr) {
-    console.Error(out, "cannot be written: " + DescribeFileError(error) + "; nothing was changed");
-    return kExitError;
-  }
-  if (!file->Write(text.data(), text.size()) || !file->Commit()) {
-    console.Error(out, DescribeFileError(file->LastError()) + "; the file on disk is as it was");
-    return kExitError;
-  }
-  return kExitOk;
+  return WriteCatalogText(console, out, CatalogText(sorted.Entries)) ? kExitOk : kExitError;
 }
 
 }  // namespace cli
