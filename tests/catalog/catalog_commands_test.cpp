@@ -405,6 +405,26 @@ TEST_F(CatalogCommandsTest, FindAgainStepsThroughTheNamesThatStartWithTheText) {
   EXPECT_EQ(w->GetCurrentRow(), w->GetLastRow());
 }
 
+// A name that fills the whole 12-character field (8, a dot, 3) is kept whole
+// as the search text, and Find again compares all twelve characters: a
+// hand-made line that holds the name itself, dot and all, matches.
+TEST_F(CatalogCommandsTest, FindAgainWithAFull83NameComparesAllTwelveCharacters) {
+  MessageBoxScript boxes;
+  CatalogWindow* w =
+      OpenCatalog("ABCDEFGH TXT A01\r\nABCDEFGH.TX  B12\r\nABCDEFGH.TXT B12\r\nABCDEFGH.TXX B12\r\n");
+  script.Type({{catalog::kFindFileField, "ABCDEFGH.TXT"}});
+  w->HandleCommand(cmd::Find);
+  EXPECT_EQ(w->GetFileSearch(), "ABCDEFGH.TXT");
+  EXPECT_EQ(Current(w), "ABCDEFGH TXT A01");  // the field the dialog makes of the name
+  w->HandleCommand(cmd::FindAgain);
+  EXPECT_EQ(Current(w), "ABCDEFGH.TXT B12");
+  EXPECT_TRUE(boxes.Shown().empty());
+  w->HandleCommand(cmd::FindAgain);  // .TXX differs in the twelfth character
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "\rNo files matching\r\"ABCDEFGH.TXT\"\rstarting at current row.");
+  EXPECT_EQ(Current(w), "ABCDEFGH.TXT B12");
+}
+
 TEST_F(CatalogCommandsTest, FindMapMovesToTheFirstEntryOfTheMap) {
   MessageBoxScript boxes;
   struct Case {
