@@ -120,6 +120,9 @@ const Command kCommands[] = {
     {"add", {"add", "--map", "B02", "CAT", "DIR"}, "M0000000 TXT B02\r\n"},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
+
 class CliFullDisk : public ::testing::TestWithParam<std::tuple<Case, Command>> {};
 
 TEST_P(CliFullDisk, TheMessageNamesTheFullDiskAndTheOldFileIsWhole) {

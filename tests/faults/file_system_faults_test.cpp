@@ -435,6 +435,16 @@ std::vector<Case> Cases() {
                    .target = "m/via/L.QRV",
                    .savedAs = "keep/REAL.QRV"});
   cases.push_back({.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
+  // Targets longer than the 255 bytes of a name, relative and absolute.
+  auto longTarget = [](std::size_t dots) {
+    std::string target;
+    for (std::size_t i = 0; i < dots; ++i) target += "./";
+    return target + "T.QRV";
+  };
+  cases.push_back({.name = "link whose target has 257 bytes", .setup = linked({{"L.QRV", longTarget(126)}}),
+                   .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back({.name = "absolute link whose target has over 1000 bytes",
+                   .setup = linked({{"L.QRV", "@/" + longTarget(500)}}), .target = "L.QRV", .savedAs = "T.QRV"});
   cases.push_back({.name = "link to a device", .setup = linked({{"L.QRV", "/dev/null"}}), .target = "L.QRV",
                    .outcome = Outcome::Refused});
   cases.push_back({.name = "link loop", .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}), .target = "L.QRV",
