@@ -55,9 +55,16 @@ bool CatalogPathFits(const Console& console, const std::string& path) {
   return false;
 }
 
+bool RefuseDirectory(const Console& console, const std::string& path) {
+  if (console.Directories == nullptr || console.Directories->KindOf(path) != platform::EntryKind::Directory)
+    return true;
+  console.Error(path, "is a directory, not a catalog");
+  return false;
+}
+
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
                                                       bool missingIsEmpty) {
-  if (!CatalogPathFits(console, path)) return std::nullopt;
+  if (!CatalogPathFits(console, path) || !RefuseDirectory(console, path)) return std::nullopt;
   platform::FileError error = platform::FileError::None;
   if (platform::Files().OpenForReading(path, &error) == nullptr) {
     if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
@@ -88,10 +95,14 @@ bool WriteCatalogText(const Console& console, const std::string& path, const std
   return true;
 }
 
-model::MapList ReadMaps(const Console& console, const std::string& catalogPath) {
+model::MapListContents ReadMapFile(const Console& console, const std::string& catalogPath) {
   model::MapListContents maps = model::ReadMapListFile(FullPath(console, catalogPath), nullptr);
   TakeModelMessages();
-  return std::move(maps.Maps);
+  return maps;
+}
+
+model::MapList ReadMaps(const Console& console, const std::string& catalogPath) {
+  return std::move(ReadMapFile(console, catalogPath).Maps);
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {

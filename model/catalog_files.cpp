@@ -228,6 +228,7 @@ MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window
       const std::string found = FindMapFile(sibling);
       if (platform::Files().EntryExists(found)) path = found;
     }
+  contents.Path = path;
   LineGatherer<MapListOrdering> gatherer;
   const ReadOutcome outcome = GatherLines(path, gatherer);
   if (outcome == ReadOutcome::Failed) {
