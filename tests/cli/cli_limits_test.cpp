@@ -89,6 +89,21 @@ TEST(QorvelLimits, CatalogPathsOf79CharactersAreTakenAnd80Refused) {
   }
 }
 
+// Sorting several catalogs: the one whose full path is too long is refused,
+// the others are written all the same, and the exit status tells.
+TEST(QorvelLimits, SortOfSeveralRefusesOnlyThePathThatIsTooLong) {
+  TempDir dir;
+  const std::string fits = NameFor(dir, 79);
+  const std::string tooLong = NameFor(dir, 80);
+  dir.Write(fits, kUnsorted);
+  dir.Write(tooLong, kUnsorted);
+  const Outcome r = cli_testing::RunQorvel({"sort", tooLong, fits}, dir.Path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "qorvel: " + tooLong + ": full path " + (dir / tooLong) + " longer than 79 characters\n");
+  EXPECT_EQ(dir.Read(fits), kSorted);
+  EXPECT_EQ(dir.Read(tooLong), kUnsorted);
+}
+
 // A relative name is measured as the window would hold it: "." and ".."
 // count by where they lead, not by how they are typed.
 TEST(QorvelLimits, ARelativeNameCountsByTheFullPathItStandsFor) {
