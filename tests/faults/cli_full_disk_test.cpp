@@ -14,12 +14,14 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/cli/run_qorvel.h"
+#include "tests/faults/filling.h"
 #include "tests/faults/mounted_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,7 +29,9 @@ namespace {
 
 using testing_support::MountedFileSystem;
 
-constexpr std::size_t kPage = 4096;
+using testing_support::FillLeaving;
+using testing_support::Put;
+using testing_support::UseAllInodes;
 
 // 456 lines of 18 bytes in reverse order, so that sort writes every byte anew:
 // 8208 bytes, the last line alone in a third page.
@@ -53,42 +57,6 @@ std::map<std::string, std::string> Files(const std::string& directory) {
   }
   ::closedir(dir);
   return files;
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ASSERT_EQ(::fsync(fd), 0);
-  ::close(fd);
-}
-
-// Fills the file system with the file at path until exactly `pages` pages are free.
-void FillLeaving(const std::string& path, std::size_t pages) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  const std::string chunk(kPage, 'F');
-  off_t size = 0;
-  for (ssize_t n; (n = ::write(fd, chunk.data(), chunk.size())) > 0;) size += n;
-  size -= static_cast<off_t>(size % kPage);
-  ASSERT_GE(size, static_cast<off_t>(pages * kPage));
-  ASSERT_EQ(::ftruncate(fd, size - static_cast<off_t>(pages * kPage)), 0);
-  ::fsync(fd);
-  ::close(fd);
-  struct statvfs vfs {};
-  ASSERT_EQ(::statvfs(path.substr(0, path.rfind('/')).c_str(), &vfs), 0);
-  ASSERT_EQ(vfs.f_bavail * vfs.f_frsize, pages * kPage);
-}
-
-void UseAllInodes(const std::string& directory) {
-  for (int i = 0;; ++i) {
-    const int fd = ::open((directory + "/i" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-      ASSERT_EQ(errno, ENOSPC);
-      return;
-    }
-    ::close(fd);
-  }
 }
 
 enum class Fill { PagesFree, Inodes, AtSync };
