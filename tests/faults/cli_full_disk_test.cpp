@@ -11,7 +11,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -27,9 +26,8 @@
 
 namespace {
 
-using testing_support::MountedFileSystem;
-
 using testing_support::FillLeaving;
+using testing_support::MountedFileSystem;
 using testing_support::Put;
 using testing_support::UseAllInodes;
 
