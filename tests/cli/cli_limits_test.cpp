@@ -74,8 +74,9 @@ TEST(QorvelLimits, CatalogPathsOf79CharactersAreTakenAnd80Refused) {
           EXPECT_EQ(r.status, command.status) << r.err;
           EXPECT_EQ(r.err.find("longer than"), std::string::npos) << r.err;
           EXPECT_EQ(dir.Read(name), command.written);
-          if (command.what == std::string("find --map") || command.what == std::string("list"))
+          if (command.what == std::string("find --map") || command.what == std::string("list")) {
             EXPECT_NE(r.out.find("Tax papers"), std::string::npos) << r.out;  // the map file beside it was read
+          }
           continue;
         }
         EXPECT_EQ(r.status, 2);

@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +25,10 @@ namespace {
 // With -y each descriptor shows its file: 4</dir/T.QRV>, or for an unnamed
 // file 4</dir/#123>(deleted).
 std::vector<std::string> Trace(const std::vector<std::string>& argv, const std::string& log) {
-  std::string command = "strace -o '" + log + "' -y -e trace=openat,write,fsync,fdatasync,linkat,renameat,renameat2,rename";
+  // A sanitized build's leak check stops a traced program (it cannot run
+  // under ptrace): off for the traced run.
+  std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -o '" + log +
+                        "' -y -e trace=openat,write,fsync,fdatasync,linkat,renameat,renameat2,rename";
   for (const std::string& a : argv) command += " '" + a + "'";
   command += " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
@@ -35,6 +37,21 @@ std::vector<std::string> Trace(const std::vector<std::string>& argv, const std::
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+bool StartsWith(const std::string& line, const std::string& head) { return line.compare(0, head.size(), head) == 0; }
+
+// The call returned 0 (strace pads the result to a column: ")     = 0").
+bool Succeeded(const std::string& line) {
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return false;
+  const std::size_t result = line.find_first_not_of(' ', close + 1);
+  return result != std::string::npos && line.compare(result, std::string::npos, "= 0") == 0;
+}
+
+// An fsync or fdatasync of the descriptor fd ("4<" for descriptor 4) that succeeded.
+bool IsSyncOf(const std::string& line, const std::string& fd) {
+  return (StartsWith(line, "fsync(" + fd) || StartsWith(line, "fdatasync(" + fd)) && Succeeded(line);
 }
 
 struct Writer {
@@ -68,33 +85,34 @@ TEST_P(SaveDurability, NewFileThenDirectoryAreSyncedBeforeSuccessIsReported) {
   ASSERT_FALSE(trace.empty()) << "the traced save failed";
 
   // Where each step stands in the trace; -1 when it is not there.
-  const std::regex renamed(R"(^rename(at2?)?\(.*"T\.QRV".*\)\s+= 0$)");
   int rename = -1;
   for (int i = 0; i < static_cast<int>(trace.size()); ++i)
-    if (std::regex_search(trace[i], renamed)) rename = i;
+    if (StartsWith(trace[i], "rename") && Succeeded(trace[i]) && trace[i].find("\"T.QRV\")") != std::string::npos)
+      rename = i;
   ASSERT_GE(rename, 0) << "no rename onto T.QRV";
 
   // The new file: the descriptor its content starts on, and its last write before the rename.
-  const std::regex started(R"(^write\((\d+)<[^>]*>(\(deleted\))?, "N0000000 TXT)");
   std::string fd;
   for (int i = 0; i < rename && fd.empty(); ++i)
-    if (std::smatch m; std::regex_search(trace[i], m, started)) fd = m[1];
+    if (StartsWith(trace[i], "write(") && trace[i].find(", \"N0000000 TXT") != std::string::npos &&
+        trace[i].find('<') != std::string::npos)
+      fd = trace[i].substr(6, trace[i].find('<') - 6);
   ASSERT_FALSE(fd.empty()) << "the new content was not written before the rename";
-  const std::regex wrote("^write\\(" + fd + "<");
   int lastWrite = -1;
   for (int i = 0; i < rename; ++i)
-    if (std::regex_search(trace[i], wrote)) lastWrite = i;
-  const std::regex fileSynced("^f(data)?sync\\(" + fd + "<[^>]*>(\\(deleted\\))?\\)\\s+= 0$");
+    if (StartsWith(trace[i], "write(" + fd + "<")) lastWrite = i;
   int fileSync = -1;
   for (int i = lastWrite + 1; i < rename; ++i)
-    if (std::regex_search(trace[i], fileSynced)) fileSync = i;
+    if (IsSyncOf(trace[i], fd + "<")) fileSync = i;
   EXPECT_GE(fileSync, 0) << "the new file is not synced between its last write and the rename";
 
-  const std::regex directorySynced("^f(data)?sync\\(\\d+<" + std::regex_replace(directory, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                                   ">\\)\\s+= 0$");
   int dirSync = -1;
-  for (int i = rename + 1; i < static_cast<int>(trace.size()) && dirSync < 0; ++i)
-    if (std::regex_search(trace[i], directorySynced)) dirSync = i;
+  for (int i = rename + 1; i < static_cast<int>(trace.size()) && dirSync < 0; ++i) {
+    const std::size_t at = trace[i].find('<');
+    if (at != std::string::npos && trace[i].compare(at, directory.size() + 3, "<" + directory + ">)") == 0 &&
+        IsSyncOf(trace[i], trace[i].substr(trace[i].find('(') + 1, at - trace[i].find('(') - 1) + "<"))
+      dirSync = i;
+  }
   EXPECT_GT(dirSync, rename) << "the directory is not synced after the rename";
 
   // Success is reported last: the exit with 0 comes after both syncs.
