@@ -8,7 +8,9 @@ A catalog line cannot hold CR (it ends the line) or Ctrl-Z (it ends the
 file); the file name and extension are words of the file-name field, so the
 word separators (codes 9 to 19 and the blank) cannot stand in them either:
 those go through the map code, which holds them. Every other byte goes
-through every field.
+through every field, in its middle and (map code and description) first.
+CSV is read with --raw-csv as it is, and without it with the ' that guards a
+field a spreadsheet would take for a formula.
 
     export_readback_test.py QORVEL_BINARY
 """
@@ -25,6 +27,7 @@ import tempfile
 CR, CTRL_Z = 13, 26
 SEPARATORS = set(range(9, 20)) | {32}
 EVERY = [b for b in range(256) if b not in (CR, CTRL_Z)]
+FORMULA = ("=", "+", "-", "@", "\t", "\r")  # how a spreadsheet formula may start
 
 
 def holes_as_c1(error):
@@ -54,6 +57,15 @@ def build(directory):
             name, extension = b"N" + byte + hexa, b"X" + byte + b"X"
         lines.append(name.ljust(9) + extension + b" " + code)
         expected[text(name)] = (text(extension), text(code), "")
+    # Each byte first in a map code, and first in a description.
+    for b in EVERY:
+        byte = bytes([b])
+        hexa = b"%02X" % b
+        lines.append((b"C" + hexa).ljust(9) + b"TXT " + byte + b"MM")
+        expected[text(b"C" + hexa)] = ("TXT", text(byte + b"MM"), "")
+        maps.append(b"E" + hexa + b" " + byte + b" first")
+        lines.append((b"F" + hexa).ljust(9) + b"TXT E" + hexa)
+        expected[text(b"F" + hexa)] = ("TXT", text(b"E" + hexa), text(byte + b" first"))
     # Descriptions of 40 bytes, each through its own map code.
     for i in range(0, len(EVERY), 40):
         chunk = bytes(EVERY[i:i + 40])
@@ -69,8 +81,8 @@ def build(directory):
     return expected
 
 
-def export(binary, directory, form):
-    run = subprocess.run([binary, "export", "--format", form, "E.QRV"], cwd=directory,
+def export(binary, directory, form, *options):
+    run = subprocess.run([binary, "export", "--format", form, *options, "E.QRV"], cwd=directory,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
     if run.returncode != 0 or run.stderr:
         raise AssertionError(f"export {form}: status {run.returncode}, {run.stderr!r}")
@@ -101,17 +113,22 @@ def main():
         else:
             failures += compare("json", [tuple(r.values()) for r in records], expected)
 
-        out = export(binary, directory, "csv")
-        rows = list(csv.reader(io.StringIO(out, newline=""), strict=True))
-        if rows[:1] != [["name", "extension", "map", "description"]]:
-            failures.append(f"csv: header {rows[:1]!r}")
-        if any(len(row) != 4 for row in rows):
-            failures.append("csv: a record without four fields")
-        else:
-            failures += compare("csv", [tuple(row) for row in rows[1:]], expected)
-        # Every record ends with CR LF, the last one too.
-        if not out.endswith("\r\n") or out.count("\r\n") != len(rows):
-            failures.append("csv: records not ended by CR LF")
+        # With --raw-csv every field as it is; without, a field a spreadsheet
+        # would run as a formula gets a ' in front.
+        guarded = {name: tuple("'" + f if f[:1] in FORMULA else f for f in fields) for name, fields in expected.items()}
+        for options, want in ((["--raw-csv"], expected), ([], guarded)):
+            form = " ".join(["csv"] + options)
+            out = export(binary, directory, "csv", *options)
+            rows = list(csv.reader(io.StringIO(out, newline=""), strict=True))
+            if rows[:1] != [["name", "extension", "map", "description"]]:
+                failures.append(f"{form}: header {rows[:1]!r}")
+            if any(len(row) != 4 for row in rows):
+                failures.append(f"{form}: a record without four fields")
+            else:
+                failures += compare(form, [tuple(row) for row in rows[1:]], want)
+            # Every record ends with CR LF, the last one too.
+            if not out.endswith("\r\n") or out.count("\r\n") != len(rows):
+                failures.append(f"{form}: records not ended by CR LF")
 
     # The fields did hold what they should: a backslash and a quote among them.
     assert "N\\5C" in expected and 'N"22' in expected
