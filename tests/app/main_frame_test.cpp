@@ -371,6 +371,7 @@ TEST_F(MainFrameTest, ANamedCatalogWhosePathIsTooLongIsRefusedLikeInTheOpenDialo
 // them, at 79 characters and one more; typed in full or relative to the
 // working directory.
 TEST_F(MainFrameTest, NamedCatalogsOf79CharactersOpenAnd80AreRefused) {
+  ASSERT_LT((dir / "").size(), 60u) << "the temporary directory is too long for the length cases";
   const std::string room(79 - (dir / "").size() - 4, 'n');
   const std::string name79 = room + ".QRV";
   const std::string name80 = room + "n.QRV";

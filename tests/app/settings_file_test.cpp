@@ -347,6 +347,7 @@ TEST_F(SettingsFileTest, AStoredNameThatDoesNotFitIsRefusedNotCut) {
 // from it goes to that very file.
 TEST_F(SettingsFileTest, ARecordWithA79CharacterNameIsRestoredAndWrittenAgainTheSame) {
   std::string name = dir / "";
+  ASSERT_LT(name.size(), 60u) << "the temporary directory is too long for the length cases";
   name += std::string(79 - name.size() - 4, 'N') + ".QRV";
   ASSERT_EQ(name.size(), 79u);
   dir.Write(name.substr(dir.Path().size() + 1), "ZIP      ZIP A01\r\nREADME   TXT A01\r\n");

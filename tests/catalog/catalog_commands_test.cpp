@@ -291,6 +291,7 @@ TEST_F(CatalogCommandsTest, ANewCatalogSavedWithoutExtensionGetsTheCatalogOne) {
 // Save as gives a new catalog: a longer name would be cut in the settings
 // file, and the cut name would later save over another file.
 TEST_F(CatalogCommandsTest, SaveAsTakesANameOfExactly79CharactersWithTheAddedExtension) {
+  ASSERT_LT((dir / "").size(), 60u) << "the temporary directory is too long for the length cases";
   const std::size_t room = 79 - (dir / "").size();  // characters left for the name
   struct Case {
     const char* what;

@@ -23,8 +23,12 @@ const std::string kMap = "A01 Tax papers\r\n";
 
 // A catalog name that makes the full path under dir exactly `length` characters.
 std::string NameFor(const TempDir& dir, std::size_t length) {
-  const std::size_t room = length - (dir / "").size();
-  return std::string(room - 4, 'n') + ".QRV";
+  const std::size_t base = (dir / "").size();
+  if (base + 5 > length) {
+    ADD_FAILURE() << "the temporary directory is too long for the length cases: " << dir.Path();
+    return "x.QRV";
+  }
+  return std::string(length - base - 4, 'n') + ".QRV";
 }
 
 // Each sub-command on a catalog whose full path has 79 characters works; at
