@@ -262,7 +262,17 @@ void CatalogWindow::SaveAsCommand() {
   std::string path = FileName;
   for (;;) {
     if (platform::RunFileDialog(Host(), platform::FileDialogKind::Save, path) != platform::IDOK) return;
+    const std::string chosen = path;
     if (FileName.empty()) GiveCatalogExtension(path);
+    // Judged with the extension on: the window must never hold a name longer
+    // than the settings file can store, or the name stored there would be cut
+    // and name another file.
+    if (path.size() > kMaxFileName) {
+      platform::ReportError(Host(), "Path too long\r" + path + "\rPaths have at most " +
+                                        std::to_string(kMaxFileName) + " characters.");
+      path = chosen;
+      continue;
+    }
     if (MayReplace(path)) break;
   }
   FileName = path;

@@ -1,6 +1,7 @@
 // qorvel add: entries for the files of directories, as the Add dialog makes them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"

@@ -1,6 +1,9 @@
 #include "cli/catalogs.h"
 
 #include <memory>
+#include <string_view>
+
+#include "cli/sorted_lines.h"
 
 namespace cli {
 
@@ -17,9 +20,40 @@ std::string DescribeFileError(platform::FileError error) {
   return "cannot be opened";
 }
 
+std::string FullPath(const Console& console, const std::string& path) {
+  if (console.WorkingDirectory.empty() && (path.empty() || path.front() != '/')) return path;
+  const std::string joined = !path.empty() && path.front() == '/' ? path : console.WorkingDirectory + "/" + path;
+  std::vector<std::string_view> parts;
+  std::string_view rest = joined;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string full;
+  for (const std::string_view part : parts) {
+    full += '/';
+    full += part;
+  }
+  return full.empty() ? std::string("/") : full;
+}
+
 bool CatalogPathFits(const Console& console, const std::string& path) {
-  if (path.size() <= model::kMaxPathLength) return true;
-  console.Error(path, "path longer than " + std::to_string(model::kMaxPathLength) + " characters");
+  const std::string limit = std::to_string(model::kMaxPathLength) + " characters";
+  if (path.size() > model::kMaxPathLength) {
+    console.Error(path, "path longer than " + limit);
+    return false;
+  }
+  // The window holds every catalog by its full path, and so does the limit.
+  const std::string full = FullPath(console, path);
+  if (full.size() <= model::kMaxPathLength) return true;
+  console.Error(path, "full path " + full + " longer than " + limit);
   return false;
 }
 
@@ -59,21 +93,39 @@ std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& con
   return catalog;
 }
 
-bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries) {
-  if (!CatalogPathFits(console, path)) return false;
-  TakeModelMessages();
-  if (model::WriteCatalogFile(path, entries, nullptr)) return true;
-  console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-  return false;
+bool WriteCatalogText(const Console& console, const std::string& path, const std::string& text) {
+  platform::FileError error = platform::FileError::None;
+  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
+  if (file == nullptr) {
+    console.Error(path, "cannot be written: " + DescribeFileError(error) + "; nothing was changed");
+    return false;
+  }
+  if (!file->Write(text.data(), text.size()) || !file->Commit()) {
+    console.Error(path, DescribeFileError(file->LastError()) + "; the file on disk is as it was");
+    return false;
+  }
+  return true;
 }
 
-model::MapListContents ReadMapFile(const std::string& catalogPath) {
-  model::MapListContents maps = model::ReadMapListFile(catalogPath, nullptr);
+bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries) {
+  if (!CatalogPathFits(console, path)) return false;
+  // Written as sort writes, so that the message can say why it failed (a full
+  // disk above all); the model's own message only knows that it did.
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(entries.Count()));
+  entries.ForEach([&lines](std::string_view entry) { lines.push_back(entry); });
+  return WriteCatalogText(console, path, CatalogText(lines));
+}
+
+model::MapListContents ReadMapFile(const Console& console, const std::string& catalogPath) {
+  model::MapListContents maps = model::ReadMapListFile(FullPath(console, catalogPath), nullptr);
   TakeModelMessages();
   return maps;
 }
 
-model::MapList ReadMaps(const std::string& catalogPath) { return std::move(ReadMapFile(catalogPath).Maps); }
+model::MapList ReadMaps(const Console& console, const std::string& catalogPath) {
+  return std::move(ReadMapFile(console, catalogPath).Maps);
+}
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;

@@ -15,7 +15,11 @@ namespace cli {
 
 std::string DescribeFileError(platform::FileError error);
 
-// False (with a message) when the path is longer than a catalog path may be.
+// The full path the window program would hold for path: a relative one
+// joined to the working directory, "." and ".." taken away by their names.
+std::string FullPath(const Console& console, const std::string& path);
+
+// False (with a message) when the full path is longer than a catalog path may be.
 bool CatalogPathFits(const Console& console, const std::string& path);
 
 // False (with a message) when the path names a directory, where a catalog is
@@ -32,13 +36,19 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
 // is empty; one cut when read is refused (saving it would lose lines).
 std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& console, const std::string& path);
 
-// Saves entries to path as Save does, safely; false with a message.
+// Replaces the catalog file at path with text, safely, as Save does. False
+// (with a message naming what went wrong, a full disk among them) when it
+// failed; the file on disk is then as it was.
+bool WriteCatalogText(const Console& console, const std::string& path, const std::string& text);
+
+// Saves entries to path as Save does (in file-name order, CR LF), through
+// WriteCatalogText; false with a message.
 bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries);
 
-// The map list of a catalog, as the window reads it.
-model::MapList ReadMaps(const std::string& catalogPath);
+// The map list of a catalog, as the window reads it from the catalog's full path.
+model::MapList ReadMaps(const Console& console, const std::string& catalogPath);
 // The same, with the path of the map file it came from.
-model::MapListContents ReadMapFile(const std::string& catalogPath);
+model::MapListContents ReadMapFile(const Console& console, const std::string& catalogPath);
 
 // The catalogs that paths stand for: a file is itself, a directory stands for
 // its *.QRV files (any letter case), with recursive also for those of its

@@ -113,7 +113,7 @@ int RunCheck(const Args& args, const Console& console) {
       ok = false;
       continue;
     }
-    const model::MapListContents mapFile = ReadMapFile(path);
+    const model::MapListContents mapFile = ReadMapFile(console, path);
     const model::MapList& maps = mapFile.Maps;
     const ScannedFile scanned = ScanLines(content);
 

@@ -60,13 +60,4 @@ void CatchModelMessages() {
 
 std::vector<std::string> TakeModelMessages() { return std::exchange(Caught(), {}); }
 
-std::string DescribeSaveFailure(const std::vector<std::string>& messages) {
-  for (const std::string& m : messages) {
-    if (m.rfind("Open error", 0) == 0) return "cannot be written here; nothing was changed";
-    if (m.rfind("Write error", 0) == 0) return "write error; the file on disk is as it was";
-    if (m.rfind("Path too long", 0) == 0) return "path longer than 79 characters";
-  }
-  return "could not be saved; the file on disk is as it was";
-}
-
 }  // namespace cli

@@ -19,6 +19,9 @@ struct Console {
   std::FILE* Out = stdout;
   std::FILE* Err = stderr;
   platform::DirectoryLister* Directories = nullptr;
+  // Absolute; a relative name is measured against it as the window program
+  // would hold it. Empty: names are measured as given.
+  std::string WorkingDirectory;
   // How records go out: for a terminal the catalog's characters with control
   // bytes as escapes (else the bytes as they are); each ended by RecordEnd.
   bool ForTerminal = false;
@@ -41,8 +44,5 @@ Console ForRecords(const Console& console, bool raw, bool null);
 // sub-command turns them into its own lines.
 void CatchModelMessages();
 std::vector<std::string> TakeModelMessages();
-
-// What a failed save of path comes to, from the message the model gave.
-std::string DescribeSaveFailure(const std::vector<std::string>& messages);
 
 }  // namespace cli

@@ -97,7 +97,7 @@ int RunDupes(const Args& args, const Console& console) {
   // The map lists only of the catalogs that have a group.
   std::vector<std::optional<model::MapList>> maps(catalogs.size());
   auto description = [&](std::uint32_t catalog, std::string_view code) {
-    if (!maps[catalog]) maps[catalog] = ReadMaps(catalogs[catalog]);
+    if (!maps[catalog]) maps[catalog] = ReadMaps(console, catalogs[catalog]);
     return model::MapDescription(*maps[catalog], code);
   };
   std::string out;

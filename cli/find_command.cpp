@@ -50,7 +50,7 @@ constexpr char kHelp[] =
 // One catalog's matches on the output, with the descriptions of its own map file.
 void Print(const Console& console, const std::string& path, const std::vector<std::string_view>& entries, bool tab,
            std::string& out) {
-  const model::MapList maps = ReadMaps(path);
+  const model::MapList maps = ReadMaps(console, path);
   const std::string shownPath = console.Shown(path);
   for (std::string_view entry : entries) {
     out += shownPath;

@@ -61,7 +61,7 @@ int RunMaps(const Args& args, const Console& console) {
       ok = false;
       continue;
     }
-    const model::MapList maps = ReadMaps(path);
+    const model::MapList maps = ReadMaps(console, path);
     std::vector<MapUse> uses;
     std::map<std::string, std::size_t> at;  // code -> place in uses
     maps.ForEach([&](std::string_view line) {

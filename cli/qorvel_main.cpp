@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
 
   cli::Console console;
   console.Directories = &directories;
+  console.WorkingDirectory = platform::posix::CurrentDirectory();
   int status = cli::kExitError;
   try {
     status = cli::RunQorvel(argc, argv, console);

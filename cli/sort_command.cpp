@@ -56,16 +56,7 @@ int SortOne(const Console& console, const std::string& path, const std::string& 
     console.Write(text);
     return std::fflush(console.Out) == 0 && std::ferror(console.Out) == 0 ? kExitOk : kExitError;
   }
-  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(out, &error);
-  if (file == nullptr) {
-    console.Error(out, "cannot be written: " + DescribeFileError(error) + "; nothing was changed");
-    return kExitError;
-  }
-  if (!file->Write(text.data(), text.size()) || !file->Commit()) {
-    console.Error(out, DescribeFileError(file->LastError()) + "; the file on disk is as it was");
-    return kExitError;
-  }
-  return kExitOk;
+  return WriteCatalogText(console, out, text) ? kExitOk : kExitError;
 }
 
 }  // namespace

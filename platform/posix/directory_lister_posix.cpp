@@ -84,4 +84,16 @@ bool PosixDirectoryLister::List(const std::string& directory, std::vector<Direct
   return true;
 }
 
+std::string CurrentDirectory() {
+  std::string path(4096, '\0');
+  for (;;) {
+    if (::getcwd(path.data(), path.size()) != nullptr) {
+      path.resize(std::strlen(path.c_str()));
+      return path;
+    }
+    if (errno != ERANGE) return {};
+    path.resize(path.size() * 2);
+  }
+}
+
 }  // namespace platform::posix

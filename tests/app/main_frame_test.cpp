@@ -2,9 +2,12 @@
 // rule, Close all and Exit, the application-error box, About and Info.
 
 #include "app/main_frame.h"
+#include "app/startup_values.h"
 #include "app/stream_types.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -362,6 +365,52 @@ TEST_F(MainFrameTest, ANamedCatalogWhosePathIsTooLongIsRefusedLikeInTheOpenDialo
   EXPECT_EQ(boxes.Shown()[0].style, MB_OK | MB_ICONHAND);
   ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
   EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "BOOKS.QRV");
+}
+
+// The names on qorvelw's command line, made full paths as the program makes
+// them, at 79 characters and one more; typed in full or relative to the
+// working directory.
+TEST_F(MainFrameTest, NamedCatalogsOf79CharactersOpenAnd80AreRefused) {
+  ASSERT_LT((dir / "").size(), 60u) << "the temporary directory is too long for the length cases";
+  const std::string room(79 - (dir / "").size() - 4, 'n');
+  const std::string name79 = room + ".QRV";
+  const std::string name80 = room + "n.QRV";
+  dir.Write(name79, "README   TXT A01\r\n");
+  dir.Write(name80, "README   TXT A01\r\n");
+  ::mkdir((dir / "sub").c_str(), 0755);
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::size_t full;
+  } cases[] = {
+      {"full, 79", dir / name79, 79},
+      {"full, 80", dir / name80, 80},
+      {"relative, 79", name79, 79},
+      {"relative, 80", name80, 80},
+      {"relative through .., 79", "sub/../" + name79, 79},
+      {"relative through .., 80", "sub/../" + name80, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = app::ExpandPath(c.typed, dir.Path());
+    ASSERT_EQ(path.size(), c.full);
+    MessageBoxScript boxes;
+    FakeFrame s;
+    app::MainFrame f;
+    f.Attach(&s);
+    f.SetUpFrame({path, dir / "BOOKS.QRV"});
+    const std::size_t windows = c.full == 79 ? 2 : 1;
+    ASSERT_EQ(s.ChildCountOnScreen(), windows);
+    EXPECT_EQ(f.Children().back()->GetFileName(), dir / "BOOKS.QRV");
+    if (c.full == 79) {
+      EXPECT_TRUE(boxes.Shown().empty());
+      EXPECT_EQ(f.Children()[0]->GetFileName(), path);
+      EXPECT_EQ(f.Children()[0]->GetLastRow(), 0);  // read
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + path + "\rPaths have at most 79 characters.");
+  }
 }
 
 // A named catalog that cannot be read gets what the Open command shows for

@@ -342,6 +342,34 @@ TEST_F(SettingsFileTest, AStoredNameThatDoesNotFitIsRefusedNotCut) {
   }
 }
 
+// A record whose name takes the whole 79 characters the field can hold comes
+// back as that window and is written again byte for byte; the catalog saved
+// from it goes to that very file.
+TEST_F(SettingsFileTest, ARecordWithA79CharacterNameIsRestoredAndWrittenAgainTheSame) {
+  std::string name = dir / "";
+  ASSERT_LT(name.size(), 60u) << "the temporary directory is too long for the length cases";
+  name += std::string(79 - name.size() - 4, 'N') + ".QRV";
+  ASSERT_EQ(name.size(), 79u);
+  dir.Write(name.substr(dir.Path().size() + 1), "ZIP      ZIP A01\r\nREADME   TXT A01\r\n");
+  const std::string file = File({{name, 0x04300000, 1, -32768, 0, -32768, 0, 0, name},
+                                 {"no name", 0x05300000, 2, -32768, 0, -32768, 0, 0, ""}});
+  dir.Write("QORVELW.SET", file);
+  MessageBoxScript boxes;
+  Run run;
+  ASSERT_TRUE(app::LoadSettings(run.frame));
+  ASSERT_EQ(run.frame.Children().size(), 2u);
+  CatalogWindow* w = run.frame.Children()[0];
+  EXPECT_EQ(w->GetFileName(), name);
+  EXPECT_EQ(w->Child()->Caption(), name);
+  EXPECT_EQ(w->Entries()->Count(), 2);
+  EXPECT_TRUE(boxes.Shown().empty());
+  w->SaveCommand();
+  EXPECT_EQ(dir.Read(name.substr(dir.Path().size() + 1)), "README   TXT A01\r\nZIP      ZIP A01\r\n");
+  app::SaveSettings(run.frame);
+  EXPECT_EQ(dir.Read("QORVELW.SET"), file);
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 // Reading and writing the settings show the busy pointer around the catalogs'
 // own reads; a message comes once that is over.
 TEST_F(SettingsFileTest, ReadingAndWritingShowTheBusyPointerBeforeAnyMessage) {

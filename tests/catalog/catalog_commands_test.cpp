@@ -287,6 +287,63 @@ TEST_F(CatalogCommandsTest, ANewCatalogSavedWithoutExtensionGetsTheCatalogOne) {
   }
 }
 
+// A window holds at most 79 characters of name, judged with the extension
+// Save as gives a new catalog: a longer name would be cut in the settings
+// file, and the cut name would later save over another file.
+TEST_F(CatalogCommandsTest, SaveAsTakesANameOfExactly79CharactersWithTheAddedExtension) {
+  ASSERT_LT((dir / "").size(), 60u) << "the temporary directory is too long for the length cases";
+  const std::size_t room = 79 - (dir / "").size();  // characters left for the name
+  struct Case {
+    const char* what;
+    bool named;          // the window already holds a catalog
+    std::string typed;   // relative to the directory, as the dialog gives it
+    std::string stored;  // the name the window should hold; empty when refused
+  } cases[] = {
+      {"new, .QRV added to 79", false, std::string(room - 4, 'n'), std::string(room - 4, 'n') + ".QRV"},
+      {"new, .QRV added to 80", false, std::string(room - 3, 'n'), ""},
+      {"new, its own extension, 79", false, std::string(room - 4, 'e') + ".DSK", std::string(room - 4, 'e') + ".DSK"},
+      {"new, its own extension, 80", false, std::string(room - 3, 'e') + ".DSK", ""},
+      {"named, 79", true, std::string(room - 4, 'm') + ".QRV", std::string(room - 4, 'm') + ".QRV"},
+      {"named, 80", true, std::string(room - 3, 'm') + ".QRV", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageBoxScript boxes;
+    CatalogWindow* w = c.named ? OpenBooks() : frame.Make();
+    script.Type({{catalog::kAddFileField, "ONE.TXT"}, {catalog::kAddMapCombo, "A01"}});
+    w->HandleCommand(cmd::Add);
+    const std::string before = w->GetFileName();
+    const std::size_t opened = dialogs.Opened().size();
+    dialogs.Choose(dir / c.typed);
+    dialogs.Cancel();  // for the second dialog, when the name is refused
+    w->SaveAsCommand();
+    if (!c.stored.empty()) {
+      ASSERT_EQ((dir / c.stored).size(), 79u);
+      EXPECT_EQ(w->GetFileName(), dir / c.stored);
+      EXPECT_TRUE(dir.Exists(c.stored));
+      EXPECT_FALSE(w->IsModified());
+      EXPECT_TRUE(boxes.Shown().empty());
+      EXPECT_EQ(dialogs.Opened().size(), opened + 1);
+      w->SaveAsCommand();  // takes the cancel that the dialog did not need
+      w->Child()->Destroy();
+      continue;
+    }
+    const std::string refused = dir / (c.typed + (c.named || c.typed.find('.') != std::string::npos ? "" : ".QRV"));
+    ASSERT_EQ(refused.size(), 80u);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + refused + "\rPaths have at most 79 characters.");
+    EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+    // The dialog comes again with the name as typed, to be shortened; cancelled, nothing changed.
+    ASSERT_EQ(dialogs.Opened().size(), opened + 2);
+    EXPECT_EQ(dialogs.Opened().back().initialText, dir / c.typed);
+    EXPECT_EQ(w->GetFileName(), before);
+    EXPECT_TRUE(w->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    EXPECT_FALSE(std::filesystem::exists(refused.substr(0, 79)));
+    w->Child()->Destroy();
+  }
+}
+
 // ---- Find and Find again --------------------------------------------------------------
 
 TEST_F(CatalogCommandsTest, FindFileMovesToWhereTheNameStands) {
@@ -347,6 +404,26 @@ TEST_F(CatalogCommandsTest, FindAgainStepsThroughTheNamesThatStartWithTheText) {
   w->HandleCommand(cmd::FindAgain);
   EXPECT_EQ(boxes.Shown().size(), 3u);
   EXPECT_EQ(w->GetCurrentRow(), w->GetLastRow());
+}
+
+// A name that fills the whole 12-character field (8, a dot, 3) is kept whole
+// as the search text, and Find again compares all twelve characters: a
+// hand-made line that holds the name itself, dot and all, matches.
+TEST_F(CatalogCommandsTest, FindAgainWithAFull83NameComparesAllTwelveCharacters) {
+  MessageBoxScript boxes;
+  CatalogWindow* w =
+      OpenCatalog("ABCDEFGH TXT A01\r\nABCDEFGH.TX  B12\r\nABCDEFGH.TXT B12\r\nABCDEFGH.TXX B12\r\n");
+  script.Type({{catalog::kFindFileField, "ABCDEFGH.TXT"}});
+  w->HandleCommand(cmd::Find);
+  EXPECT_EQ(w->GetFileSearch(), "ABCDEFGH.TXT");
+  EXPECT_EQ(Current(w), "ABCDEFGH TXT A01");  // the field the dialog makes of the name
+  w->HandleCommand(cmd::FindAgain);
+  EXPECT_EQ(Current(w), "ABCDEFGH.TXT B12");
+  EXPECT_TRUE(boxes.Shown().empty());
+  w->HandleCommand(cmd::FindAgain);  // .TXX differs in the twelfth character
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "\rNo files matching\r\"ABCDEFGH.TXT\"\rstarting at current row.");
+  EXPECT_EQ(Current(w), "ABCDEFGH.TXT B12");
 }
 
 TEST_F(CatalogCommandsTest, FindMapMovesToTheFirstEntryOfTheMap) {

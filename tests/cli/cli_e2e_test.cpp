@@ -211,7 +211,7 @@ TEST_F(QorvelTest, AddMakesTheEntriesTheAddDialogWouldAndSkipsTheRest) {
   ::chmod((dir / "NEW.QRV").c_str(), 0444);
   const Outcome refused = Qorvel({"add", "-r", "NEW.QRV", "--map", "b2", "disk"});
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("qorvel: NEW.QRV: cannot be written here; nothing was changed\n"), std::string::npos)
+  EXPECT_NE(refused.err.find("qorvel: NEW.QRV: cannot be written: permission denied; nothing was changed\n"), std::string::npos)
       << refused.err;
   EXPECT_EQ(dir.Read("NEW.QRV"), before);
 

@@ -32,6 +32,7 @@
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
 #include "platform/program_identity.h"
+#include "tests/faults/filling.h"
 #include "tests/faults/mounted_file_system.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/message_box_script.h"
@@ -41,7 +42,10 @@ namespace {
 
 using testing_support::MountedFileSystem;
 
-constexpr std::size_t kPage = 4096;
+using testing_support::FillLeaving;
+using testing_support::kPage;
+using testing_support::Put;
+using testing_support::UseAllInodes;
 
 // ---- the file system as it stands -------------------------------------------
 
@@ -108,47 +112,6 @@ std::string Differences(const Tree& expected, const Tree& actual) {
   for (const auto& [path, what] : actual)
     if (expected.find(path) == expected.end()) out += "  new " + path + ": " + brief(what) + "\n";
   return out;
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << path;
-  ASSERT_EQ(::fsync(fd), 0);
-  ::close(fd);
-}
-
-// Fills the file system with the file at path until exactly `pages` pages are free.
-void FillLeaving(const std::string& path, std::size_t pages) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  const std::string chunk(kPage, 'F');
-  off_t size = 0;
-  for (;;) {
-    const ssize_t n = ::write(fd, chunk.data(), chunk.size());
-    if (n <= 0) break;
-    size += n;
-  }
-  size -= static_cast<off_t>(size % kPage);
-  ASSERT_GE(size, static_cast<off_t>(pages * kPage)) << "file system too small for the filler";
-  ASSERT_EQ(::ftruncate(fd, size - static_cast<off_t>(pages * kPage)), 0);
-  ::fsync(fd);
-  ::close(fd);
-  struct statvfs vfs {};
-  ASSERT_EQ(::statvfs(path.substr(0, path.rfind('/')).c_str(), &vfs), 0);
-  ASSERT_EQ(vfs.f_bavail * vfs.f_frsize, pages * kPage);
-}
-
-// Takes every inode the file system has left.
-void UseAllInodes(const std::string& directory) {
-  for (int i = 0;; ++i) {
-    const int fd = ::open((directory + "/i" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-      ASSERT_EQ(errno, ENOSPC);
-      return;
-    }
-    ::close(fd);
-  }
 }
 
 // ---- the two writers ---------------------------------------------------------
@@ -435,6 +398,16 @@ std::vector<Case> Cases() {
                    .target = "m/via/L.QRV",
                    .savedAs = "keep/REAL.QRV"});
   cases.push_back({.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
+  // Targets longer than the 255 bytes of a name, relative and absolute.
+  auto longTarget = [](std::size_t dots) {
+    std::string target;
+    for (std::size_t i = 0; i < dots; ++i) target += "./";
+    return target + "T.QRV";
+  };
+  cases.push_back({.name = "link whose target has 257 bytes", .setup = linked({{"L.QRV", longTarget(126)}}),
+                   .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back({.name = "absolute link whose target has over 1000 bytes",
+                   .setup = linked({{"L.QRV", "@/" + longTarget(500)}}), .target = "L.QRV", .savedAs = "T.QRV"});
   cases.push_back({.name = "link to a device", .setup = linked({{"L.QRV", "/dev/null"}}), .target = "L.QRV",
                    .outcome = Outcome::Refused});
   cases.push_back({.name = "link loop", .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}), .target = "L.QRV",

@@ -255,6 +255,50 @@ TEST(CatalogFiles, OverLongPathsAreRefusedNeverCut) {
   EXPECT_EQ(boxes.Shown()[2].text, boxes.Shown()[0].text);
 }
 
+// The map file's path counts as any path: 79 characters are read, 80 are
+// not, whether it is the path up to the first dot or the name beside a
+// catalog in a dotted directory. The catalog itself likewise.
+TEST(CatalogFiles, MapPathsOf79CharactersAreReadAnd80AreNot) {
+  auto pad = [](const std::string& head, std::size_t length, const std::string& tail) {
+    return head + std::string(length - head.size() - tail.size(), 'n') + tail;
+  };
+  struct Case {
+    const char* what;
+    std::string catalog;
+    std::string map;      // the file that holds the map list
+    bool read;
+    std::string message;  // shown, when not read
+  } cases[] = {
+      {"no dot: map path 79", pad("/d/", 75, ""), pad("/d/", 75, "") + ".MAP", true, ""},
+      {"no dot: map path 80", pad("/d/", 76, ""), pad("/d/", 76, "") + ".MAP", false,
+       "Map file path too long\r" + pad("/d/", 76, "") + ".MAP\rPaths have at most 79 characters."},
+      {"catalog of 79", pad("/d/", 79, ".QRV"), pad("/d/", 79, ".MAP"), true, ""},
+      {"catalog of 80", pad("/d/", 80, ".QRV"), pad("/d/", 80, ".MAP"), false,
+       "Path too long\r" + pad("/d/", 80, ".QRV") + "\rPaths have at most 79 characters."},
+      // In a dotted directory, the one beside the catalog.
+      {"beside, no dot in the name: 79", pad("/h.d/", 75, ""), pad("/h.d/", 75, "") + ".MAP", true, ""},
+      {"beside, no dot in the name: 80", pad("/h.d/", 76, ""), pad("/h.d/", 76, "") + ".MAP", false, ""},
+      {"beside, a short extension: 79", pad("/h.d/", 77, ".Q"), pad("/h.d/", 77, ".Q").substr(0, 75) + ".MAP", true, ""},
+      {"beside, a short extension: 80", pad("/h.d/", 78, ".Q"), pad("/h.d/", 78, ".Q").substr(0, 76) + ".MAP", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFiles files;
+    files.files[c.catalog] = "A        TXT A01\r\n";
+    files.files[c.map] = "A01 here\r\n";
+    MessageBoxScript boxes;
+    (void)ReadCatalogFile(c.catalog, nullptr);
+    const MapListContents maps = ReadMapListFile(c.catalog, nullptr);
+    EXPECT_EQ(maps.Maps.Count(), c.read ? 1 : 0);
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes.Shown().empty());
+    } else {
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text, c.message);
+    }
+  }
+}
+
 std::string Numbered(int i) {
   std::string name = "F" + std::to_string(i);
   name.resize(12, ' ');

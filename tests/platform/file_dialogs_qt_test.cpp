@@ -175,7 +175,12 @@ TEST_F(FileDialogTest, ConfirmedNameBecomesAFullPath) {
       {FileDialogKind::Save, "x.DAT", "next.txt", "next.txt"},
       {FileDialogKind::Save, "sub/x.DAT", "y", "sub/y.DAT"},
       {FileDialogKind::Save, "x.QRV", "beta", "beta.QRV"},
+      // A dot in a directory's name is no extension.
+      {FileDialogKind::Open, "*.QRV", "d.old/mydisks", "d.old/mydisks.QRV"},
+      {FileDialogKind::Save, "d.old/x.DAT", "y", "d.old/y.DAT"},
+      {FileDialogKind::Save, "d.old/plain", "next", "d.old/next"},
   };
+  ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("d.old")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
     const std::string initial = c.initial.empty() || c.initial[0] == '*' ? c.initial : At(QString::fromStdString(c.initial));
@@ -318,6 +323,53 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
     Enter(dialog, "short");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.ChosenPath(), At(c.kind == FileDialogKind::Open ? "short.QRV" : "short"));
+  }
+}
+
+// Every way a name comes to 79 characters in the dialogs: typed whole, or
+// with the extension the dialog adds (".QRV" in Open, the current file's in
+// Save as), in the directory shown or below it. One character more is refused.
+TEST_F(FileDialogTest, EveryWayToA79CharacterNameIsTakenAndOneMoreIsRefused) {
+  struct Case {
+    const char* what;
+    FileDialogKind kind;
+    QString initial;  // a pattern, or a name relative to the temporary directory
+    QString before, after;  // typed around the filler
+    QString added;          // the extension the dialog adds
+  } cases[] = {
+      {"Open, typed with its extension", FileDialogKind::Open, "*.QRV", "", ".qrv", ""},
+      {"Open, .QRV added", FileDialogKind::Open, "*.QRV", "", "", ".QRV"},
+      {"Open, in a directory below, .QRV added", FileDialogKind::Open, "*.QRV", "sub/", "", ".QRV"},
+      {"Save as of a named catalog, its extension added", FileDialogKind::Save, "cur.DAT", "", "", ".DAT"},
+      {"Save as of a named catalog, typed with an extension", FileDialogKind::Save, "cur.DAT", "", ".txt", ""},
+      {"Save as of a new catalog, nothing added", FileDialogKind::Save, "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    for (const int length : {79, 80}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(length));
+      const int filler = length - static_cast<int>(At("").size()) - static_cast<int>(c.before.size()) -
+                         static_cast<int>(c.after.size()) - static_cast<int>(c.added.size());
+      const QString typed = c.before + QString(filler, 'n') + c.after;
+      const std::string path = At(typed + c.added);
+      ASSERT_EQ(path.size(), static_cast<std::size_t>(length));
+      testing_support::MessageBoxScript boxes;
+      const std::string initial =
+          c.initial.isEmpty() || c.initial.startsWith('*') ? c.initial.toStdString() : At(c.initial);
+      FileDialog dialog(&owner_, c.kind, initial);
+      dialog.show();
+      Enter(dialog, typed);
+      if (length == 79) {
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.ChosenPath(), path);
+        EXPECT_TRUE(boxes.Shown().empty());
+        continue;
+      }
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_TRUE(dialog.ChosenPath().empty());
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + path + "\rPaths have at most 79 characters.");
+      dialog.reject();
+    }
   }
 }
 

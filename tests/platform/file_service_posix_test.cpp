@@ -360,6 +360,55 @@ TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   EXPECT_TRUE(platform::Files().EntryExists(At(".cat.QRV.qorvel-dir000")));
 }
 
+// A leftover belongs to whoever ran the killed save. This user's own and the
+// file owner's are taken away; one of anybody else stays, whatever its name.
+TEST_P(PosixFileServiceTest, LeftoversOfAnotherOwnerStay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other owners need root";
+  Put(At("cat.QRV"), "OLD");
+  ASSERT_EQ(::chown(At("cat.QRV").c_str(), 4321, 4321), 0);
+  struct Leftover {
+    const char* name;
+    uid_t owner;
+    bool removed;
+  } leftovers[] = {
+      {".cat.QRV.qorvel-mine00", ::geteuid(), true},
+      {".cat.QRV.qorvel-owner0", 4321, true},
+      {".cat.QRV.qorvel-other0", 5555, false},
+  };
+  for (const Leftover& l : leftovers) {
+    Put(At(l.name), "LEFT");
+    ASSERT_EQ(::chown(At(l.name).c_str(), l.owner, l.owner), 0);
+  }
+  ASSERT_TRUE(Save(At("cat.QRV"), "NEW"));
+  EXPECT_EQ(Get(At("cat.QRV")), "NEW");
+  for (const Leftover& l : leftovers) EXPECT_EQ(platform::Files().EntryExists(At(l.name)), !l.removed) << l.name;
+}
+
+// A link's target may be far longer than a catalog path: the save follows it
+// whole, as the kernel does, at any length around the first guess of the
+// buffer that reads it.
+TEST_P(PosixFileServiceTest, LinksWithTargetsLongerThan255BytesAreFollowed) {
+  Put(At("R.QRV"), "OLD");
+  for (const std::size_t length : {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{1000}}) {
+    SCOPED_TRACE(length);
+    std::string target;
+    while (target.size() + 2 + 5 <= length) target += "./";
+    if (target.size() + 5 < length) target += "/";  // "//" names the same directory
+    target += "R.QRV";
+    ASSERT_EQ(target.size(), length);
+    ASSERT_EQ(::symlink(target.c_str(), At("L.QRV").c_str()), 0);
+    const std::string content = "NEW " + std::to_string(length);
+    EXPECT_TRUE(Save(At("L.QRV"), content));
+    EXPECT_EQ(Get(At("R.QRV")), content);
+    EXPECT_TRUE(IsLink(At("L.QRV")));
+    char read[2048];
+    const ssize_t n = ::readlink(At("L.QRV").c_str(), read, sizeof read);
+    EXPECT_EQ(std::string(read, n > 0 ? static_cast<std::size_t>(n) : 0), target);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"L.QRV", "R.QRV"}));
+    ::unlink(At("L.QRV").c_str());
+  }
+}
+
 TEST_P(PosixFileServiceTest, PermissionsAreKept) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0754}, mode_t{0620}, mode_t{0200}}) {
     Put(At("p"), "old");

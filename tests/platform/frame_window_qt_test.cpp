@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -170,6 +171,11 @@ class FrameTest : public ::testing::Test {
   static QMdiSubWindow* Sub(MdiChild* child) { return dynamic_cast<QMdiSubWindow*>(child); }
   static FakeInner* Inner(MdiChild* child) { return dynamic_cast<FakeInner*>(Sub(child)->widget()); }
   QRect Viewport() const { return window_->MdiArea()->viewport()->rect(); }
+  // Makes the area of the windows exactly height pixels high.
+  void SetAreaHeight(int height) {
+    window_->resize(window_->width(), window_->height() + height - Viewport().height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Viewport().height() == height; }, 2000)) << Viewport().height();
+  }
 
   // The window list at the end of the window popup: its separator, then each
   // item as "<id> <text>", with " *" for the checked one.
@@ -821,6 +827,9 @@ TEST_F(FrameTest, WindowsOutOfSightAreBroughtIntoView) {
   const int w = area.width();
   const int h = area.height();
   const QSize defaultSize = area.size() * 3 / 4;
+  // The smallest size a window can take, and the height of a title bar.
+  const QSize least = Sub(Child("probe"))->minimumSizeHint();
+  const int title = std::max(8, window_->MdiArea()->style()->pixelMetric(QStyle::PM_TitleBarHeight));
   struct Case {
     const char* what;
     Placement asked;
@@ -840,6 +849,19 @@ TEST_F(FrameTest, WindowsOutOfSightAreBroughtIntoView) {
       {"a negative size", {20, 30, -300, -200}, ShowState::Normal, false, true},
       {"minimized, far away", {3000, 2000, 300, 200}, ShowState::Minimized, false, false},
       {"maximized, too small", {40, 40, 1, 1}, ShowState::Maximized, false, true},
+      // The least size, and one side one pixel under it.
+      {"exactly the least size", {20, 30, least.width(), least.height()}, ShowState::Normal, true, false},
+      {"only its width too small", {20, 30, least.width() - 1, 300}, ShowState::Normal, false, true},
+      {"only its height too small", {20, 30, 300, least.height() - 1}, ShowState::Normal, false, true},
+      // The title bar exactly on each edge of the area, and one pixel past it.
+      {"title bar on the bottom edge", {50, h - title, 300, 200}, ShowState::Normal, true, false},
+      {"title bar a pixel past the bottom edge", {50, h - title + 1, 300, 200}, ShowState::Normal, false, false},
+      {"top on the top edge", {50, 0, 300, 200}, ShowState::Normal, true, false},
+      {"top a pixel above it", {50, -1, 300, 200}, ShowState::Normal, false, false},
+      {"two title bars' height in sight at the right", {w - 2 * title, 50, 300, 200}, ShowState::Normal, true, false},
+      {"a pixel less at the right", {w - 2 * title + 1, 50, 300, 200}, ShowState::Normal, false, false},
+      {"two title bars' height in sight at the left", {2 * title - 300, 50, 300, 200}, ShowState::Normal, true, false},
+      {"a pixel less at the left", {2 * title - 301, 50, 300, 200}, ShowState::Normal, false, false},
   };
   for (const Case& c : cases) {
     MdiChild* child = Child(c.what, c.asked, c.state);
@@ -1139,6 +1161,42 @@ TEST_F(FrameTest, CascadeGivesEveryWindowItsSizeFromTheArea) {
   // The row of icons stays uncovered.
   EXPECT_LE(gb.bottom(), Sub(icon)->geometry().top());
   EXPECT_EQ(frame_->ActiveChild(), icon);
+}
+
+// A cascade steps one title bar down and right per window; the window whose
+// top would pass half the area's height starts again at the top left. In an
+// area of exactly 2 * m steps the window m steps down has its top on the half
+// and stays; the next one starts again.
+TEST_F(FrameTest, CascadeStartsAgainAtTheTopLeftPastHalfTheAreasHeight) {
+  ShowActive();
+  std::vector<MdiChild*> windows{Child("0", {0, 0, 200, 100})};
+  QMdiSubWindow* sub = Sub(windows[0]);
+  const int step = std::max(8, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+  const int m = Viewport().height() / (2 * step);
+  ASSERT_GE(m, 2);
+  SetAreaHeight(2 * m * step);
+  if (HasFatalFailure()) return;
+  for (int i = 1; i <= m + 1; ++i) windows.push_back(Child(std::to_string(i), {0, 0, 200, 100}));
+  frame_->Cascade();
+  for (int i = 0; i <= m + 1; ++i) {
+    const int k = i <= m ? i : 0;
+    EXPECT_EQ(Sub(windows[static_cast<std::size_t>(i)])->pos(), QPoint(k * step, k * step)) << i;
+  }
+}
+
+// Windows without a place of their own are placed by the same rule.
+TEST_F(FrameTest, NewWindowsStartAgainAtTheTopLeftPastHalfTheAreasHeight) {
+  ShowActive();
+  const int step = std::max(8, window_->MdiArea()->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const int m = Viewport().height() / (2 * step);
+  ASSERT_GE(m, 2);
+  SetAreaHeight(2 * m * step);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i <= m + 1; ++i) {
+    MdiChild* child = Child(std::to_string(i));
+    const int k = i <= m ? i : 0;
+    EXPECT_EQ(Sub(child)->pos(), QPoint(k * step, k * step)) << i;
+  }
 }
 
 // ---- The frame's life ---------------------------------------------------------------
