@@ -225,6 +225,12 @@ void MainFrame::UpdateActiveMenus() {
   if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr) active->UpdateMenus();
 }
 
+// The build gives the project's address; a build of its own (a fuzz target)
+// may not, and then has none.
+#ifndef QORVEL_PROJECT_URL
+#define QORVEL_PROJECT_URL ""
+#endif
+
 std::string AboutText(std::string_view projectUrl) {
   std::string text = platform::Identity().VersionTitle + "\rQuorvel\rMade by the Quorvel developers";
   if (projectUrl.empty())
