@@ -7,6 +7,7 @@
 #include "app/menu_tables.h"
 #include "app/settings_file.h"
 #include "catalog/catalog_window.h"
+#include "catalog/outcome_messages.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
 #include "platform/virtual_keys.h"
@@ -49,8 +50,7 @@ void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
 void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
   // In the words of the Open dialog and the catalog files.
   if (path.size() > catalog::kMaxFileName) {
-    platform::ReportError(window_, "Path too long\r" + path + "\rPaths have at most " +
-                                       std::to_string(catalog::kMaxFileName) + " characters.");
+    catalog::ShowPathTooLong(window_, path);
     return;
   }
   if (catalog::CatalogWindow* w = MakeCatalogWindow(maximized); w != nullptr) w->OpenFile(path);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "catalog/catalog_window.h"
-#include "platform/program_identity.h"
+#include "catalog/outcome_messages.h"
 #include "stream/object_stream.h"
 
 namespace catalog {
@@ -40,8 +40,7 @@ CatalogWindow::CatalogWindow(stream::ObjectStream& in, FrameLink& frame) : Colle
   // name another file. Such a window is not made.
   const bool fits = end != name.end();
   if (!fits && in.Status() == stream::kStreamOk) {
-    platform::ReportError(nullptr, "Path too long\r" + std::string(name.data(), name.size()) + "\rPaths have at most " +
-                                       std::to_string(kMaxFileName) + " characters.");
+    ShowPathTooLong(nullptr, std::string_view(name.data(), name.size()));
     SetFlags(static_cast<std::uint8_t>(Flags() & ~kFlagAutoCreate));
   }
   if (fits) FileName.assign(name.begin(), end);

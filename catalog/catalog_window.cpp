@@ -1,6 +1,7 @@
 #include "catalog/catalog_window.h"
 
 #include "catalog/command_ids.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
 #include "model/text_ops.h"
@@ -55,7 +56,7 @@ model::EntryCollection* CatalogWindow::Entries() const {
 }
 
 model::CatalogStore CatalogWindow::Store() {
-  return model::CatalogStore{*Entries(), *MapOrder, static_cast<model::DisplayOrder>(Order), rows_, Host()};
+  return model::CatalogStore{*Entries(), *MapOrder, static_cast<model::DisplayOrder>(Order), rows_};
 }
 
 // ---- State ---------------------------------------------------------------------
@@ -214,9 +215,11 @@ void CatalogWindow::OpenFile(const std::string& path) {
 }
 
 void CatalogWindow::LoadCatalog() {
-  model::CatalogFileContents read = model::ReadCatalogFile(FileName, Host());
+  model::CatalogFileContents read = model::ReadCatalogFile(FileName);
+  ShowOutcomes(Host(), read.Outcomes);
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Entries))));
-  model::MapListContents maps = model::ReadMapListFile(FileName, Host());
+  model::MapListContents maps = model::ReadMapListFile(FileName);
+  ShowOutcomes(Host(), maps.Outcomes);
   SetMaps(std::make_unique<model::MapList>(std::move(maps.Maps)));
 }
 
@@ -232,7 +235,7 @@ void CatalogWindow::SaveCommand() {
     SaveAsCommand();
     return;
   }
-  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  ShowOutcome(Host(), model::WriteCatalogFile(FileName, *entries, [this] { SetModified(false); }));
   Refresh();
 }
 
@@ -266,7 +269,7 @@ void CatalogWindow::SaveAsCommand() {
     if (MayReplace(path)) break;
   }
   FileName = path;
-  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  ShowOutcome(Host(), model::WriteCatalogFile(FileName, *entries, [this] { SetModified(false); }));
   Reset(/*keepModified=*/true);
 }
 

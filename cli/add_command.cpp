@@ -126,9 +126,8 @@ int RunAdd(const Args& args, const Console& console) {
     return kExitNothing;
   }
   if (!CatalogPathFits(console, path)) return kExitError;
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
+  if (const model::FileOutcome saved = model::WriteCatalogFile(path, catalog->Entries); !saved.Ok()) {
+    console.Error(path, DescribeSaveFailure(saved));
     return kExitError;
   }
   return kExitOk;

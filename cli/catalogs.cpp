@@ -1,5 +1,6 @@
 #include "cli/catalogs.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace cli {
@@ -26,15 +27,15 @@ bool CatalogPathFits(const Console& console, const std::string& path) {
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
                                                       bool missingIsEmpty) {
   if (!CatalogPathFits(console, path)) return std::nullopt;
-  platform::FileError error = platform::FileError::None;
-  if (platform::Files().OpenForReading(path, &error) == nullptr) {
+  model::CatalogFileContents contents = model::ReadCatalogFile(path);
+  const auto notOpened = std::find_if(contents.Outcomes.begin(), contents.Outcomes.end(), [](const model::FileOutcome& o) {
+    return o.What == model::FileOutcome::Kind::NotOpened;
+  });
+  if (notOpened != contents.Outcomes.end()) {
     if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
-    console.Error(path, "cannot open: " + DescribeFileError(error));
+    console.Error(path, "cannot open: " + DescribeFileError(notOpened->Error));
     return std::nullopt;
   }
-  TakeModelMessages();
-  model::CatalogFileContents contents = model::ReadCatalogFile(path, nullptr);
-  TakeModelMessages();
   if (contents.ReadFailed) {
     console.Error(path, "read error");
     return std::nullopt;
@@ -43,9 +44,7 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
 }
 
 model::MapList ReadMaps(const std::string& catalogPath) {
-  model::MapListContents maps = model::ReadMapListFile(catalogPath, nullptr);
-  TakeModelMessages();
-  return std::move(maps.Maps);
+  return std::move(model::ReadMapListFile(catalogPath).Maps);
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/file_outcome.h"
 #include "platform/directory_lister.h"
 
 namespace cli {
@@ -26,12 +27,7 @@ struct Console {
   int Usage(std::string_view command, std::string_view what) const;
 };
 
-// The model reports through message boxes; here they are caught, and a
-// sub-command turns them into its own lines.
-void CatchModelMessages();
-std::vector<std::string> TakeModelMessages();
-
-// What a failed save of path comes to, from the message the model gave.
-std::string DescribeSaveFailure(const std::vector<std::string>& messages);
+// What a failed save comes to, in qorvel's words.
+std::string DescribeSaveFailure(const model::FileOutcome& saved);
 
 }  // namespace cli

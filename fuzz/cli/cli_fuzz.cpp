@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(scanned.Lines.size() == read.size());
   for (std::size_t i = 0; i < read.size(); ++i) Check(scanned.Lines[i].Text == read[i]);
 
-  const model::CatalogFileContents opened = model::ReadCatalogFile("/d/CAT.QRV", nullptr);
+  const model::CatalogFileContents opened = model::ReadCatalogFile("/d/CAT.QRV");
   const cli::SortedLines sorted = cli::SortLines(bytes);
   Check(sorted.Cut == opened.Cut);
   if (!opened.Cut) {
-    Check(model::WriteCatalogFile("/d/OUT.QRV", opened.Entries, nullptr));
+    Check(model::WriteCatalogFile("/d/OUT.QRV", opened.Entries).Ok());
     Check(cli::CatalogText(sorted.Entries) == files.files["/d/OUT.QRV"]);
   }
 

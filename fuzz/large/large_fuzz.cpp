@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boxes = 0;
   std::vector<std::string> entries;
   const bool entriesCut = KeepFirstOfEachKey<model::FileNameOrdering>(files, "/d/BIG.QRV", entries);
-  const model::CatalogFileContents catalog = model::ReadCatalogFile("/d/BIG.QRV", nullptr);
+  const model::CatalogFileContents catalog = model::ReadCatalogFile("/d/BIG.QRV");
   Check(Texts(catalog.Entries) == entries);
   Check(catalog.Cut == entriesCut);
   Check(boxes == (entriesCut ? 1 : 0));
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boxes = 0;
   std::vector<std::string> maps;
   const bool mapsCut = KeepFirstOfEachKey<model::MapListOrdering>(files, "/d/BIG.MAP", maps);
-  const model::MapListContents read = model::ReadMapListFile("/d/BIG.QRV", nullptr);
+  const model::MapListContents read = model::ReadMapListFile("/d/BIG.QRV");
   Check(Texts(read.Maps) == maps);
   Check(read.Cut == mapsCut);
   Check(boxes == (mapsCut ? 1 : 0));

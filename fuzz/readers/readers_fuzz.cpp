@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  model::CatalogFileContents catalog = model::ReadCatalogFile("/d/CAT.QRV", nullptr);
+  model::CatalogFileContents catalog = model::ReadCatalogFile("/d/CAT.QRV");
   CheckSorted<model::EntryCollection, model::FileNameOrdering>(catalog.Entries);
-  model::MapListContents maps = model::ReadMapListFile("/d/CAT.QRV", nullptr);
+  model::MapListContents maps = model::ReadMapListFile("/d/CAT.QRV");
   CheckSorted<model::MapList, model::MapListOrdering>(maps.Maps);
 
   model::MapOrderCollection mapOrder;

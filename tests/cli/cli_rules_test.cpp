@@ -12,6 +12,7 @@
 #include "cli/buffered_files.h"
 #include "cli/catalog_scan.h"
 #include "cli/sorted_lines.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
 #include "tests/model/memory_files.h"
@@ -110,8 +111,8 @@ TEST(CliSort, GivesWhatOpenAndSaveWrite) {
   for (int round = 0; round < 200; ++round) {
     const std::string content = RandomFile(random, static_cast<int>(random() % 40));
     files.files["/c/in.QRV"] = content;
-    const model::CatalogFileContents opened = model::ReadCatalogFile("/c/in.QRV", nullptr);
-    ASSERT_TRUE(model::WriteCatalogFile("/c/saved.QRV", opened.Entries, nullptr));
+    const model::CatalogFileContents opened = model::ReadCatalogFile("/c/in.QRV");
+    ASSERT_TRUE(model::WriteCatalogFile("/c/saved.QRV", opened.Entries).Ok());
     const cli::SortedLines sorted = cli::SortLines(content);
     EXPECT_EQ(cli::CatalogText(sorted.Entries), files.files["/c/saved.QRV"]) << content;
     EXPECT_FALSE(sorted.Cut);
@@ -144,7 +145,9 @@ TEST(CliSave, GatheredWritesFailLikeSingleOnes) {
     model::EntryCollection entries;
     for (int i = 0; i < 16380; ++i) entries.InsertUnique("F" + std::to_string(100000 + i) + "      A01 a description");
     testing_support::MessageBoxScript boxes;
-    EXPECT_EQ(model::WriteCatalogFile("/c/cat.QRV", entries, nullptr), c.saved) << c.failWriteAt;
+    const model::FileOutcome saved = model::WriteCatalogFile("/c/cat.QRV", entries);
+    catalog::ShowOutcome(nullptr, saved);
+    EXPECT_EQ(saved.Ok(), c.saved) << c.failWriteAt;
     platform::SetFileService(previous);
     if (c.saved) {
       EXPECT_EQ(memory.files["/c/cat.QRV"].size(), 16380u * 32);

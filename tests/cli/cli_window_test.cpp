@@ -100,7 +100,7 @@ TEST_F(CliWindowTest, FindGivesTheEntriesFindAndFindAgainStepThrough) {
     const std::string content = RandomCatalog(random);
     dir.Write("BOOKS.QRV", content);
     CatalogWindow* w = OpenBooks();
-    const model::CatalogFileContents loaded = model::ReadCatalogFile(dir / "BOOKS.QRV", nullptr);
+    const model::CatalogFileContents loaded = model::ReadCatalogFile(dir / "BOOKS.QRV");
     for (int k = 0; k < 4 && w->Entries()->Count() > 0; ++k) {
       const std::string typed = RandomName(random);
       const std::vector<std::string> window = WindowSteps(w, typed);

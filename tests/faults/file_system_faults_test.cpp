@@ -29,6 +29,7 @@
 #include "app/main_frame.h"
 #include "app/settings_file.h"
 #include "app/stream_types.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
 #include "platform/program_identity.h"
@@ -230,8 +231,9 @@ std::vector<std::string> Save(Writer w, const std::string& path) {
   if (w == Writer::Settings) return SaveSettingsTo(path, SettingsWindows());
   testing_support::MessageBoxScript boxes;
   bool cleared = false;
-  const bool ok = model::WriteCatalogFile(path, NewEntries(), nullptr, [&] { cleared = true; });
-  EXPECT_EQ(ok, cleared);
+  const model::FileOutcome saved = model::WriteCatalogFile(path, NewEntries(), [&] { cleared = true; });
+  catalog::ShowOutcome(nullptr, saved);
+  EXPECT_EQ(saved.Ok(), cleared);
   std::vector<std::string> texts;
   for (const testing_support::ShownBox& box : boxes.Shown()) texts.push_back(box.text);
   return texts;
@@ -513,7 +515,7 @@ TEST_P(FileSystemFaults, SaveEndsAsExpected) {
     }
     // What was saved reads back through the same path.
     if (writer == Writer::Catalog) {
-      const model::CatalogFileContents read = model::ReadCatalogFile(path, nullptr);
+      const model::CatalogFileContents read = model::ReadCatalogFile(path);
       EXPECT_EQ(read.Entries.Count(), kCatalogLines);
     }
   }

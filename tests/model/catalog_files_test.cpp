@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
 #include "platform/window.h"
@@ -21,6 +22,7 @@ namespace {
 
 using namespace model;
 using model_test::MemoryFiles;
+using Kind = FileOutcome::Kind;
 using testing_support::MessageBoxScript;
 
 class SomeWindow final : public testing_support::InertWindow {};
@@ -108,7 +110,7 @@ TEST(CatalogFiles, ReadSortsKeepsFirstOfEqualNamesAndSkipsEmptyLines) {
   MemoryFiles files;
   files.files["/c/books.QRV"] =
       "readme   txt\r\n\r\nZIP      EXE Z01\r\nREADME   TXT A01\r\nREADME   TXT B02\r\nZIP      EXE\r\n\r\n";
-  const CatalogFileContents read = ReadCatalogFile("/c/books.QRV", nullptr);
+  const CatalogFileContents read = ReadCatalogFile("/c/books.QRV");
   EXPECT_EQ(Texts(read.Entries), (Lines{"README   TXT A01", "ZIP      EXE Z01", "readme   txt"}));
   EXPECT_FALSE(read.Cut);
   EXPECT_FALSE(read.ReadFailed);
@@ -117,9 +119,9 @@ TEST(CatalogFiles, ReadSortsKeepsFirstOfEqualNamesAndSkipsEmptyLines) {
 TEST(CatalogFiles, ReadThenWriteGivesTheLinesBackInByteOrder) {
   MemoryFiles files;
   files.files["/c/a.QRV"] = "zz\xe9\r\nAbC\nx\r\n0\x1a junk";
-  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV");
   int written = 0;
-  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, nullptr, [&] { ++written; }));
+  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, [&] { ++written; }).Ok());
   EXPECT_EQ(written, 1);
   EXPECT_EQ(files.files["/c/b.QRV"], "0\r\nAbC\nx\r\nzz\xe9\r\n");
 }
@@ -127,12 +129,21 @@ TEST(CatalogFiles, ReadThenWriteGivesTheLinesBackInByteOrder) {
 TEST(CatalogFiles, UnopenableFilesGiveEmptyCollectionsSilently) {
   MemoryFiles files;
   files.directories.insert("/c/dir.QRV");
+  MessageBoxScript boxes;
   for (const char* path : {"/c/missing.QRV", "/c/dir.QRV", "", "/nowhere/x.QRV"}) {
-    EXPECT_EQ(ReadCatalogFile(path, nullptr).Entries.Count(), 0) << path;
-    EXPECT_EQ(ReadMapListFile(path, nullptr).Maps.Count(), 0) << path;
+    const CatalogFileContents catalog = ReadCatalogFile(path);
+    EXPECT_EQ(catalog.Entries.Count(), 0) << path;
+    ASSERT_EQ(catalog.Outcomes.size(), 1u) << path;
+    EXPECT_EQ(catalog.Outcomes[0].What, Kind::NotOpened) << path;
+    EXPECT_NE(catalog.Outcomes[0].Error, platform::FileError::None) << path;
+    catalog::ShowOutcomes(nullptr, catalog.Outcomes);
+    const MapListContents maps = ReadMapListFile(path);
+    EXPECT_EQ(maps.Maps.Count(), 0) << path;
+    catalog::ShowOutcomes(nullptr, maps.Outcomes);
   }
+  EXPECT_TRUE(boxes.Shown().empty());
   files.files[".MAP"] = "A01 not for a catalog without a name";
-  EXPECT_EQ(ReadMapListFile("", nullptr).Maps.Count(), 0);
+  EXPECT_EQ(ReadMapListFile("").Maps.Count(), 0);
 }
 
 TEST(CatalogFiles, ReadErrorsKeepWhatWasRead) {
@@ -142,13 +153,23 @@ TEST(CatalogFiles, ReadErrorsKeepWhatWasRead) {
   files.files["/c/cat.MAP"] = "B02 Bee\r\nA01 Ay\r\nC03";
   files.failReadAfter = 6;
   MessageBoxScript boxes;
-  const CatalogFileContents catalog = ReadCatalogFile("/c/cat.QRV", &window);
+  const CatalogFileContents catalog = ReadCatalogFile("/c/cat.QRV");
+  catalog::ShowOutcomes(&window, catalog.Outcomes);
   EXPECT_EQ(Texts(catalog.Entries), (Lines{"A", "B"}));
   EXPECT_TRUE(catalog.ReadFailed);
+  ASSERT_EQ(catalog.Outcomes.size(), 1u);
+  EXPECT_EQ(catalog.Outcomes[0].What, Kind::ReadFailed);
+  EXPECT_EQ(catalog.Outcomes[0].File, FileKind::Catalog);
+  EXPECT_EQ(catalog.Outcomes[0].Path, "/c/cat.QRV");
+  EXPECT_EQ(catalog.Outcomes[0].Error, platform::FileError::ReadFault);
   files.failReadAfter = 12;
-  const MapListContents maps = ReadMapListFile("/c/cat.QRV", &window);
+  const MapListContents maps = ReadMapListFile("/c/cat.QRV");
+  catalog::ShowOutcomes(&window, maps.Outcomes);
   EXPECT_EQ(Texts(maps.Maps), (Lines{"B02 Bee"}));
   EXPECT_TRUE(maps.ReadFailed);
+  ASSERT_EQ(maps.Outcomes.size(), 1u);
+  EXPECT_EQ(maps.Outcomes[0].File, FileKind::MapList);
+  EXPECT_EQ(maps.Outcomes[0].Path, "/c/cat.MAP");
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[0].text, "Error reading file\r/c/cat.QRV");
   EXPECT_EQ(boxes.Shown()[1].text, "Error reading file\r\r/c/cat.MAP");
@@ -184,7 +205,7 @@ TEST(CatalogFiles, MapFileIsFoundWhateverTheCaseOfItsName) {
   for (const Case& c : cases) {
     MemoryFiles files;
     for (const std::string& path : c.present) files.files[path] = "A01 " + path;
-    const MapListContents maps = ReadMapListFile("/d/books.qrv", nullptr);
+    const MapListContents maps = ReadMapListFile("/d/books.qrv");
     if (c.read == nullptr) {
       EXPECT_EQ(maps.Maps.Count(), 0) << c.name;
     } else {
@@ -194,7 +215,7 @@ TEST(CatalogFiles, MapFileIsFoundWhateverTheCaseOfItsName) {
 
   MemoryFiles files;
   files.files["books.map"] = "A01 here";
-  EXPECT_EQ(Texts(ReadMapListFile("books.qrv", nullptr).Maps), Lines{"A01 here"});
+  EXPECT_EQ(Texts(ReadMapListFile("books.qrv").Maps), Lines{"A01 here"});
   EXPECT_EQ(files.listed, Lines{"."});
 }
 
@@ -212,7 +233,7 @@ TEST(CatalogFiles, DottedDirectoryFallsBackToTheMapFileBesideTheCatalog) {
   for (const Case& c : cases) {
     MemoryFiles files;
     for (const std::string& path : c.present) files.files[path] = "A01 " + path;
-    const MapListContents maps = ReadMapListFile("/home/my.dir/books.QRV", nullptr);
+    const MapListContents maps = ReadMapListFile("/home/my.dir/books.QRV");
     if (c.read == nullptr) {
       EXPECT_EQ(maps.Maps.Count(), 0) << c.name;
     } else {
@@ -224,7 +245,7 @@ TEST(CatalogFiles, DottedDirectoryFallsBackToTheMapFileBesideTheCatalog) {
 TEST(CatalogFiles, MapListKeepsFirstLineOfEachCode) {
   MemoryFiles files;
   files.files["/d/x.MAP"] = "B02 second\r\nA01 first\r\nA01 again\r\na01 lower\r\n";
-  EXPECT_EQ(Texts(ReadMapListFile("/d/x.QRV", nullptr).Maps), (Lines{"A01 first", "B02 second", "a01 lower"}));
+  EXPECT_EQ(Texts(ReadMapListFile("/d/x.QRV").Maps), (Lines{"A01 first", "B02 second", "a01 lower"}));
 }
 
 TEST(CatalogFiles, OverLongPathsAreRefusedNeverCut) {
@@ -239,12 +260,19 @@ TEST(CatalogFiles, OverLongPathsAreRefusedNeverCut) {
   entries.InsertUnique("A");
 
   MessageBoxScript boxes;
-  EXPECT_EQ(ReadCatalogFile(longPath, nullptr).Entries.Count(), 0);
-  EXPECT_EQ(ReadMapListFile(longPath, nullptr).Maps.Count(), 0);  // already said by the catalog reader
-  EXPECT_EQ(ReadCatalogFile(noDot, nullptr).Entries.Count(), 1);
-  EXPECT_EQ(ReadMapListFile(noDot, nullptr).Maps.Count(), 0);
+  const auto shown = [](auto&& contents) {
+    catalog::ShowOutcomes(nullptr, contents.Outcomes);
+    return std::move(contents);
+  };
+  EXPECT_EQ(shown(ReadCatalogFile(longPath)).Entries.Count(), 0);
+  EXPECT_EQ(shown(ReadMapListFile(longPath)).Maps.Count(), 0);  // already said by the catalog reader
+  EXPECT_EQ(shown(ReadCatalogFile(noDot)).Entries.Count(), 1);
+  EXPECT_EQ(shown(ReadMapListFile(noDot)).Maps.Count(), 0);
   int written = 0;
-  EXPECT_FALSE(WriteCatalogFile(longPath, entries, nullptr, [&] { ++written; }));
+  const FileOutcome saved = WriteCatalogFile(longPath, entries, [&] { ++written; });
+  catalog::ShowOutcome(nullptr, saved);
+  EXPECT_FALSE(saved.Ok());
+  EXPECT_EQ(saved.What, Kind::PathTooLong);
   EXPECT_EQ(written, 0);
   EXPECT_EQ(files.writeCalls, 0);
   EXPECT_EQ(files.files[longPath], "A\r\n");
@@ -280,7 +308,8 @@ TEST(CatalogFiles, TheEntryLimitWhenReading) {
     if (c.extraAtEnd) content += Numbered(c.distinct + 7) + "\r\n";
     files.files["/c/big.QRV"] = content;
     MessageBoxScript boxes;
-    const CatalogFileContents read = ReadCatalogFile("/c/big.QRV", nullptr);
+    const CatalogFileContents read = ReadCatalogFile("/c/big.QRV");
+    catalog::ShowOutcomes(nullptr, read.Outcomes);
     EXPECT_EQ(read.Cut, c.cut) << c.name;
     EXPECT_EQ(read.Entries.Count(), kMaxCollectionItems) << c.name;
     EXPECT_TRUE(read.Entries.FindPosition(Numbered(kMaxCollectionItems - 1)).Found) << c.name;
@@ -312,7 +341,7 @@ TEST(CatalogFiles, ReadingMatchesInsertingLineByLine) {
     for (const std::string& line : ReadAllLines(files, "/c/r.QRV"))
       if (!line.empty()) refused |= expected.InsertUnique(line).Outcome == InsertOutcome::Full;
     MessageBoxScript boxes;
-    const CatalogFileContents read = ReadCatalogFile("/c/r.QRV", nullptr);
+    const CatalogFileContents read = ReadCatalogFile("/c/r.QRV");
     EXPECT_EQ(Texts(read.Entries), Texts(expected)) << distinct;
     EXPECT_EQ(read.Cut, refused) << distinct;
   }
@@ -340,7 +369,11 @@ TEST(CatalogFiles, WriteFailuresLeaveTheOldFileAndTheMark) {
     for (const char* t : {"A", "B", "C"}) entries.InsertUnique(t);
     MessageBoxScript boxes;
     bool modified = true;
-    EXPECT_FALSE(WriteCatalogFile("/c/cat.QRV", entries, &window, [&] { modified = false; })) << c.name;
+    const FileOutcome saved = WriteCatalogFile("/c/cat.QRV", entries, [&] { modified = false; });
+    catalog::ShowOutcome(&window, saved);
+    EXPECT_EQ(saved.What, c.refuse ? Kind::NotCreated : Kind::WriteFailed) << c.name;
+    EXPECT_EQ(saved.Path, "/c/cat.QRV");
+    EXPECT_EQ(saved.Error, c.refuse ? platform::FileError::AccessDenied : platform::FileError::WriteFault) << c.name;
     EXPECT_TRUE(modified) << c.name;
     EXPECT_EQ(files.files["/c/cat.QRV"], "OLD\r\n") << c.name;
     ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
@@ -470,11 +503,13 @@ TEST(CatalogFiles, ReadingStopsOnceNothingLaterCanChangeTheResult) {
     ASSERT_TRUE(refused);
     MessageBoxScript boxes;
     if (c.mapList) {
-      const MapListContents read = ReadMapListFile("/c/big.QRV", nullptr);
+      const MapListContents read = ReadMapListFile("/c/big.QRV");
+      catalog::ShowOutcomes(nullptr, read.Outcomes);
       EXPECT_EQ(Texts(read.Maps), expected);
       EXPECT_TRUE(read.Cut);
     } else {
-      const CatalogFileContents read = ReadCatalogFile(path, nullptr);
+      const CatalogFileContents read = ReadCatalogFile(path);
+      catalog::ShowOutcomes(nullptr, read.Outcomes);
       EXPECT_EQ(Texts(read.Entries), expected);
       EXPECT_TRUE(read.Cut);
     }
@@ -497,7 +532,7 @@ TEST(CatalogFiles, ASizeTheFileTellsDoesNotEndTheRead) {
     files.reportedSize = told;
     files.files["/c/a.QRV"] = content;
     testing_support::BusyRecorder busy;
-    const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+    const CatalogFileContents read = ReadCatalogFile("/c/a.QRV");
     EXPECT_EQ(read.Entries.Count(), 3000);
     EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(told), "end"}));
     EXPECT_EQ(busy.Reports().back(), static_cast<long long>(content.size()));
@@ -521,7 +556,7 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
         return platform::IDOK;
       });
 
-  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV");
   EXPECT_EQ(read.Entries.Count(), 9000);
   EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end"}));
   const std::vector<long long> reports = busy.Reports();
@@ -530,21 +565,21 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
   EXPECT_EQ(reports.back(), static_cast<long long>(content.size()));
 
   busy.events.clear();
-  ReadMapListFile("/c/a.QRV", nullptr);
-  ReadCatalogFile("/c/missing.QRV", nullptr);
+  ReadMapListFile("/c/a.QRV");
+  ReadCatalogFile("/c/missing.QRV");
   EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.MAP", "expect 16", "end", "begin reading /c/missing.QRV", "end"}));
 
   busy.events.clear();
-  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, nullptr));
+  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries).Ok());
   EXPECT_EQ(busy.Outline(), (Lines{"begin quick /c/b.QRV", "end"}));
   EXPECT_EQ(busy.Reports().back(), static_cast<long long>(content.size()));
 
   // Failures: the message comes after the indicator is done.
   busy.events.clear();
   files.failReadAfter = 50000;
-  ReadCatalogFile("/c/a.QRV", nullptr);
+  catalog::ShowOutcomes(nullptr, ReadCatalogFile("/c/a.QRV").Outcomes);
   files.failWriteAt = files.writeCalls + 3;
-  WriteCatalogFile("/c/b.QRV", read.Entries, nullptr);
+  catalog::ShowOutcome(nullptr, WriteCatalogFile("/c/b.QRV", read.Entries));
   EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end",
                                    "box Error reading file\r/c/a.QRV",
                                    "begin quick /c/b.QRV", "end", "box Write error\r/c/b.QRV"}));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/outcome_messages.h"
 #include "model/catalog_store.h"
 #include "model/sort_keys.h"
 #include "platform/message_box.h"
@@ -26,7 +27,7 @@ struct Catalog {
   RowCursorDouble rows;
   DisplayOrder order = DisplayOrder::FileName;
 
-  CatalogStore Store() { return {entries, mapOrder, order, rows, nullptr}; }
+  CatalogStore Store() { return {entries, mapOrder, order, rows}; }
 
   explicit Catalog(std::initializer_list<const char*> texts = {}) {
     for (const char* t : texts) entries.InsertUnique(t);
@@ -56,7 +57,9 @@ std::string Entry(int i) {
 TEST(CatalogStore, AddRefusesADuplicateFileName) {
   Catalog catalog{"README   TXT A01"};
   MessageBoxScript boxes;
-  EXPECT_FALSE(AddEntry(catalog.Store(), "README   TXT B02"));
+  const AddOutcome added = AddEntry(catalog.Store(), "README   TXT B02");
+  catalog::ShowOutcome(nullptr, added, "README   TXT B02");
+  EXPECT_EQ(added, AddOutcome::Duplicate);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Cannot add\r\"README   TXT B02\"\rduplicate filename.");
   EXPECT_EQ(boxes.Shown()[0].caption, "QORVELW");
@@ -81,7 +84,7 @@ TEST(CatalogStore, AddMakesTheNewRowCurrentInTheOrderShown) {
     Catalog catalog{"BBB      BBB B01", "CCC      CCC C01", "DDD      DDD D01"};
     catalog.order = c.order;
     catalog.rows.SetCurrentRow(1);
-    ASSERT_TRUE(AddEntry(catalog.Store(), c.added));
+    ASSERT_EQ(AddEntry(catalog.Store(), c.added), AddOutcome::Added);
     EXPECT_EQ(catalog.rows.LastRow(), 3);
     EXPECT_EQ(catalog.rows.CurrentRow(), c.row) << c.added;
     EXPECT_EQ(*CurrentEntry(catalog.Store()), c.added);
@@ -89,7 +92,7 @@ TEST(CatalogStore, AddMakesTheNewRowCurrentInTheOrderShown) {
   }
 
   Catalog empty;
-  ASSERT_TRUE(AddEntry(empty.Store(), "ONLY     ONE "));
+  ASSERT_EQ(AddEntry(empty.Store(), "ONLY     ONE "), AddOutcome::Added);
   EXPECT_EQ(empty.rows.CurrentRow(), 0);
   EXPECT_EQ(empty.rows.LastRow(), 0);
 }
@@ -101,7 +104,9 @@ TEST(CatalogStore, AddToAFullCatalogIsRefused) {
   catalog.entries.AssignUnique(lines);
   RebuildMapOrder(&catalog.entries, catalog.mapOrder);
   MessageBoxScript boxes;
-  EXPECT_FALSE(AddEntry(catalog.Store(), "NEW      ONE A01"));
+  const AddOutcome added = AddEntry(catalog.Store(), "NEW      ONE A01");
+  catalog::ShowOutcome(nullptr, added, "NEW      ONE A01");
+  EXPECT_EQ(added, AddOutcome::Full);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Cannot add\r\"NEW      ONE A01\"\rthe catalog is full (16380 entries).");
   EXPECT_EQ(catalog.entries.Count(), kMaxCollectionItems);
@@ -155,7 +160,7 @@ TEST(CatalogStore, DeleteWithNothingToDelete) {
   for (int16_t row : {int16_t{-1}, int16_t{2}, int16_t{5}}) {
     Catalog catalog{"A", "B"};
     StrayCursor cursor(row);
-    CatalogStore store{catalog.entries, catalog.mapOrder, DisplayOrder::FileName, cursor, nullptr};
+    CatalogStore store{catalog.entries, catalog.mapOrder, DisplayOrder::FileName, cursor};
     EXPECT_FALSE(DeleteCurrentEntry(store)) << row;
     EXPECT_EQ(catalog.entries.Count(), 2);
   }

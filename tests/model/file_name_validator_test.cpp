@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "catalog/dialog_resources.h"
 #include "model/file_name_validator.h"
 #include "tests/support/message_box_script.h"
 
@@ -44,20 +45,36 @@ TEST(FileNameValidator, CheckKeystroke) {
 
 TEST(FileNameValidator, CheckWhole) {
   const FileNameValidator validator;
+  using model::FileNameFault;
   struct Case {
     const char* text;
-    bool valid;
+    FileNameFault fault;
   } cases[] = {
-      {"README", true},     {"README.", true},   {"ABCDEFGH.TXT", true}, {"a.b", true},     {"readme.txt", true},
-      {"", false},          {".TXT", false},     {"ABCDEFGHI", false},   {"A.B.C", false},  {"A.TXTX", false},
-      {"A..", false},       {"A B", false},      {"A*.TXT", false},      {".", false},      {"ABCDEFGHI.T", false},
+      {"README", FileNameFault::None},
+      {"README.", FileNameFault::None},
+      {"ABCDEFGH.TXT", FileNameFault::None},
+      {"a.b", FileNameFault::None},
+      {"readme.txt", FileNameFault::None},
+      {"", FileNameFault::NoName},
+      {".TXT", FileNameFault::NoName},
+      {"ABCDEFGHI", FileNameFault::NameTooLong},
+      {"A.B.C", FileNameFault::SecondDot},
+      {"A.TXTX", FileNameFault::ExtensionTooLong},
+      {"A..", FileNameFault::SecondDot},
+      {"A B", FileNameFault::BadCharacter},
+      {"A*.TXT", FileNameFault::BadCharacter},
+      {".", FileNameFault::NoName},
+      {"ABCDEFGHI.T", FileNameFault::NameTooLong},
   };
-  for (const Case& c : cases) EXPECT_EQ(validator.CheckWhole(c.text), c.valid) << '"' << c.text << '"';
+  for (const Case& c : cases) {
+    EXPECT_EQ(validator.FaultOf(c.text), c.fault) << '"' << c.text << '"';
+    EXPECT_EQ(validator.CheckWhole(c.text), c.fault == FileNameFault::None) << '"' << c.text << '"';
+  }
 }
 
 TEST(FileNameValidator, ReportInvalid) {
   testing_support::MessageBoxScript boxes;
-  FileNameValidator().ReportInvalid();
+  catalog::FileNameCheck().ReportInvalid();
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].owner, nullptr);
   EXPECT_EQ(boxes.Shown()[0].text, "Invalid filename\rNeed \"filename[.ext]\"");

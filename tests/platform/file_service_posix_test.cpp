@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
 #include "platform/posix/file_service_posix.h"
@@ -435,7 +436,9 @@ TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   for (const std::string& path : {At("readonly.QRV"), At("nodir/x.QRV"), At("sub"), At("ro/x.QRV")}) {
     testing_support::MessageBoxScript boxes;
     bool modified = true;
-    EXPECT_FALSE(model::WriteCatalogFile(path, entries, nullptr, [&] { modified = false; })) << path;
+    const model::FileOutcome saved = model::WriteCatalogFile(path, entries, [&] { modified = false; });
+    catalog::ShowOutcome(nullptr, saved);
+    EXPECT_EQ(saved.What, model::FileOutcome::Kind::NotCreated) << path;
     EXPECT_TRUE(modified);
     ASSERT_EQ(boxes.Shown().size(), 1u) << path;
     EXPECT_EQ(boxes.Shown()[0].text, "Open error\r" + path);
@@ -443,14 +446,14 @@ TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   EXPECT_EQ(Get(At("readonly.QRV")), "OLD\r\n");
 
   bool modified = true;
-  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, nullptr, [&] { modified = false; }));
+  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, [&] { modified = false; }).Ok());
   EXPECT_FALSE(modified);
   EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
 }
 
 TEST_P(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
   Put(At("books.map"), "A01 Tax papers\r\n");
-  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
+  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"));
   ASSERT_EQ(read.Maps.Count(), 1);
   EXPECT_EQ(*read.Maps.At(0), "A01 Tax papers");
 }
