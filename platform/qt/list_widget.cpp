@@ -171,11 +171,12 @@ class ListScrollBar final : public QScrollBar {
 ListScrollBar* Bar(QScrollBar* bar) { return static_cast<ListScrollBar*>(bar); }
 
 // Qt draws a thumb pageStep / (range + pageStep) of its groove long; this is
-// the page step that makes that the share a window shows.
+// the page step that makes that the share a window shows. When all of the
+// list is in view, a thumb that filled the groove could not show where the
+// current row is: it gets one position's share instead, and room to move.
 int PageStepFor(ScrollShare share, int range) {
-  constexpr std::int64_t kWhole = std::int64_t{1} << 24;  // the thumb fills the groove
-  if (share.visible <= 0 || share.total <= 0 || range <= 0) return 1;
-  if (share.visible >= share.total) return static_cast<int>(kWhole);
+  constexpr std::int64_t kWhole = std::int64_t{1} << 24;
+  if (share.visible <= 0 || share.total <= 0 || range <= 0 || share.visible >= share.total) return 1;
   const std::int64_t rest = share.total - share.visible;
   const std::int64_t step = (2 * std::int64_t{share.visible} * range + rest) / (2 * rest);
   return static_cast<int>(std::clamp<std::int64_t>(step, 1, kWhole));

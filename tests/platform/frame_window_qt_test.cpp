@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -215,6 +217,20 @@ TEST_F(FrameTest, MainWindowCarriesTitleClassNameIconAndSubWindowArea) {
   EXPECT_FALSE(Sub(child)->windowIcon().pixmap(16, 16).isNull());
   // The two icons are different pictures.
   EXPECT_NE(Sub(child)->windowIcon().pixmap(32, 32).toImage(), window_->windowIcon().pixmap(32, 32).toImage());
+}
+
+// Below the menu bar the window is the area of its children to its bottom
+// edge: no status area, no size grip.
+TEST_F(FrameTest, TheChildAreaReachesTheBottomEdge) {
+  window_->resize(600, 450);
+  window_->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window_->findChildren<QStatusBar*>().isEmpty());
+  EXPECT_TRUE(window_->findChildren<QSizeGrip*>().isEmpty());
+  const QRect area = window_->MdiArea()->geometry();
+  EXPECT_EQ(area.bottom(), window_->rect().bottom());
+  EXPECT_EQ(area.left(), 0);
+  EXPECT_EQ(area.right(), window_->rect().right());
 }
 
 TEST_F(FrameTest, MenuBarFollowsTheDefinition) {
