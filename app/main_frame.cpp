@@ -9,6 +9,7 @@
 #include "catalog/catalog_window.h"
 #include "catalog/outcome_messages.h"
 #include "platform/message_box.h"
+#include "platform/path_limit.h"
 #include "platform/program_identity.h"
 #include "platform/virtual_keys.h"
 
@@ -49,7 +50,7 @@ void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
 
 void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
   // In the words of the Open dialog and the catalog files.
-  if (path.size() > catalog::kMaxFileName) {
+  if (!platform::PathFits(path)) {
     catalog::ShowPathTooLong(window_, path);
     return;
   }

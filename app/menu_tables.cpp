@@ -8,7 +8,7 @@ const platform::MenuDefinition& Menu100() {
   static const platform::MenuDefinition menu = [] {
     platform::MenuDefinition m;
 #define POPUP(text) m.push_back(platform::Popup{text, {}});
-#define ITEM(id, text) m.back().Items.push_back(platform::MenuItem{id, text});
+#define ITEM(id, name, text) m.back().Items.push_back(platform::MenuItem{id, text});
 #define SEPARATOR() m.back().Items.push_back(platform::MenuItem{0, {}});
 #include "resources/menu_100.def"
 #undef POPUP

@@ -56,7 +56,7 @@ model::EntryCollection* CatalogWindow::Entries() const {
 }
 
 model::CatalogStore CatalogWindow::Store() {
-  return model::CatalogStore{*Entries(), *MapOrder, static_cast<model::DisplayOrder>(Order), rows_};
+  return model::CatalogStore{*Entries(), *MapOrder, Order, rows_};
 }
 
 // ---- State ---------------------------------------------------------------------
@@ -67,7 +67,7 @@ void CatalogWindow::Reset(bool keepModified) {
   FileSearch.clear();
   MapSearch.clear();
   if (!keepModified) Modified = false;
-  Order = 0;
+  Order = model::DisplayOrder::FileName;
   UpdateCaption();
   model::RebuildMapOrder(Entries(), *MapOrder);
   UpdateMenus();
@@ -109,14 +109,14 @@ void CatalogWindow::UpdateMenus() {
     return;
   }
   const bool any = entries->Count() > 0;
-  const std::string& search = Order == 0 ? FileSearch : MapSearch;
+  const std::string& search = Order == model::DisplayOrder::FileName ? FileSearch : MapSearch;
   Enable(cmd::Add, true);
   Enable(cmd::Change, any);
   Enable(cmd::Delete, any);
   Enable(cmd::Find, any);
   Enable(cmd::FindAgain, any && !search.empty());
-  Enable(cmd::FileNameOrder, any && Order == 1);
-  Enable(cmd::MapOrder, any && Order == 0);
+  Enable(cmd::FileNameOrder, any && Order == model::DisplayOrder::Map);
+  Enable(cmd::MapOrder, any && Order == model::DisplayOrder::FileName);
   Enable(cmd::MapList, Maps != nullptr && Maps->Count() > 0);
 }
 
@@ -145,7 +145,7 @@ void CatalogWindow::InvalidateErasing() {
 std::string CatalogWindow::GetLine(std::int16_t row) {
   const model::EntryCollection* entries = Entries();
   if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
-  const model::StoredText* entry = Order == 0 ? entries->At(row) : MapOrder->At(row);
+  const model::StoredText* entry = Order == model::DisplayOrder::FileName ? entries->At(row) : MapOrder->At(row);
   if (entry == nullptr) return {};
   return model::RowText(*entry, Maps.get());
 }
@@ -164,8 +164,8 @@ bool CatalogWindow::HandleCommand(int id) {
     case cmd::SaveAs: SaveAsCommand(); return true;
     case cmd::FirstRow: HomeCommand(); return true;
     case cmd::LastRow: EndCommand(); return true;
-    case cmd::FileNameOrder: FileNameOrderCommand(); return true;
-    case cmd::MapOrder: MapOrderCommand(); return true;
+    case cmd::FileNameOrder: OrderCommand(model::DisplayOrder::FileName); return true;
+    case cmd::MapOrder: OrderCommand(model::DisplayOrder::Map); return true;
     case cmd::Add: AddCommand(); return true;
     case cmd::Change: ChangeCommand(); return true;
     case cmd::Delete: DeleteCommand(); return true;
@@ -179,17 +179,9 @@ bool CatalogWindow::HandleCommand(int id) {
 void CatalogWindow::HomeCommand() { SetCurrentRow(0); }
 void CatalogWindow::EndCommand() { SetCurrentRow(LastRow); }
 
-void CatalogWindow::FileNameOrderCommand() {
-  if (Order == 0) return;
-  Order = 0;
-  SetCurrentRow(0);
-  UpdateMenus();
-  Refresh();
-}
-
-void CatalogWindow::MapOrderCommand() {
-  if (Order == 1) return;
-  Order = 1;
+void CatalogWindow::OrderCommand(model::DisplayOrder order) {
+  if (Order == order) return;
+  Order = order;
   SetCurrentRow(0);
   UpdateMenus();
   Refresh();

@@ -99,6 +99,15 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   // below 1 until the next paint measures the font again.
   int CellWidthForDivision() const;
   int CellHeightForDivision() const;
+
+  // What a scroll bar moves: where it is, a page, the end, and the setter.
+  struct BarMove {
+    std::int16_t At;
+    std::int16_t Page;
+    std::int16_t Last;
+    void (ListView::*Set)(std::int16_t);
+  };
+  bool Scroll(int code, int thumbPosition, const BarMove& move);
 };
 
 }  // namespace listview

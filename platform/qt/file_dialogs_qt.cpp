@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/message_box.h"
+#include "platform/path_limit.h"
 #include "platform/program_identity.h"
 #include "platform/qt/qt_services.h"
 #include "platform/window.h"
@@ -16,7 +17,6 @@ namespace platform::qt {
 namespace {
 
 // The longest path the program keeps (an 80-byte buffer with its zero).
-constexpr int kMaxPathBytes = 79;
 
 QString LastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
@@ -164,8 +164,8 @@ void FileDialog::accept() {
                             "\rIts bytes are not valid UTF-8, so the dialog cannot name the file; rename it.");
     return;
   }
-  if (bytes.size() > static_cast<std::size_t>(kMaxPathBytes)) {
-    ReportError(owner_, "Path too long\r" + bytes + "\rPaths have at most 79 characters.");
+  if (!PathFits(bytes)) {
+    ReportError(owner_, PathTooLongText(bytes));
     return;
   }
   chosen_ = bytes;

@@ -148,9 +148,9 @@ TEST_F(MainFrameTest, HomeEndAndTheOrderKeysGoToTheActiveWindow) {
   frame.KeyDown(Key(VK_HOME));
   EXPECT_EQ(w->GetCurrentRow(), 0);
   frame.KeyDown(Key('M', true, false, 13));
-  EXPECT_EQ(w->GetOrder(), 1);
+  EXPECT_EQ(w->GetOrder(), model::DisplayOrder::Map);
   frame.KeyDown(Key('N', true, false, 14));
-  EXPECT_EQ(w->GetOrder(), 0);
+  EXPECT_EQ(w->GetOrder(), model::DisplayOrder::FileName);
 }
 
 TEST_F(MainFrameTest, MdiKeysCloseAfterAskingAndStepToTheNextWindow) {

@@ -40,7 +40,7 @@ class CatalogCommandsTest : public CatalogWindowTest {
   // The entry of the current row in the order shown.
   static std::string Current(const CatalogWindow* w) {
     const std::int16_t row = w->GetCurrentRow();
-    const auto* entry = w->GetOrder() == 0 ? w->Entries()->At(row) : w->GetMapOrder().At(row);
+    const auto* entry = w->GetOrder() == model::DisplayOrder::FileName ? w->Entries()->At(row) : w->GetMapOrder().At(row);
     return entry == nullptr ? std::string("(none)") : std::string(*entry);
   }
   static FakeChild* Screen(const CatalogWindow* w) { return static_cast<FakeChild*>(w->Child()); }

@@ -201,7 +201,7 @@ TEST_F(CatalogWindowTest, SaveAsWritesResetsOrderAndTakesTheNewName) {
   EXPECT_EQ(dialogs.Opened().back().kind, platform::FileDialogKind::Save);
   EXPECT_EQ(dialogs.Opened().back().initialText, dir / "BOOKS.QRV");
   EXPECT_EQ(dir.Read("COPY.QRV"), "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nZIP      ZIP Q99\r\nconfig   sys A01\r\n");
-  EXPECT_EQ(w->GetOrder(), 0);
+  EXPECT_EQ(w->GetOrder(), model::DisplayOrder::FileName);
   EXPECT_EQ(w->GetCurrentRow(), 2);  // the index stays, now in file-name order
   EXPECT_EQ(w->Title(), dir / "COPY.QRV");
   EXPECT_FALSE(w->IsModified());
