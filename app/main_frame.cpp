@@ -226,12 +226,20 @@ void MainFrame::UpdateActiveMenus() {
   if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr) active->UpdateMenus();
 }
 
+std::string AboutText(std::string_view projectUrl) {
+  std::string text = platform::Identity().VersionTitle + "\rQuorvel\rMade by the Quorvel developers";
+  if (projectUrl.empty())
+    text += "\rQuestions and bug reports: where you got Quorvel from"
+            "\r(the README that comes with the program tells what to include)";
+  else
+    text += "\rQuestions and bug reports: " + std::string(projectUrl) +
+            "/issues"
+            "\r(the README that comes with the program tells what to include)";
+  return text;
+}
+
 void MainFrame::ShowAbout() {
-  const std::string text = platform::Identity().VersionTitle +
-                           "\rQuorvel"
-                           "\rMade by the Quorvel developers"
-                           "\rQuestions and bug reports: the project's issue tracker"
-                           "\r(the README that comes with the program tells how)";
+  const std::string text = AboutText(QORVEL_PROJECT_URL);
   platform::MessageBox(window_, text, "About this program", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 

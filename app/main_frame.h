@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/frame_link.h"
@@ -94,5 +95,9 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   std::vector<std::unique_ptr<catalog::CatalogWindow>> children_;
   bool destroying_ = false;
 };
+
+// The About box's text: where to report a problem is the project's issue
+// tracker when the build knows the project's address, else no host at all.
+std::string AboutText(std::string_view projectUrl);
 
 }  // namespace app

@@ -24,9 +24,16 @@ bool CatalogPathFits(const Console& console, const std::string& path) {
   return false;
 }
 
+bool RefuseDirectory(const Console& console, const std::string& path) {
+  if (console.Directories == nullptr || console.Directories->KindOf(path) != platform::EntryKind::Directory)
+    return true;
+  console.Error(path, "is a directory, not a catalog");
+  return false;
+}
+
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
                                                       bool missingIsEmpty) {
-  if (!CatalogPathFits(console, path)) return std::nullopt;
+  if (!CatalogPathFits(console, path) || !RefuseDirectory(console, path)) return std::nullopt;
   model::CatalogFileContents contents = model::ReadCatalogFile(path);
   const auto notOpened = std::find_if(contents.Outcomes.begin(), contents.Outcomes.end(), [](const model::FileOutcome& o) {
     return o.What == model::FileOutcome::Kind::NotOpened;
@@ -43,9 +50,9 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
   return contents;
 }
 
-model::MapList ReadMaps(const std::string& catalogPath) {
-  return std::move(model::ReadMapListFile(catalogPath).Maps);
-}
+model::MapListContents ReadMapFile(const std::string& catalogPath) { return model::ReadMapListFile(catalogPath); }
+
+model::MapList ReadMaps(const std::string& catalogPath) { return std::move(ReadMapFile(catalogPath).Maps); }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;

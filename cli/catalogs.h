@@ -18,6 +18,10 @@ std::string DescribeFileError(platform::FileError error);
 // False (with a message) when the path is longer than a catalog path may be.
 bool CatalogPathFits(const Console& console, const std::string& path);
 
+// False (with a message) when the path names a directory, where a catalog is
+// expected.
+bool RefuseDirectory(const Console& console, const std::string& path);
+
 // The catalog as the window program opens it. Null (with a message) when the
 // path does not fit, the file cannot be opened (unless missingIsEmpty) or a
 // read failed. A catalog with more entries than one may hold comes with Cut set.
@@ -26,6 +30,8 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
 
 // The map list of a catalog, as the window reads it.
 model::MapList ReadMaps(const std::string& catalogPath);
+// The same, with the path of the map file it came from.
+model::MapListContents ReadMapFile(const std::string& catalogPath);
 
 // The catalogs that paths stand for: a file is itself, a directory stands for
 // its *.QRV files (any letter case), with recursive also for those of its

@@ -1,5 +1,8 @@
 #include "cli/console.h"
 
+#include <unistd.h>
+
+#include "cli/terminal_text.h"
 #include "platform/path_limit.h"
 
 namespace cli {
@@ -7,13 +10,25 @@ namespace cli {
 void Console::Error(std::string_view path, std::string_view what) const {
   std::string line = "qorvel: ";
   if (!path.empty()) {
-    line += path;
+    line += QuotedName(path);
     line += ": ";
   }
   line += what;
   line += '\n';
   std::fflush(Out);  // keep the order of both streams when they go to one place
   std::fwrite(line.data(), 1, line.size(), Err);
+}
+
+std::string Console::Shown(std::string_view bytes) const {
+  return ForTerminal ? TerminalText(bytes, Utf8) : std::string(bytes);
+}
+
+Console ForRecords(const Console& console, bool raw, bool null) {
+  Console records = console;
+  records.ForTerminal = !raw && ::isatty(::fileno(console.Out)) == 1;
+  records.Utf8 = records.ForTerminal && LocaleIsUtf8();
+  if (null) records.RecordEnd = '\0';
+  return records;
 }
 
 int Console::Usage(std::string_view command, std::string_view what) const {

@@ -17,8 +17,8 @@ namespace cli {
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: qorvel find [-r] [--tab] NAME [PATH...]\n"
-    "       qorvel find [-r] [--tab] --map CODE [PATH...]\n"
+    "Usage: qorvel find [-r0] [--tab] [--raw] NAME [PATH...]\n"
+    "       qorvel find [-r0] [--tab] [--raw] --map CODE [PATH...]\n"
     "\n"
     "Every entry whose file name starts with NAME, or every entry of the map\n"
     "CODE, in every catalog given. NAME is taken as the Find dialog takes it:\n"
@@ -27,10 +27,16 @@ constexpr char kHelp[] =
     "CODE is normalised as in the dialogs (a1 is A01).\n"
     "A directory stands for the *.QRV files in it (any letter case); no PATH\n"
     "means the current directory.\n"
+    "Each match is a line CATALOG:ENTRY DESCRIPTION. To a terminal the texts are\n"
+    "shown in its encoding with control bytes as escapes (\\n, \\x1b); to a pipe,\n"
+    "or with --raw, they are the catalog's bytes.\n"
     "\n"
     "  --map CODE       entries of the map CODE instead of a file name\n"
     "  -r, --recursive  also the catalogs in subdirectories\n"
     "  --tab            catalog, entry and map description separated by tabs\n"
+    "  -0, --null       each match ended by a NUL, and the catalog followed by a\n"
+    "                   NUL instead of ':' (no path can hold a NUL)\n"
+    "  --raw            the catalog's bytes, also to a terminal\n"
     "  -h, --help       this text\n"
     "\n"
     "Exit status: 0 found, 1 nothing found, 2 usage or file errors.\n";
@@ -39,18 +45,20 @@ constexpr char kHelp[] =
 void Print(const Console& console, const std::string& path, const std::vector<std::string_view>& entries, bool tab,
            std::string& out) {
   const model::MapList maps = ReadMaps(path);
+  const std::string shownPath = console.Shown(path);
   for (std::string_view entry : entries) {
-    out += path;
+    out += shownPath;
     if (tab) {
       out += '\t';
-      out += entry;
+      out += console.Shown(entry);
       out += '\t';
-      out += model::MapDescription(maps, model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
+      out += console.Shown(
+          model::MapDescription(maps, model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth)));
     } else {
-      out += ':';
-      out += model::RowText(entry, &maps);
+      out += console.RecordEnd == '\0' ? '\0' : ':';
+      out += console.Shown(model::RowText(entry, &maps));
     }
-    out += '\n';
+    out += console.RecordEnd;
   }
   console.Write(out);
   out.clear();
@@ -60,8 +68,10 @@ void Print(const Console& console, const std::string& path, const std::vector<st
 
 int RunFind(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"map", 0, true}, {"tab", 0, false}, {"recursive", 'r', false}};
+  const std::vector<Option> options = {{"map", 0, true},   {"tab", 0, false}, {"recursive", 'r', false},
+                                       {"null", '0', false}, {"raw", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "find", kHelp, console, a)) return *done;
+  const Console records = ForRecords(console, a.Has("raw"), a.Has("null"));
   std::vector<std::string> paths = a.Operands();
   const std::optional<std::string> code = a.Value("map");
   NameSearch byName;
@@ -135,7 +145,7 @@ int RunFind(const Args& args, const Console& console) {
     }
     if (matches.empty()) continue;
     found = true;
-    Print(console, path, matches, tab, out);
+    Print(records, path, matches, tab, out);
   }
   if (!ok) return kExitError;
   return found ? kExitOk : kExitNothing;

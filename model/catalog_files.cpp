@@ -232,6 +232,7 @@ MapListContents ReadMapListFile(const std::string& catalogPath) {
       const std::string found = FindMapFile(sibling);
       if (platform::Files().EntryExists(found)) path = found;
     }
+  contents.Path = path;
   LineGatherer<MapListOrdering> gatherer;
   FileOutcome read = GatherLines(FileKind::MapList, path, gatherer);
   TakeGathered(contents, contents.Maps, gatherer, std::move(read));

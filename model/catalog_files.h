@@ -30,6 +30,7 @@ struct CatalogFileContents {
 
 struct MapListContents {
   MapList Maps;
+  std::string Path;  // the file that was read (or looked for)
   bool Cut = false;
   bool ReadFailed = false;
   FileOutcomes Outcomes;

@@ -447,7 +447,10 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
     ::fstat(fd, &mine);
     if (mine.st_uid != to.status.st_uid || mine.st_gid != to.status.st_gid) {
       // The owner only as root; the group also when the user belongs to it.
-      if (::fchown(fd, to.status.st_uid, to.status.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), to.status.st_gid);
+      // Where neither may be set, the file stays the saving user's: no failure.
+      if (::fchown(fd, to.status.st_uid, to.status.st_gid) != 0 &&
+          ::fchown(fd, static_cast<uid_t>(-1), to.status.st_gid) != 0) {
+      }
     }
     // After the owner, which may clear the set-id bits.
     if (::fchmod(fd, to.status.st_mode & 07777) != 0) {

@@ -259,6 +259,15 @@ TEST_F(MainFrameTest, AboutBox) {
   EXPECT_EQ(std::count(boxes.Shown()[0].text.begin(), boxes.Shown()[0].text.end(), '\r'), 4);
 }
 
+TEST(AboutText, NamesTheIssueTrackerOnlyWhenTheBuildKnowsTheAddress) {
+  const std::string without = app::AboutText("");
+  EXPECT_EQ(without.find("://"), std::string::npos) << without;
+  EXPECT_NE(without.find("where you got Quorvel from"), std::string::npos) << without;
+  const std::string with = app::AboutText("https://git.example.net/quorvel");
+  EXPECT_NE(with.find("Questions and bug reports: https://git.example.net/quorvel/issues\r"), std::string::npos) << with;
+  EXPECT_EQ(std::count(with.begin(), with.end(), '\r'), 4);
+}
+
 TEST_F(MainFrameTest, AWindowThatCannotBeMadeIsReportedAndTheUserChooses) {
   Start();
   screen.refuse_children = true;

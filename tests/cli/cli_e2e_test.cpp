@@ -194,7 +194,7 @@ TEST_F(QorvelTest, AddMakesTheEntriesTheAddDialogWouldAndSkipsTheRest) {
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(dir.Read("NEW.QRV"), "AUTOEXEC BAT A01\r\nNOEXT        A01\r\nREADME   TXT A01\r\n");
   const std::string skipped = "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped\n";
-  EXPECT_EQ(made.err, "qorvel: disk/.hidden: " + skipped + "qorvel: disk/sp ace.txt: " + skipped +
+  EXPECT_EQ(made.err, "qorvel: disk/.hidden: " + skipped + "qorvel: 'disk/sp ace.txt': " + skipped +
                           "qorvel: disk/toolongname.txt: " + skipped + "qorvel: disk/two.dots.txt: " + skipped +
                           "qorvel: disk/\xC3\x84PFEL.TXT: " + skipped);
 

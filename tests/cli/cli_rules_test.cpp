@@ -177,6 +177,11 @@ TEST(CliArguments, OptionsAndOperandsInAnyOrder) {
       {{"--bogus"}, false, {}, "-", false},
       {{"-x"}, false, {}, "-", false},
       {{"--recursive=yes"}, false, {}, "-", false},  // a flag takes no value
+      {{"-roOUT", "CAT"}, true, {"CAT"}, "-", true},     // bundled, the value joined
+      {{"CAT", "-o", "OUT", "-r", "D"}, true, {"CAT", "D"}, "-", true},
+      {{"--ma", "B1", "CAT"}, true, {"CAT"}, "B1", false},  // an unambiguous abbreviation
+      {{"-rx", "CAT"}, false, {}, "-", false},
+      {{"-o"}, false, {}, "-", false},
   };
   for (const Case& c : cases) {
     cli::Arguments a;
@@ -186,9 +191,30 @@ TEST(CliArguments, OptionsAndOperandsInAnyOrder) {
       EXPECT_FALSE(error.empty());
       continue;
     }
+    if (c.args.front() == "-roOUT") {
+      EXPECT_EQ(a.Value("output").value_or("-"), "OUT");
+    }
     EXPECT_EQ(a.Operands(), c.operands);
     EXPECT_EQ(a.Value("map").value_or("-"), c.map);
     EXPECT_EQ(a.Has("recursive"), c.recursive);
+  }
+}
+
+TEST(CliArguments, ErrorsNameTheOptionAsTyped) {
+  const std::vector<cli::Option> options = {{"map", 0, true}, {"recursive", 'r', false}, {"output", 'o', true}};
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"-rx", "CAT"}, "unknown option '-x'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"-o"}, "option '-o' needs a value"},
+      {{"CAT", "--map"}, "option '--map' needs a value"},
+      {{"--recursive=yes"}, "option '--recursive' takes no value"},
+  };
+  for (const auto& [args, expected] : cases) {
+    cli::Arguments a;
+    std::string error;
+    EXPECT_FALSE(a.Parse(args, options, error));
+    EXPECT_EQ(error, expected) << args.front();
   }
 }
 

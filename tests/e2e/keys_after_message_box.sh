@@ -7,6 +7,7 @@
 set -euo pipefail
 
 . "$(dirname "$0")/x_session.sh"
+own_session_bus "$@"
 skip_without Xvfb xdotool import
 export QT_QPA_PLATFORM=xcb
 

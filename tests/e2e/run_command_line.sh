@@ -41,6 +41,7 @@ fi
 
 shots=$(readlink -m "$3")
 . "$(dirname "$0")/x_session.sh"
+own_session_bus "$@"
 skip_without Xvfb xdotool import
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$shots"

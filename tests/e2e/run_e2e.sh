@@ -5,6 +5,7 @@ set -euo pipefail
 
 # Without the tools there is nothing to drive: skip (CTest reads 77 as skipped).
 . "$(dirname "$0")/x_session.sh"
+own_session_bus "$@"
 skip_without Xvfb xdotool import
 # The real program talks to the X server, whatever platform the caller chose.
 export QT_QPA_PLATFORM=xcb

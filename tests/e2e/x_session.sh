@@ -47,6 +47,23 @@ start_own_display() {  # [screen geometry]
   export DISPLAY=$display
 }
 
+# own_session_bus runs the calling script again under a session bus of its
+# own, which ends with it: a program that finds no bus makes the toolkit start
+# one through dbus-launch (where dbus-x11 is installed), a daemon that outlives
+# the test, keeps a tracer of the program waiting and writes into HOME; and
+# the bus of a desktop session the test was started in is not the test's to
+# use. Without dbus-run-session the toolkit's bus is turned off instead.
+# Call it first, before anything is started: own_session_bus "$@"
+own_session_bus() {  # the script's arguments
+  [ "${QORVEL_OWN_BUS:-}" = "$0" ] && return 0
+  if command -v dbus-run-session >/dev/null; then
+    export QORVEL_OWN_BUS=$0
+    # As root the daemon cannot raise its file limit, and says so each time.
+    exec dbus-run-session -- "$0" "$@" 2> >(grep --line-buffered -v 'Failed to set fd limit' >&2)
+  fi
+  export DBUS_SESSION_BUS_ADDRESS=disabled: QORVEL_OWN_BUS=$0
+}
+
 # The program's windows through xdotool.
 wait_window() {  # title pattern: prints the id of the first shown window with it
   for _ in $(seq "${WAIT_TRIES:-200}"); do

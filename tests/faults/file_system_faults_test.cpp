@@ -431,8 +431,8 @@ std::vector<Case> Cases() {
                    .setup = [](const std::string& root, Writer) {
                      for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
                      Put(root + "/keep/REAL.QRV", kOld);
-                     ::symlink("../keep/sub", (root + "/m/via").c_str());
-                     ::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str());
+                     EXPECT_EQ(::symlink("../keep/sub", (root + "/m/via").c_str()), 0);
+                     EXPECT_EQ(::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str()), 0);
                    },
                    .target = "m/via/L.QRV",
                    .savedAs = "keep/REAL.QRV"});
@@ -450,13 +450,13 @@ std::vector<Case> Cases() {
                    .setup =
                        [old](const std::string& root, Writer w) {
                          old(root, w);
-                         ::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str());
+                         EXPECT_EQ(::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str()), 0);
                        }});
   cases.push_back({.name = "file of another owner",
                    .setup =
                        [old](const std::string& root, Writer w) {
                          old(root, w);
-                         ::chown((root + "/T.QRV").c_str(), 4321, 8765);
+                         EXPECT_EQ(::chown((root + "/T.QRV").c_str(), 4321, 8765), 0);
                          ::chmod((root + "/T.QRV").c_str(), 0604);
                        }});
   return cases;

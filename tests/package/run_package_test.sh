@@ -18,7 +18,7 @@ skip() { echo "SKIP: $*" >&2; exit 77; }
 [ "${5:-0}" != 1 ] || skip "a sanitizer build is not what a user installs; the package test runs on the plain build"
 [ "$(id -u)" -eq 0 ] || skip "needs root (it installs the package and makes a throwaway user)"
 . "$(dirname "$0")/../e2e/x_session.sh"
-skip_without dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock Xvfb xdotool
+skip_without dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock pkill lintian Xvfb xdotool dbus-run-session
 
 # Other build trees of this machine may run this test too: one at a time.
 lockdir=/run/lock
@@ -38,6 +38,8 @@ installed=no
 apt_opts=(-y -q -o DPkg::Lock::Timeout=600 --no-install-recommends)
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  # Whatever the user still runs (the program, its bus) ends with the user.
+  id "$user" >/dev/null 2>&1 && { pkill -KILL -u "$user" 2>/dev/null || true; }
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   if [ "$installed" = yes ]; then DEBIAN_FRONTEND=noninteractive apt-get purge "${apt_opts[@]}" quorvel >/dev/null 2>&1 || true; fi
   if id "$user" >/dev/null 2>&1; then userdel -r "$user" 2>/dev/null || true; fi
@@ -55,6 +57,11 @@ mkdir -p "$shots"
 cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$work"/pkg/quorvel_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the dependencies were not worked out from the binary"
+# What Debian's own checker says of the package: no error and no warning,
+# also among the pedantic tags (the remaining notes are printed).
+lintian -EvIL +pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log" >&2; fail "lintian"; }
+grep -v '^N:' "$work/lintian.log" | grep -v 'root privileges' >&2 || true
 installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get install "${apt_opts[@]}" "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
 dpkg-query -W -f='${Status}' quorvel | grep -q 'install ok installed' || fail "not installed"
@@ -89,7 +96,8 @@ mkdir -m 700 "$home/.runtime"  # goes with the user; Qt would make one in /tmp
 chown "$user:$user" "$home/HOME.QRV" "$home/HOME.MAP" "$home/.runtime"
 as_user() {
   setpriv --reuid="$uid" --regid="$gid" --init-groups -- \
-    env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$home/.runtime" "$@"
+    env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$home/.runtime" \
+      ${QORVEL_TEST_RUN:+"QORVEL_TEST_RUN=$QORVEL_TEST_RUN"} "$@"
 }
 
 # No display needed to ask the version.
@@ -110,11 +118,11 @@ if command -v man >/dev/null; then
 fi
 
 # A display of our own, then the program on the catalog, as the desktop
-# entry starts it.
+# entry starts it, in a session bus of the user's own as a desktop has one.
 start_own_display
 
 cd "$home"
-as_user DISPLAY="$display" QT_QPA_PLATFORM=xcb qorvelw HOME.QRV &
+as_user DISPLAY="$display" QT_QPA_PLATFORM=xcb dbus-run-session -- qorvelw HOME.QRV &
 app_pid=$!
 main=""
 for _ in $(seq 200); do
