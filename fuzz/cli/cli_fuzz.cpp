@@ -16,7 +16,7 @@
 #include "model/text_line_reader.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 using fuzz_support::Check;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + (split < size ? split + 1 : split),
                           reinterpret_cast<const char*>(data) + size);
 
-  model_test::MemoryFiles files;
+  testing_support::MemoryFiles files;
   files.files["/d/CAT.QRV"] = bytes;
 
   std::vector<std::string> read;

@@ -19,7 +19,7 @@
 #include "model/text_line_reader.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ std::vector<std::string> Texts(const Collection& c) {
 // What inserting every line of the file one by one keeps: the first line of
 // each key, for the first kMaxCollectionItems keys met; the rest is refused.
 template <typename Ordering>
-bool KeepFirstOfEachKey(model_test::MemoryFiles& files, const std::string& path, std::vector<std::string>& kept) {
+bool KeepFirstOfEachKey(testing_support::MemoryFiles& files, const std::string& path, std::vector<std::string>& kept) {
   auto less = [](const std::string& a, const std::string& b) { return Ordering::Compare(a, b) < 0; };
   std::set<std::string, decltype(less)> keys(less);
   std::unique_ptr<platform::InputFile> file = files.OpenForReading(path, nullptr);
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
 
   Recipe recipe(data, size);
-  model_test::MemoryFiles files;
+  testing_support::MemoryFiles files;
   files.readChunk = 4096 + recipe.Byte() * 509;
   files.files["/d/BIG.QRV"] = Build(recipe);
   files.files["/d/BIG.MAP"] = files.files["/d/BIG.QRV"];

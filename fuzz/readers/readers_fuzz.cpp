@@ -13,7 +13,7 @@
 #include "model/text_ops.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)quiet;
 
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  model_test::MemoryFiles files;
+  testing_support::MemoryFiles files;
   // The first byte picks how the bytes arrive, to reach the buffer edges.
   files.readChunk = size == 0 ? 1 : 1 + data[0] % 7;
   files.files["/d/CAT.QRV"] = bytes;

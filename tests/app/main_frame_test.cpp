@@ -18,7 +18,7 @@
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
 #include "tests/support/temp_dir.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -381,7 +381,7 @@ TEST_F(MainFrameTest, ANamedCatalogThatCannotBeReadGetsTheMessagesOfOpen) {
       int lastRow = -2;
     };
     auto run = [&](bool atStart) {
-      model_test::MemoryFiles files;
+      testing_support::MemoryFiles files;
       files.files["/c/BOOKS.QRV"] = "README   TXT A01\r\nAUTOEXEC BAT B12\r\n";
       files.files["/c/BOOKS.MAP"] = "A01 Tax papers\r\nB12 Boot disks\r\n";
       files.failReadAfter = c.failReadAfter;

@@ -7,7 +7,7 @@
 
 #include "catalog/command_ids.h"
 #include "catalog/dialog_resources.h"
-#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/message_box_script.h"

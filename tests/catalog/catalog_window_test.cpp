@@ -12,7 +12,7 @@
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
-#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "model/catalog_files.h"
 #include "platform/directory_lister.h"
 #include "platform/message_box.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -66,30 +66,30 @@ TEST(CliOutcomes, EachFailureIsNamedWithoutTheWindowsWords) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    void (*arrange)(model_test::MemoryFiles&);
+    void (*arrange)(testing_support::MemoryFiles&);
     model::FileOutcome::Kind window;  // what the window program would have been told
     std::string err;
   } cases[] = {
       {"save refused", {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
-       [](model_test::MemoryFiles& f) { f.refuseCreate.insert("/c/CAT.QRV"); }, model::FileOutcome::Kind::NotCreated,
+       [](testing_support::MemoryFiles& f) { f.refuseCreate.insert("/c/CAT.QRV"); }, model::FileOutcome::Kind::NotCreated,
        "qorvel: /c/CAT.QRV: cannot be written here; nothing was changed\n"},
       {"write fails", {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
-       [](model_test::MemoryFiles& f) { f.failWriteAt = 0; }, model::FileOutcome::Kind::WriteFailed,
+       [](testing_support::MemoryFiles& f) { f.failWriteAt = 0; }, model::FileOutcome::Kind::WriteFailed,
        "qorvel: /c/CAT.QRV: write error; the file on disk is as it was\n"},
       {"replace fails", {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
-       [](model_test::MemoryFiles& f) { f.failCommit = true; }, model::FileOutcome::Kind::WriteFailed,
+       [](testing_support::MemoryFiles& f) { f.failCommit = true; }, model::FileOutcome::Kind::WriteFailed,
        "qorvel: /c/CAT.QRV: write error; the file on disk is as it was\n"},
-      {"read fails", {"list", "/c/CAT.QRV"}, [](model_test::MemoryFiles& f) { f.failReadAfter = 3; },
+      {"read fails", {"list", "/c/CAT.QRV"}, [](testing_support::MemoryFiles& f) { f.failReadAfter = 3; },
        model::FileOutcome::Kind::ReadFailed, "qorvel: /c/CAT.QRV: read error\n"},
-      {"missing", {"list", "/c/NONE.QRV"}, [](model_test::MemoryFiles&) {}, model::FileOutcome::Kind::NotOpened,
+      {"missing", {"list", "/c/NONE.QRV"}, [](testing_support::MemoryFiles&) {}, model::FileOutcome::Kind::NotOpened,
        "qorvel: /c/NONE.QRV: cannot open: no such file\n"},
-      {"path one past the limit", {"list", longPath}, [](model_test::MemoryFiles&) {},
+      {"path one past the limit", {"list", longPath}, [](testing_support::MemoryFiles&) {},
        model::FileOutcome::Kind::PathTooLong, "qorvel: " + longPath + ": path longer than 79 characters\n"},
-      {"path at the limit", {"list", fullPath}, [](model_test::MemoryFiles&) {}, model::FileOutcome::Kind::Done, ""},
+      {"path at the limit", {"list", fullPath}, [](testing_support::MemoryFiles&) {}, model::FileOutcome::Kind::Done, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    model_test::MemoryFiles files;
+    testing_support::MemoryFiles files;
     files.files["/c/CAT.QRV"] = "OLD      TXT B02\r\n";
     files.files[longPath] = files.files[fullPath] = "OLD      TXT B02\r\n";
     c.arrange(files);

@@ -15,12 +15,12 @@
 #include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/message_box_script.h"
 
 namespace {
 
-using model_test::MemoryFiles;
+using testing_support::MemoryFiles;
 
 // Bytes that are mostly catalog lines, with every kind of line end, empty
 // lines, long lines, Ctrl-Z and lone LFs.

@@ -13,7 +13,7 @@
 #include "cli/find_matches.h"
 #include "model/catalog_files.h"
 #include "model/find_rules.h"
-#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/cli/run_qorvel.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/message_box_script.h"

@@ -13,7 +13,7 @@
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
 #include "platform/window.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/busy_recorder.h"
 #include "tests/support/inert_window.h"
 #include "tests/support/message_box_script.h"
@@ -21,7 +21,7 @@
 namespace {
 
 using namespace model;
-using model_test::MemoryFiles;
+using testing_support::MemoryFiles;
 using Kind = FileOutcome::Kind;
 using testing_support::MessageBoxScript;
 

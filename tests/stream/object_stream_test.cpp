@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace stream_test {
 namespace {
 
 using stream::ObjectStream;
 using stream::StreamRegistry;
-using model_test::MemoryFiles;
+using testing_support::MemoryFiles;
 
 // A small registered type: two numbers.
 class Pair : public stream::Streamable {

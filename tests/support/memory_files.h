@@ -16,7 +16,7 @@
 
 #include "platform/file_service.h"
 
-namespace model_test {
+namespace testing_support {
 
 class MemoryFiles final : public platform::FileService {
  public:
@@ -151,4 +151,4 @@ class MemoryFiles final : public platform::FileService {
   platform::FileService* previous_;
 };
 
-}  // namespace model_test
+}  // namespace testing_support
