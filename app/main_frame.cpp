@@ -19,10 +19,10 @@ namespace {
 
 // Commands that need at least one catalog window, and the catalog commands
 // that the active window's own rule sets while there is one.
-constexpr int kWindowCommands[] = {cmd::Save,   cmd::SaveAs,  cmd::SaveAll, cmd::ArrangeIcons,
+constexpr int kWindowCommands[] = {cmd::Save,    cmd::SaveAs,   cmd::SaveAll, cmd::ArrangeIcons,
                                    cmd::Cascade, cmd::CloseAll, cmd::Tile};
-constexpr int kCatalogCommands[] = {cmd::Change,        cmd::Delete,   cmd::Find,    cmd::FindAgain,
-                                    cmd::Add,           cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
+constexpr int kCatalogCommands[] = {cmd::Change, cmd::Delete,        cmd::Find,     cmd::FindAgain,
+                                    cmd::Add,    cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
 
 }  // namespace
 
@@ -99,8 +99,8 @@ bool MainFrame::MakeWindowFor(catalog::CatalogWindow* window, const platform::Pl
 
 void MainFrame::DropChildrenWithoutWindows() {
   std::vector<std::unique_ptr<catalog::CatalogWindow>> gone;
-  auto kept = std::stable_partition(children_.begin(), children_.end(),
-                                    [](const auto& c) { return c->Child() != nullptr; });
+  auto kept =
+      std::stable_partition(children_.begin(), children_.end(), [](const auto& c) { return c->Child() != nullptr; });
   std::move(kept, children_.end(), std::back_inserter(gone));
   children_.erase(kept, children_.end());
   gone.clear();  // each takes its count back
@@ -141,9 +141,7 @@ void MainFrame::Command(int id) {
 void MainFrame::FrameCommand(int id) {
   switch (id) {
     case cmd::New:
-    case cmd::NewWindow:
-      MakeCatalogWindow();
-      break;
+    case cmd::NewWindow: MakeCatalogWindow(); break;
     case cmd::Open:
       if (catalog::CatalogWindow* w = MakeCatalogWindow(); w != nullptr) w->OpenCommand();
       break;
@@ -229,8 +227,9 @@ void MainFrame::UpdateActiveMenus() {
 std::string AboutText(std::string_view projectUrl) {
   std::string text = platform::Identity().VersionTitle + "\rQuorvel\rMade by the Quorvel developers";
   if (projectUrl.empty())
-    text += "\rQuestions and bug reports: where you got Quorvel from"
-            "\r(the README that comes with the program tells what to include)";
+    text +=
+        "\rQuestions and bug reports: where you got Quorvel from"
+        "\r(the README that comes with the program tells what to include)";
   else
     text += "\rQuestions and bug reports: " + std::string(projectUrl) +
             "/issues"

@@ -12,7 +12,6 @@
 
 namespace catalog {
 
-
 namespace {
 constexpr std::int16_t kCatalogFontHeight = 15;
 }  // namespace
@@ -55,9 +54,7 @@ model::EntryCollection* CatalogWindow::Entries() const {
   return lines == nullptr ? nullptr : &lines->Entries();
 }
 
-model::CatalogStore CatalogWindow::Store() {
-  return model::CatalogStore{*Entries(), *MapOrder, Order, rows_};
-}
+model::CatalogStore CatalogWindow::Store() { return model::CatalogStore{*Entries(), *MapOrder, Order, rows_}; }
 
 // ---- State ---------------------------------------------------------------------
 
@@ -125,13 +122,9 @@ bool CatalogWindow::ConfirmClose() {
   const int answer = platform::MessageBox(Host(), "Save changes?\r\r" + FileName, platform::Identity().ProgramName,
                                           platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   switch (answer) {
-    case platform::IDYES:
-      SaveCommand();
-      return !Modified;
-    case platform::IDNO:
-      return true;
-    default:
-      return false;
+    case platform::IDYES: SaveCommand(); return !Modified;
+    case platform::IDNO: return true;
+    default: return false;
   }
 }
 
@@ -286,8 +279,7 @@ void CatalogWindow::SystemCommand(int code) {
       Iconic = false;
       UpdateMenus();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

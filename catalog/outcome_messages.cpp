@@ -25,7 +25,8 @@ std::string MessageText(const model::FileOutcome& outcome) {
   switch (outcome.What) {
     case Kind::Done:
     case Kind::NotOpened: return {};
-    case Kind::PathTooLong: return platform::PathTooLongText(outcome.Path, map ? "Map file path too long" : "Path too long");
+    case Kind::PathTooLong:
+      return platform::PathTooLongText(outcome.Path, map ? "Map file path too long" : "Path too long");
     case Kind::ReadFailed: return (map ? "Error reading file\r\r" : "Error reading file\r") + outcome.Path;
     case Kind::Cut: return OnlyTheFirst(map ? "Too many map codes" : "Too many entries", outcome.Path);
     case Kind::NotCreated: return "Open error\r" + outcome.Path;
@@ -58,9 +59,7 @@ void ShowOutcome(platform::Window* owner, model::AddOutcome outcome, std::string
   Show(owner, MessageText(outcome, entry));
 }
 
-void ShowPathTooLong(platform::Window* owner, std::string_view path) {
-  Show(owner, platform::PathTooLongText(path));
-}
+void ShowPathTooLong(platform::Window* owner, std::string_view path) { Show(owner, platform::PathTooLongText(path)); }
 
 void ShowInvalidFileName() { Show(nullptr, InvalidFileNameText()); }
 

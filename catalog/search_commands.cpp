@@ -39,7 +39,8 @@ void CatalogWindow::FindAgainCommand() {
   const bool byName = Order == model::DisplayOrder::FileName;
   const model::EntryCollection* entries = Entries();
   const std::string& search = byName ? FileSearch : MapSearch;
-  const int count = byName ? (entries == nullptr ? 0 : entries->Count()) : (MapOrder == nullptr ? 0 : MapOrder->Count());
+  const int count =
+      byName ? (entries == nullptr ? 0 : entries->Count()) : (MapOrder == nullptr ? 0 : MapOrder->Count());
   if (count == 0 || search.empty()) return;
   const std::int16_t found = byName ? NextMatch(*entries, GetCurrentRow(), model::MatchesFileSearch, search)
                                     : NextMatch(*MapOrder, GetCurrentRow(), model::MatchesMapSearch, search);

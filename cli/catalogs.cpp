@@ -35,9 +35,9 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
                                                       bool missingIsEmpty) {
   if (!CatalogPathFits(console, path) || !RefuseDirectory(console, path)) return std::nullopt;
   model::CatalogFileContents contents = model::ReadCatalogFile(path);
-  const auto notOpened = std::find_if(contents.Outcomes.begin(), contents.Outcomes.end(), [](const model::FileOutcome& o) {
-    return o.What == model::FileOutcome::Kind::NotOpened;
-  });
+  const auto notOpened =
+      std::find_if(contents.Outcomes.begin(), contents.Outcomes.end(),
+                   [](const model::FileOutcome& o) { return o.What == model::FileOutcome::Kind::NotOpened; });
   if (notOpened != contents.Outcomes.end()) {
     if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
     console.Error(path, "cannot open: " + DescribeFileError(notOpened->Error));
@@ -88,8 +88,8 @@ void CollectFromDirectory(const Console& console, const std::string& directory, 
 
 }  // namespace
 
-std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths,
-                                         bool recursive, bool& ok) {
+std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths, bool recursive,
+                                         bool& ok) {
   ok = true;
   std::vector<std::string> catalogs;
   for (const std::string& path : paths) {

@@ -239,7 +239,8 @@ bool ListView::Scroll(int code, int thumbPosition, const BarMove& move) {
 }
 
 bool ListView::HorizontalScroll(int code, int thumbPosition) {
-  return Scroll(code, thumbPosition, {LeftColumn, VisibleColumns, Clamp16(Extent - VisibleColumns), &ListView::SetLeftColumn});
+  return Scroll(code, thumbPosition,
+                {LeftColumn, VisibleColumns, Clamp16(Extent - VisibleColumns), &ListView::SetLeftColumn});
 }
 
 bool ListView::VerticalScroll(int code, int thumbPosition) {

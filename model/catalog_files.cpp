@@ -22,9 +22,9 @@ class LineGatherer {
   void Add(std::string_view line) {
     if (full_) {
       if (!cut_) {
-        const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), line, [](const StoredText* a, std::string_view b) {
-          return Ordering::Compare(*a, b) < 0;
-        });
+        const auto at =
+            std::lower_bound(sorted_.begin(), sorted_.end(), line,
+                             [](const StoredText* a, std::string_view b) { return Ordering::Compare(*a, b) < 0; });
         if (at == sorted_.end() || Ordering::Compare(**at, line) != 0) cut_ = true;
       }
       return;
@@ -132,7 +132,9 @@ FileOutcome WriteLines(const std::string& path, const EntryCollection& entries) 
   platform::FileError error = platform::FileError::None;
   std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
   if (file == nullptr) return Outcome(FileOutcome::Kind::NotCreated, FileKind::Catalog, path, error);
-  const auto failed = [&] { return Outcome(FileOutcome::Kind::WriteFailed, FileKind::Catalog, path, file->LastError()); };
+  const auto failed = [&] {
+    return Outcome(FileOutcome::Kind::WriteFailed, FileKind::Catalog, path, file->LastError());
+  };
   std::string line;
   long long written = 0;
   for (int16_t i = 0; i < entries.Count(); ++i) {
@@ -173,7 +175,8 @@ std::string FindMapFile(const std::string& mapPath) {
   if (files.EntryExists(mapPath)) return mapPath;
   const std::size_t slash = mapPath.rfind('/');
   const std::string prefix = slash == std::string::npos ? std::string() : mapPath.substr(0, slash + 1);
-  const std::string directory = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : mapPath.substr(0, slash));
+  const std::string directory =
+      slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : mapPath.substr(0, slash));
   const std::string_view name = std::string_view(mapPath).substr(prefix.size());
 
   const std::string* best = nullptr;

@@ -35,8 +35,10 @@ class Recipe {
   std::vector<std::string> Texts() {
     std::vector<std::string> texts(1);
     for (; at_ < size_; ++at_) {
-      if (data_[at_] == 0) texts.emplace_back();
-      else texts.back().push_back(static_cast<char>(data_[at_]));
+      if (data_[at_] == 0)
+        texts.emplace_back();
+      else
+        texts.back().push_back(static_cast<char>(data_[at_]));
     }
     return texts;
   }
@@ -48,10 +50,10 @@ class Recipe {
 };
 
 std::string Build(Recipe& recipe) {
-  const long lines = 16000 + static_cast<long>(recipe.Word()) % 56000;           // up to past 65520
-  const long distinct = 16200 + static_cast<long>(recipe.Word()) % 600;          // around 16380
-  const long stride = 1 + 2 * static_cast<long>(recipe.Word());                  // the order keys come in
-  const unsigned ends = recipe.Byte();                                            // line ends
+  const long lines = 16000 + static_cast<long>(recipe.Word()) % 56000;   // up to past 65520
+  const long distinct = 16200 + static_cast<long>(recipe.Word()) % 600;  // around 16380
+  const long stride = 1 + 2 * static_cast<long>(recipe.Word());          // the order keys come in
+  const unsigned ends = recipe.Byte();                                   // line ends
   const long stopAt = (recipe.Byte() & 0x80) != 0 ? static_cast<long>(recipe.Word()) * 2 : -1;  // a Ctrl-Z
   std::vector<std::string> texts = recipe.Texts();
   static const char* const kEnds[] = {"\r\n", "\r", "\n", "\r\r\n", "\r\n\r\n"};
@@ -91,8 +93,10 @@ bool KeepFirstOfEachKey(testing_support::MemoryFiles& files, const std::string& 
   bool refused = false;
   while (reader.Next(line) == model::TextLineReader::Result::Line) {
     if (line.empty() || keys.count(line) != 0) continue;
-    if (keys.size() == static_cast<std::size_t>(model::kMaxCollectionItems)) refused = true;
-    else keys.insert(line);
+    if (keys.size() == static_cast<std::size_t>(model::kMaxCollectionItems))
+      refused = true;
+    else
+      keys.insert(line);
   }
   kept.assign(keys.begin(), keys.end());
   return refused;

@@ -20,9 +20,7 @@ namespace {
 
 QString LastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-bool HasWildcard(const QString& name) {
-  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
+bool HasWildcard(const QString& name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
 
 // ".EXT" of the last component, or empty when it has no dot or nothing after it.
 QString ExtensionOf(const QString& path) {
@@ -56,11 +54,9 @@ QString MatchExtensionCase(const QString& path, const QString& extension) {
   const QFileInfo info(path);
   const QString name = info.fileName();
   const QString base = name.left(name.size() - extension.size());
-  const QStringList entries =
-      info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  const QStringList entries = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& entry : entries) {
-    if (entry.size() == name.size() && entry.startsWith(base) &&
-        entry.endsWith(extension, Qt::CaseInsensitive))
+    if (entry.size() == name.size() && entry.startsWith(base) && entry.endsWith(extension, Qt::CaseInsensitive))
       return info.dir().filePath(entry);
   }
   return path;

@@ -40,7 +40,8 @@ QFont MatchFont(const LogFont& description) {
   font.setPixelSize(pixels);
   if (height > 0)
     while (pixels > 1 && QFontMetrics(font).height() > height) font.setPixelSize(--pixels);
-  if (description.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(description.lfWeight, 1, 1000)));
+  if (description.lfWeight > 0)
+    font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(description.lfWeight, 1, 1000)));
   font.setItalic(description.lfItalic != 0);
   font.setUnderline(description.lfUnderline != 0);
   font.setStrikeOut(description.lfStrikeOut != 0);

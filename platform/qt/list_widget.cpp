@@ -151,7 +151,10 @@ class ListScrollBar final : public QScrollBar {
   };
   Appearance Look() const {
     const QStyleOptionSlider option = Option();
-    Appearance look{{}, option.state, option.activeSubControls, option.sliderValue <= option.minimum,
+    Appearance look{{},
+                    option.state,
+                    option.activeSubControls,
+                    option.sliderValue <= option.minimum,
                     option.sliderValue >= option.maximum};
     const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine,
                                         QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage,
@@ -184,8 +187,7 @@ int PageStepFor(ScrollShare share, int range) {
 
 }  // namespace
 
-ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
-    : QWidget(parent), events_(events) {
+ListWidget::ListWidget(WindowEvents* events, QWidget* parent) : QWidget(parent), events_(events) {
   InstallListAccessible();
   setFocusPolicy(Qt::StrongFocus);
   // Every pixel of the client area is drawn here; what is not drawn keeps its pixels.

@@ -63,8 +63,7 @@ QString NameOfLabel(const QString& text) {
 
 // ---- DialogEdit ---------------------------------------------------------------
 
-DialogEdit::DialogEdit(TemplateDialog* dialog, const ControlTemplate& control, const FieldCheck* check,
-                       QWidget* parent)
+DialogEdit::DialogEdit(TemplateDialog* dialog, const ControlTemplate& control, const FieldCheck* check, QWidget* parent)
     : QLineEdit(parent),
       dialog_(dialog),
       check_(check),
@@ -240,7 +239,8 @@ TemplateDialog::~TemplateDialog() {
 }
 
 QRect TemplateDialog::Place(const ControlTemplate& c) const {
-  return QRect(c.X * unitX_ / 4, c.Y * unitY_ / 8, std::max(1, c.Width * unitX_ / 4), std::max(1, c.Height * unitY_ / 8));
+  return QRect(c.X * unitX_ / 4, c.Y * unitY_ / 8, std::max(1, c.Width * unitX_ / 4),
+               std::max(1, c.Height * unitY_ / 8));
 }
 
 void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data) {
@@ -309,8 +309,10 @@ TemplateDialog::Control TemplateDialog::BuildSimpleCombo(const ControlSource& c)
   NameByLabel(edit);
   if (c.Value != nullptr) {
     for (const std::string& line : c.Value->Lines) list->addItem(FromCp1252(line));
-    if (c.Value->Selected >= 0 && c.Value->Selected < list->count()) list->setCurrentRow(c.Value->Selected);
-    else list->setCurrentRow(-1);
+    if (c.Value->Selected >= 0 && c.Value->Selected < list->count())
+      list->setCurrentRow(c.Value->Selected);
+    else
+      list->setCurrentRow(-1);
     edit->SetBytes(c.Value->Text);
   }
   // Choosing a line puts it into the edit part; typing highlights the

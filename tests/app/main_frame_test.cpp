@@ -31,10 +31,10 @@ using testing_support::TempDir;
 
 KeyStroke Key(int vk, bool ctrl = false, bool alt = false, int ch = 0) { return KeyStroke{vk, ctrl, alt, false, ch}; }
 
-constexpr int kWindowCommands[] = {cmd::Save, cmd::SaveAs, cmd::SaveAll, cmd::ArrangeIcons,
+constexpr int kWindowCommands[] = {cmd::Save,    cmd::SaveAs,   cmd::SaveAll, cmd::ArrangeIcons,
                                    cmd::Cascade, cmd::CloseAll, cmd::Tile};
-constexpr int kCatalogCommands[] = {cmd::Add, cmd::Change, cmd::Delete, cmd::Find, cmd::FindAgain,
-                                    cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
+constexpr int kCatalogCommands[] = {cmd::Add,       cmd::Change,        cmd::Delete,   cmd::Find,
+                                    cmd::FindAgain, cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
 constexpr int kNeverGrayed[] = {cmd::New, cmd::Open, cmd::Exit, cmd::NewWindow, cmd::Info, cmd::About};
 
 class MainFrameTest : public ::testing::Test {
@@ -108,9 +108,9 @@ TEST_F(MainFrameTest, WithoutWindowsNewAndOpenMakeOne) {
 TEST_F(MainFrameTest, KeysOfGrayedCommandsDoNothingButAreTaken) {
   Start();
   screen.ChildAt(0)->Destroy();
-  for (const KeyStroke& k : {Key(VK_F2), Key(VK_INSERT), Key(VK_RETURN, false, false, 13), Key(VK_DELETE),
-                             Key('F', true, false, 6), Key('A', true, false, 1), Key('N', true, false, 14),
-                             Key('M', true, false, 13), Key(VK_F4)}) {
+  for (const KeyStroke& k :
+       {Key(VK_F2), Key(VK_INSERT), Key(VK_RETURN, false, false, 13), Key(VK_DELETE), Key('F', true, false, 6),
+        Key('A', true, false, 1), Key('N', true, false, 14), Key('M', true, false, 13), Key(VK_F4)}) {
     EXPECT_TRUE(frame.KeyDown(k)) << k.VirtualKey;
   }
   EXPECT_EQ(screen.ChildCountOnScreen(), 0u);
@@ -264,7 +264,8 @@ TEST(AboutText, NamesTheIssueTrackerOnlyWhenTheBuildKnowsTheAddress) {
   EXPECT_EQ(without.find("://"), std::string::npos) << without;
   EXPECT_NE(without.find("where you got Quorvel from"), std::string::npos) << without;
   const std::string with = app::AboutText("https://git.example.net/quorvel");
-  EXPECT_NE(with.find("Questions and bug reports: https://git.example.net/quorvel/issues\r"), std::string::npos) << with;
+  EXPECT_NE(with.find("Questions and bug reports: https://git.example.net/quorvel/issues\r"), std::string::npos)
+      << with;
   EXPECT_EQ(std::count(with.begin(), with.end(), '\r'), 4);
 }
 

@@ -249,7 +249,7 @@ TEST_F(CatalogWindowTest, SaveAsOntoAnotherExistingFileAsksAndNoGoesBackToTheDia
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[0].text, "Replace the existing file?\r" + (dir / "BOOKS.MAP"));
   EXPECT_EQ(boxes.Shown()[0].style, 0x24u);
-  ASSERT_EQ(dialogs.Opened().size(), 3u);  // Open, then Save as twice
+  ASSERT_EQ(dialogs.Opened().size(), 3u);                         // Open, then Save as twice
   EXPECT_EQ(dialogs.Opened()[2].initialText, dir / "BOOKS.MAP");  // back with the name chosen
   EXPECT_EQ(dir.Read("BOOKS.MAP"), "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nZIP      ZIP Q99\r\nconfig   sys A01\r\n");
 

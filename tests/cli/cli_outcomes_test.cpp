@@ -70,22 +70,41 @@ TEST(CliOutcomes, EachFailureIsNamedWithoutTheWindowsWords) {
     model::FileOutcome::Kind window;  // what the window program would have been told
     std::string err;
   } cases[] = {
-      {"save refused", {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
-       [](testing_support::MemoryFiles& f) { f.refuseCreate.insert("/c/CAT.QRV"); }, model::FileOutcome::Kind::NotCreated,
+      {"save refused",
+       {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
+       [](testing_support::MemoryFiles& f) { f.refuseCreate.insert("/c/CAT.QRV"); },
+       model::FileOutcome::Kind::NotCreated,
        "qorvel: /c/CAT.QRV: cannot be written here; nothing was changed\n"},
-      {"write fails", {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
-       [](testing_support::MemoryFiles& f) { f.failWriteAt = 0; }, model::FileOutcome::Kind::WriteFailed,
+      {"write fails",
+       {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
+       [](testing_support::MemoryFiles& f) { f.failWriteAt = 0; },
+       model::FileOutcome::Kind::WriteFailed,
        "qorvel: /c/CAT.QRV: write error; the file on disk is as it was\n"},
-      {"replace fails", {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
-       [](testing_support::MemoryFiles& f) { f.failCommit = true; }, model::FileOutcome::Kind::WriteFailed,
+      {"replace fails",
+       {"add", "--map", "A01", "/c/CAT.QRV", "/disk"},
+       [](testing_support::MemoryFiles& f) { f.failCommit = true; },
+       model::FileOutcome::Kind::WriteFailed,
        "qorvel: /c/CAT.QRV: write error; the file on disk is as it was\n"},
-      {"read fails", {"list", "/c/CAT.QRV"}, [](testing_support::MemoryFiles& f) { f.failReadAfter = 3; },
-       model::FileOutcome::Kind::ReadFailed, "qorvel: /c/CAT.QRV: read error\n"},
-      {"missing", {"list", "/c/NONE.QRV"}, [](testing_support::MemoryFiles&) {}, model::FileOutcome::Kind::NotOpened,
+      {"read fails",
+       {"list", "/c/CAT.QRV"},
+       [](testing_support::MemoryFiles& f) { f.failReadAfter = 3; },
+       model::FileOutcome::Kind::ReadFailed,
+       "qorvel: /c/CAT.QRV: read error\n"},
+      {"missing",
+       {"list", "/c/NONE.QRV"},
+       [](testing_support::MemoryFiles&) {},
+       model::FileOutcome::Kind::NotOpened,
        "qorvel: /c/NONE.QRV: cannot open: no such file\n"},
-      {"path one past the limit", {"list", longPath}, [](testing_support::MemoryFiles&) {},
-       model::FileOutcome::Kind::PathTooLong, "qorvel: " + longPath + ": path longer than 79 characters\n"},
-      {"path at the limit", {"list", fullPath}, [](testing_support::MemoryFiles&) {}, model::FileOutcome::Kind::Done, ""},
+      {"path one past the limit",
+       {"list", longPath},
+       [](testing_support::MemoryFiles&) {},
+       model::FileOutcome::Kind::PathTooLong,
+       "qorvel: " + longPath + ": path longer than 79 characters\n"},
+      {"path at the limit",
+       {"list", fullPath},
+       [](testing_support::MemoryFiles&) {},
+       model::FileOutcome::Kind::Done,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,8 +113,8 @@ TEST(CliOutcomes, EachFailureIsNamedWithoutTheWindowsWords) {
     files.files[longPath] = files.files[fullPath] = "OLD      TXT B02\r\n";
     c.arrange(files);
     std::vector<std::string> boxes;
-    const platform::MessageBoxOperation previous = platform::SetMessageBoxOperation(
-        [&](platform::Window*, const std::string& text, const std::string&, unsigned) {
+    const platform::MessageBoxOperation previous =
+        platform::SetMessageBoxOperation([&](platform::Window*, const std::string& text, const std::string&, unsigned) {
           boxes.push_back("changed: " + text);
           return platform::IDOK;
         });
@@ -108,7 +127,8 @@ TEST(CliOutcomes, EachFailureIsNamedWithoutTheWindowsWords) {
 
     // The same failure in the window program has other words; the command
     // line does not depend on them.
-    model::FileOutcome told{c.window, model::FileKind::Catalog, c.args.back() == "/disk" ? "/c/CAT.QRV" : c.args.back()};
+    model::FileOutcome told{c.window, model::FileKind::Catalog,
+                            c.args.back() == "/disk" ? "/c/CAT.QRV" : c.args.back()};
     const std::string windowText = catalog::MessageText(told);
     if (!windowText.empty()) {
       EXPECT_EQ(run.err.find(windowText), std::string::npos);

@@ -28,10 +28,12 @@ std::string RandomFile(std::mt19937& random, int lines) {
   std::string file;
   for (int i = 0; i < lines; ++i) {
     switch (random() % 12) {
-      case 0: break;                                            // empty line
+      case 0: break;                                                 // empty line
       case 1: file += std::string(250 + random() % 20, 'L'); break;  // around the 255 cut
-      case 2: file += "AB\nCD"; break;                          // a lone LF is a character
-      case 3: if (random() % 4 == 0) file += '\x1A'; break;     // sometimes Ctrl-Z
+      case 2: file += "AB\nCD"; break;                               // a lone LF is a character
+      case 3:
+        if (random() % 4 == 0) file += '\x1A';
+        break;  // sometimes Ctrl-Z
       default: {
         std::string name(1 + random() % 3, 'A' + static_cast<char>(random() % 3));
         file += name + std::string(12 - name.size(), ' ') + " A" + std::to_string(random() % 3);
@@ -173,11 +175,11 @@ TEST(CliArguments, OptionsAndOperandsInAnyOrder) {
       {{"--map=B1", "-r", "CAT"}, true, {"CAT"}, "B1", true},
       {{"--", "-r", "--map"}, true, {"-r", "--map"}, "-", false},  // after -- all are operands
       {{"-"}, true, {"-"}, "-", false},
-      {{"--map"}, false, {}, "-", false},      // the value is missing
+      {{"--map"}, false, {}, "-", false},  // the value is missing
       {{"--bogus"}, false, {}, "-", false},
       {{"-x"}, false, {}, "-", false},
-      {{"--recursive=yes"}, false, {}, "-", false},  // a flag takes no value
-      {{"-roOUT", "CAT"}, true, {"CAT"}, "-", true},     // bundled, the value joined
+      {{"--recursive=yes"}, false, {}, "-", false},   // a flag takes no value
+      {{"-roOUT", "CAT"}, true, {"CAT"}, "-", true},  // bundled, the value joined
       {{"CAT", "-o", "OUT", "-r", "D"}, true, {"CAT", "D"}, "-", true},
       {{"--ma", "B1", "CAT"}, true, {"CAT"}, "B1", false},  // an unambiguous abbreviation
       {{"-rx", "CAT"}, false, {}, "-", false},

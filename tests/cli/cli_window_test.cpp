@@ -42,7 +42,7 @@ std::string RandomCatalog(std::mt19937& random) {
         break;
       }
       case 1: line = std::string(1 + random() % 5, pick(kNameChars)); break;  // short
-      case 2: line = std::string(300, pick(kNameChars)); break;              // long
+      case 2: line = std::string(300, pick(kNameChars)); break;               // long
       default: {  // as the Add dialog makes it, some with a dot in the field
         std::string name(1 + random() % 8, ' ');
         for (char& c : name) c = pick(kNameChars);

@@ -275,7 +275,8 @@ class BeforeCommit final : public platform::FileService {
  private:
   class Hooked final : public platform::OutputFile {
    public:
-    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act) : out_(std::move(out)), act_(std::move(act)) {}
+    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act)
+        : out_(std::move(out)), act_(std::move(act)) {}
     bool Write(const char* d, std::size_t n) override { return out_->Write(d, n); }
     bool Commit() override {
       act_();
@@ -298,8 +299,8 @@ struct Case {
   std::function<void(const std::string& root, Writer)> setup = {};
   std::string target = "T.QRV";  // the path saved to, relative to the root
   Outcome outcome = Outcome::Saved;
-  int refusal = 5;                 // the settings' error code of a refusal
-  std::string savedAs = {};        // where the new content lands, when not at target
+  int refusal = 5;                                              // the settings' error code of a refusal
+  std::string savedAs = {};                                     // where the new content lands, when not at target
   std::function<void(const std::string& root)> meanwhile = {};  // just before the commit
   // The changes besides the new content; tree paths start with "/".
   std::function<void(Tree&)> change = {};
@@ -374,10 +375,8 @@ std::vector<Case> Cases() {
   cases.push_back({.name = "read-only file system", .setup = old, .outcome = Outcome::Refused});
 
   // The directory or the target taken away.
-  cases.push_back({.name = "directory removed before the save",
-                   .target = "gone/T.QRV",
-                   .outcome = Outcome::Refused,
-                   .refusal = 3});
+  cases.push_back(
+      {.name = "directory removed before the save", .target = "gone/T.QRV", .outcome = Outcome::Refused, .refusal = 3});
   cases.push_back({.name = "directory removed during the save",
                    .setup =
                        [](const std::string& root, Writer) {
@@ -425,40 +424,44 @@ std::vector<Case> Cases() {
       }
     };
   };
-  cases.push_back({.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
-  cases.push_back({.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back(
+      {.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back(
+      {.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
   cases.push_back({.name = "relative link through a linked directory",
-                   .setup = [](const std::string& root, Writer) {
-                     for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
-                     Put(root + "/keep/REAL.QRV", kOld);
-                     EXPECT_EQ(::symlink("../keep/sub", (root + "/m/via").c_str()), 0);
-                     EXPECT_EQ(::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str()), 0);
-                   },
+                   .setup =
+                       [](const std::string& root, Writer) {
+                         for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
+                         Put(root + "/keep/REAL.QRV", kOld);
+                         EXPECT_EQ(::symlink("../keep/sub", (root + "/m/via").c_str()), 0);
+                         EXPECT_EQ(::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str()), 0);
+                       },
                    .target = "m/via/L.QRV",
                    .savedAs = "keep/REAL.QRV"});
-  cases.push_back({.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
-  cases.push_back({.name = "link to a device", .setup = linked({{"L.QRV", "/dev/null"}}), .target = "L.QRV",
+  cases.push_back(
+      {.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
+  cases.push_back({.name = "link to a device",
+                   .setup = linked({{"L.QRV", "/dev/null"}}),
+                   .target = "L.QRV",
                    .outcome = Outcome::Refused});
-  cases.push_back({.name = "link loop", .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}), .target = "L.QRV",
+  cases.push_back({.name = "link loop",
+                   .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}),
+                   .target = "L.QRV",
                    .outcome = Outcome::Refused});
 
   // Names and owners.
   cases.push_back({.name = "name that is not UTF-8",
                    .setup = [](const std::string& root, Writer) { Put(root + "/caf\xe9.QRV", kOld); },
                    .target = "caf\xe9.QRV"});
-  cases.push_back({.name = "hard link",
-                   .setup =
-                       [old](const std::string& root, Writer w) {
-                         old(root, w);
-                         EXPECT_EQ(::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str()), 0);
-                       }});
-  cases.push_back({.name = "file of another owner",
-                   .setup =
-                       [old](const std::string& root, Writer w) {
-                         old(root, w);
-                         EXPECT_EQ(::chown((root + "/T.QRV").c_str(), 4321, 8765), 0);
-                         ::chmod((root + "/T.QRV").c_str(), 0604);
-                       }});
+  cases.push_back({.name = "hard link", .setup = [old](const std::string& root, Writer w) {
+                     old(root, w);
+                     EXPECT_EQ(::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str()), 0);
+                   }});
+  cases.push_back({.name = "file of another owner", .setup = [old](const std::string& root, Writer w) {
+                     old(root, w);
+                     EXPECT_EQ(::chown((root + "/T.QRV").c_str(), 4321, 8765), 0);
+                     ::chmod((root + "/T.QRV").c_str(), 0604);
+                   }});
   return cases;
 }
 
@@ -531,7 +534,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Writer>>& i
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FileSystemFaults,
-                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(Writer::Catalog, Writer::Settings)),
+                         ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values(Writer::Catalog, Writer::Settings)),
                          CaseName);
 
 }  // namespace

@@ -34,7 +34,8 @@ std::vector<std::string> Texts(const Collection& c) {
   return texts;
 }
 
-std::vector<std::string> ReadAllLines(MemoryFiles& files, const std::string& path, TextLineReader::Result* last = nullptr) {
+std::vector<std::string> ReadAllLines(MemoryFiles& files, const std::string& path,
+                                      TextLineReader::Result* last = nullptr) {
   std::unique_ptr<platform::InputFile> file = files.OpenForReading(path, nullptr);
   TextLineReader reader(*file);
   std::vector<std::string> lines;
@@ -66,9 +67,15 @@ TEST(TextLineReader, Rules) {
       {"empty line", "abc\r\n\r\n", {"abc", ""}},
       {"CR CR LF", "abc\r\r\n", {"abc", ""}},
       {"one LF belongs to the line end", "abc\r\n\ndef", {"abc", "\ndef"}},
-      {"Ctrl-Z in a line", std::string("ab\x1a" "cd\r\nef"), {"ab"}},
+      {"Ctrl-Z in a line",
+       std::string("ab\x1a"
+                   "cd\r\nef"),
+       {"ab"}},
       {"Ctrl-Z alone", "\x1a", {}},
-      {"Ctrl-Z after a line end", std::string("abc\r\n\x1a" "more\r\n"), {"abc"}},
+      {"Ctrl-Z after a line end",
+       std::string("abc\r\n\x1a"
+                   "more\r\n"),
+       {"abc"}},
       {"NUL bytes", std::string("a\0b\r\n\0\r\n", 8), {std::string("a\0b", 3), std::string(1, '\0')}},
       {"high bytes", "\xff\x80\xe9\r\n", {"\xff\x80\xe9"}},
       {"300 characters", long300 + "\r\nnext", {std::string(255, 'x'), "next"}},
@@ -184,8 +191,10 @@ TEST(CatalogFiles, MapListPath) {
   struct Case {
     const char* catalog;
     const char* map;
-  } cases[] = {{"/data/books.QRV", "/data/books.MAP"}, {"/home/my.dir/books.QRV", "/home/my.MAP"},
-               {"BOOKS", "BOOKS.MAP"},                 {"books.qrv.bak", "books.MAP"},
+  } cases[] = {{"/data/books.QRV", "/data/books.MAP"},
+               {"/home/my.dir/books.QRV", "/home/my.MAP"},
+               {"BOOKS", "BOOKS.MAP"},
+               {"books.qrv.bak", "books.MAP"},
                {"", ".MAP"}};
   for (const Case& c : cases) EXPECT_EQ(MapListPath(c.catalog), c.map) << c.catalog;
 }
@@ -250,7 +259,7 @@ TEST(CatalogFiles, MapListKeepsFirstLineOfEachCode) {
 
 TEST(CatalogFiles, OverLongPathsAreRefusedNeverCut) {
   const std::string longPath = "/" + std::string(75, 'd') + "/x.QRV";  // 82 characters
-  const std::string noDot = "/" + std::string(77, 'n');               // 78, its map path 82
+  const std::string noDot = "/" + std::string(77, 'n');                // 78, its map path 82
   ASSERT_GT(longPath.size(), kMaxPathLength);
   MemoryFiles files;
   files.files[longPath] = "A\r\n";
@@ -567,7 +576,8 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
   busy.events.clear();
   ReadMapListFile("/c/a.QRV");
   ReadCatalogFile("/c/missing.QRV");
-  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.MAP", "expect 16", "end", "begin reading /c/missing.QRV", "end"}));
+  EXPECT_EQ(busy.Outline(),
+            (Lines{"begin reading /c/a.MAP", "expect 16", "end", "begin reading /c/missing.QRV", "end"}));
 
   busy.events.clear();
   EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries).Ok());
@@ -580,9 +590,9 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
   catalog::ShowOutcomes(nullptr, ReadCatalogFile("/c/a.QRV").Outcomes);
   files.failWriteAt = files.writeCalls + 3;
   catalog::ShowOutcome(nullptr, WriteCatalogFile("/c/b.QRV", read.Entries));
-  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end",
-                                   "box Error reading file\r/c/a.QRV",
-                                   "begin quick /c/b.QRV", "end", "box Write error\r/c/b.QRV"}));
+  EXPECT_EQ(busy.Outline(),
+            (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end",
+                   "box Error reading file\r/c/a.QRV", "begin quick /c/b.QRV", "end", "box Write error\r/c/b.QRV"}));
   platform::SetMessageBoxOperation(previous);
 }
 

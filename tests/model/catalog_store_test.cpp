@@ -76,8 +76,8 @@ TEST(CatalogStore, AddMakesTheNewRowCurrentInTheOrderShown) {
     int16_t row;
   } cases[] = {
       {DisplayOrder::FileName, "AAA      AAA Z99", 0},  // first by name
-      {DisplayOrder::Map, "AAA      AAA Z99", 3},      // last by map
-      {DisplayOrder::Map, "ZZZ      ZZZ A00", 0},      // first by map, last by name
+      {DisplayOrder::Map, "AAA      AAA Z99", 3},       // last by map
+      {DisplayOrder::Map, "ZZZ      ZZZ A00", 0},       // first by map, last by name
       {DisplayOrder::FileName, "ZZZ      ZZZ A00", 3},
   };
   for (const Case& c : cases) {
@@ -130,9 +130,10 @@ TEST(CatalogStore, DeleteKeepsTheRowIndex) {
       catalog.rows.SetLastRow(static_cast<int16_t>(c.count - 1));
       catalog.rows.SetCurrentRow(c.current);
       const std::string doomed(*CurrentEntry(catalog.Store()));
-      const StoredText* next = c.current + 1 < c.count ? (order == DisplayOrder::Map ? catalog.mapOrder.At(c.current + 1)
-                                                                                       : catalog.entries.At(c.current + 1))
-                                                         : nullptr;
+      const StoredText* next =
+          c.current + 1 < c.count
+              ? (order == DisplayOrder::Map ? catalog.mapOrder.At(c.current + 1) : catalog.entries.At(c.current + 1))
+              : nullptr;
       ASSERT_TRUE(DeleteCurrentEntry(catalog.Store()));
       EXPECT_EQ(catalog.rows.CurrentRow(), c.currentAfter);
       EXPECT_EQ(catalog.rows.LastRow(), c.lastAfter);
@@ -174,8 +175,8 @@ TEST(CatalogStore, RebuildMapOrder) {
   catalog.ExpectInStep();
   std::vector<std::string> order;
   catalog.mapOrder.ForEach([&](std::string_view t) { order.emplace_back(t); });
-  EXPECT_EQ(order, (std::vector<std::string>{"X            7", "READ     ME  A", "README   TXT B02",
-                                             "AUTOEXEC BAT B12", "CONFIG   SYS "}));
+  EXPECT_EQ(order, (std::vector<std::string>{"X            7", "READ     ME  A", "README   TXT B02", "AUTOEXEC BAT B12",
+                                             "CONFIG   SYS "}));
   RebuildMapOrder(nullptr, catalog.mapOrder);
   EXPECT_EQ(catalog.mapOrder.Count(), 0);
 }
@@ -200,13 +201,18 @@ TEST(CatalogStore, RebuildMapOrderMatchesInsertingOneByOne) {
     catalog.entries.ForEach([&](const StoredText& t) { expected.InsertUnique(&t); });
     ASSERT_EQ(catalog.mapOrder.Count(), expected.Count()) << round;
     EXPECT_EQ(catalog.mapOrder.Capacity(), expected.Capacity()) << round;
-    for (int16_t i = 0; i < expected.Count(); ++i) ASSERT_EQ(catalog.mapOrder.At(i), expected.At(i)) << round << " " << i;
+    for (int16_t i = 0; i < expected.Count(); ++i)
+      ASSERT_EQ(catalog.mapOrder.At(i), expected.At(i)) << round << " " << i;
   }
 }
 
 TEST(CatalogStore, MapDescription) {
   MapList maps;
-  for (const char* line : {"A01 Tax papers", "B02", "C03 " "0123456789012345678901234567890123456789" "IGNORED", "D04 "})
+  for (const char* line : {"A01 Tax papers", "B02",
+                           "C03 "
+                           "0123456789012345678901234567890123456789"
+                           "IGNORED",
+                           "D04 "})
     maps.InsertUnique(line);
   struct Case {
     const char* code;

@@ -16,7 +16,8 @@ TEST(FileNameValidator, TheSetHas79Characters) {
   const std::string allowed = "!#$%&'()-.0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`abcdefghijklmnopqrstuvwxyz{}~";
   ASSERT_EQ(allowed.size(), 79u);
   for (int c = 0; c < 256; ++c)
-    EXPECT_EQ(model::IsFileNameChar(static_cast<unsigned char>(c)), allowed.find(static_cast<char>(c)) != std::string::npos)
+    EXPECT_EQ(model::IsFileNameChar(static_cast<unsigned char>(c)),
+              allowed.find(static_cast<char>(c)) != std::string::npos)
         << c;
 }
 
@@ -27,13 +28,27 @@ TEST(FileNameValidator, CheckKeystroke) {
     bool accepted;
     std::string shown;
   } cases[] = {
-      {"readme.txt", true, "README.TXT"}, {"", true, ""},          {"a{b}~", true, "A{B}~"},
-      {"a b", false, "a b"},              {"a*", false, "a*"},     {"a?", false, "a?"},
-      {"a/", false, "a/"},                {"a\\", false, "a\\"},   {"a:", false, "a:"},
-      {"a+", false, "a+"},                {"a,", false, "a,"},     {"a;", false, "a;"},
-      {"a=", false, "a="},                {"a[", false, "a["},     {"a]", false, "a]"},
-      {"a|", false, "a|"},                {"a<", false, "a<"},     {"a>", false, "a>"},
-      {"a\"", false, "a\""},              {"a\xe9", false, "a\xe9"}, {std::string("a\0", 2), false, std::string("a\0", 2)},
+      {"readme.txt", true, "README.TXT"},
+      {"", true, ""},
+      {"a{b}~", true, "A{B}~"},
+      {"a b", false, "a b"},
+      {"a*", false, "a*"},
+      {"a?", false, "a?"},
+      {"a/", false, "a/"},
+      {"a\\", false, "a\\"},
+      {"a:", false, "a:"},
+      {"a+", false, "a+"},
+      {"a,", false, "a,"},
+      {"a;", false, "a;"},
+      {"a=", false, "a="},
+      {"a[", false, "a["},
+      {"a]", false, "a]"},
+      {"a|", false, "a|"},
+      {"a<", false, "a<"},
+      {"a>", false, "a>"},
+      {"a\"", false, "a\""},
+      {"a\xe9", false, "a\xe9"},
+      {std::string("a\0", 2), false, std::string("a\0", 2)},
       {"a\x7f", false, "a\x7f"},
   };
   for (const Case& c : cases) {

@@ -49,7 +49,8 @@ class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     platform::SetFileService(previous_);
     // Read-only directories left by a test would stop the clean-up.
-    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_)) ::chmod(At(name).c_str(), 0700);
+    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_))
+      ::chmod(At(name).c_str(), 0700);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -88,7 +89,10 @@ class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(PosixFileServiceTest, ReadsEveryByte) {
-  const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
+  const std::string content(
+      "a\0b\r\n\xff\x80\x1a"
+      "end",
+      11);
   Put(At("f"), content);
   FileError error = FileError::WriteFault;
   std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(At("f"), &error);
@@ -138,12 +142,9 @@ TEST_P(PosixFileServiceTest, OpenForReadingFailures) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("missing"), FileError::FileNotFound},
-               {At("nodir/missing"), FileError::PathNotFound},
-               {At("plain/under"), FileError::PathNotFound},
-               {At("sub"), FileError::AccessDenied},
-               {At("pipe.QRV"), FileError::AccessDenied},
-               {At("zero.QRV"), FileError::AccessDenied},
+  } cases[] = {{At("missing"), FileError::FileNotFound},     {At("nodir/missing"), FileError::PathNotFound},
+               {At("plain/under"), FileError::PathNotFound}, {At("sub"), FileError::AccessDenied},
+               {At("pipe.QRV"), FileError::AccessDenied},    {At("zero.QRV"), FileError::AccessDenied},
                {"/dev/zero", FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
@@ -338,11 +339,9 @@ TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   struct Name {
     const char* name;
     bool removed;
-  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},   {".cat.QRV.qorvel-000000", true},
-               {".dog.QRV.qorvel-Ab3xY9", false},  {"cat.QRV.qorvel-Ab3xY9", false},
-               {".cat.QRV.qorvel-Ab3xY", false},   {".cat.QRV.qorvel-Ab3xY99", false},
-               {".cat.QRV.qorvel-Ab3x.9", false},  {".cat.QRV.qorvel.Ab3xY9", false},
-               {".cat.QRV.qorvel-busy00", false}};
+  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},  {".cat.QRV.qorvel-000000", true},  {".dog.QRV.qorvel-Ab3xY9", false},
+               {"cat.QRV.qorvel-Ab3xY9", false},  {".cat.QRV.qorvel-Ab3xY", false},  {".cat.QRV.qorvel-Ab3xY99", false},
+               {".cat.QRV.qorvel-Ab3x.9", false}, {".cat.QRV.qorvel.Ab3xY9", false}, {".cat.QRV.qorvel-busy00", false}};
   Put(At("cat.QRV"), "OLD");
   for (const Name& n : names) {
     Put(At(n.name), "LEFT");
@@ -384,10 +383,10 @@ TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("readonly"), FileError::AccessDenied},         {At("link-to-readonly"), FileError::AccessDenied},
-               {At("nodir/cat.QRV"), FileError::PathNotFound},     {At("sub"), FileError::AccessDenied},
-               {At("ro/old"), FileError::AccessDenied},            {At("ro/new"), FileError::AccessDenied},
-               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound},
+  } cases[] = {{At("readonly"), FileError::AccessDenied},      {At("link-to-readonly"), FileError::AccessDenied},
+               {At("nodir/cat.QRV"), FileError::PathNotFound}, {At("sub"), FileError::AccessDenied},
+               {At("ro/old"), FileError::AccessDenied},        {At("ro/new"), FileError::AccessDenied},
+               {At("pipe"), FileError::AccessDenied},          {"", FileError::FileNotFound},
                {At("link-to-long"), FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;

@@ -305,7 +305,7 @@ TEST_F(FrameTest, MenuItemKeysNeverFireTheirItems) {
   ShowActive();
   Child("A");
   const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-      {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_X, Qt::AltModifier},         {Qt::Key_Insert, Qt::NoModifier},
+      {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_X, Qt::AltModifier},        {Qt::Key_Insert, Qt::NoModifier},
       {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_F, Qt::ControlModifier},
       {Qt::Key_N, Qt::ControlModifier}};
   for (const bool enabled : {true, false}) {
@@ -498,8 +498,7 @@ TEST_F(FrameTest, WindowListWorkDoesNotGrowWithTheNumberOfWindows) {
   struct Counter : QObject {
     int changes = 0;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved ||
-          e->type() == QEvent::ActionChanged)
+      if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved || e->type() == QEvent::ActionChanged)
         ++changes;
       return false;
     }
@@ -583,7 +582,7 @@ TEST(KeyTranslation, CharacterComesFromTheTextThroughTheCodePage) {
       {Qt::Key_A, Qt::ShiftModifier, "A", 'A', 'A'},
       {Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)), 0, 0xE9},
       {Qt::Key_E, Qt::NoModifier, QString(QChar(0x20AC)), 'E', 0x80},  // a layout's euro sign
-      {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0x2E, 0},                // DEL as text is no character
+      {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0x2E, 0},               // DEL as text is no character
       {Qt::Key_5, Qt::KeypadModifier, "5", 0x65, '5'},
       {Qt::Key_Exclam, Qt::ShiftModifier, "!", '1', '!'},
       {Qt::Key_Tab, Qt::NoModifier, "\t", 0x09, 9},
@@ -798,7 +797,8 @@ TEST_F(FrameTest, TheFrameTitleNamesTheMaximizedChildByItsCaptionWhenShown) {
   MdiChild* big = Child("no name", {}, ShowState::Maximized);
   big->SetCaption("/data/BOOKS.QRV");
   ShowActive();
-  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[/data/BOOKS.QRV]"))) << window_->windowTitle().toStdString();
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[/data/BOOKS.QRV]")))
+      << window_->windowTitle().toStdString();
   big->SetCaption("<BOOKS>");
   EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[<BOOKS>]"))) << window_->windowTitle().toStdString();
 }
@@ -841,8 +841,8 @@ TEST_F(FrameTest, WindowsOutOfSightAreBroughtIntoView) {
     const char* what;
     Placement asked;
     ShowState state;
-    bool kept;           // the place and size as asked
-    bool defaultSized;   // else the size as asked
+    bool kept;          // the place and size as asked
+    bool defaultSized;  // else the size as asked
   } cases[] = {
       {"inside", {100, 100, 300, 200}, ShowState::Normal, true, false},
       {"partly out, its title bar in sight", {w - 120, h - 60, 300, 200}, ShowState::Normal, true, false},

@@ -125,7 +125,7 @@ TEST_F(ListWidgetTest, RowsBelowTheLastAreRepaintedBlank) {
   const QImage before = Screen();
   ASSERT_TRUE(list->ScrollBarWidget(platform::SB_VERT)->isVisible());
   const int rowWidth = 255 * view.GetFont().CharWidth();  // the view draws no more of a row
-  ASSERT_FALSE(RowIs(before, 5, 0, Base(), rowWidth));  // the X of row 5 are on the screen
+  ASSERT_FALSE(RowIs(before, 5, 0, Base(), rowWidth));    // the X of row 5 are on the screen
 
   Show(3, "AB");  // without erasing
   const QImage after = Screen();
@@ -306,8 +306,8 @@ TEST_F(ListWidgetTest, AHeldPageAreaStopsWhereTheThumbReachesThePointer) {
     QScrollBar* bar = list->ScrollBarWidget(which);
     ASSERT_TRUE(bar->isVisible());
     const bool vertical = which == platform::SB_VERT;
-    const QPoint at = vertical ? QPoint(bar->width() / 2, bar->height() * 3 / 5)
-                               : QPoint(bar->width() * 3 / 5, bar->height() / 2);
+    const QPoint at =
+        vertical ? QPoint(bar->width() / 2, bar->height() * 3 / 5) : QPoint(bar->width() * 3 / 5, bar->height() / 2);
     ASSERT_EQ(PartOfBarAt(bar, at), QStyle::SC_ScrollBarAddPage);
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
     QTRY_COMPARE(PartOfBarAt(bar, at), QStyle::SC_ScrollBarSlider);
@@ -393,10 +393,9 @@ TEST_F(ListWidgetTest, TheThumbShowsTheShareOfTheListInTheWindow) {
     int width;
     platform::ScrollBar bar;
   };
-  for (const Case& c : {Case{"two rows, all in view", 2, 2400, platform::SB_VERT},
-                        Case{"forty rows", 40, 2400, platform::SB_VERT},
-                        Case{"four hundred rows", 400, 2400, platform::SB_VERT},
-                        Case{"columns", 40, 600, platform::SB_HORZ}}) {
+  for (const Case& c :
+       {Case{"two rows, all in view", 2, 2400, platform::SB_VERT}, Case{"forty rows", 40, 2400, platform::SB_VERT},
+        Case{"four hundred rows", 400, 2400, platform::SB_VERT}, Case{"columns", 40, 600, platform::SB_HORZ}}) {
     SCOPED_TRACE(c.name);
     parent.resize(c.width, 200);
     list->resize(c.width, 200);
@@ -405,7 +404,7 @@ TEST_F(ListWidgetTest, TheThumbShowsTheShareOfTheListInTheWindow) {
     QScrollBar* bar = list->ScrollBarWidget(c.bar);
     ASSERT_TRUE(bar->isVisible());
     const bool fits = c.bar == platform::SB_VERT && view.GetVisibleRows() + 1 >= c.rows;
-    const double share = fits ? 1.0 / c.rows
+    const double share = fits                         ? 1.0 / c.rows
                          : c.bar == platform::SB_VERT ? (view.GetVisibleRows() + 1.0) / c.rows
                                                       : (view.GetVisibleColumns() + 1.0) / view.GetExtent();
     QStyleOptionSlider option;

@@ -83,8 +83,12 @@ TEST(ObjectStream, StringsAreALengthAndTheBytesUnchanged) {
     std::string bytes;
   } const cases[] = {
       {"", std::string("\0\0", 2)},
-      {"abc", std::string("\x03\x00" "abc", 5)},
-      {std::string("a\0\xFF\x1A", 4), std::string("\x04\x00" "a\0\xFF\x1A", 6)},
+      {"abc", std::string("\x03\x00"
+                          "abc",
+                          5)},
+      {std::string("a\0\xFF\x1A", 4), std::string("\x04\x00"
+                                                  "a\0\xFF\x1A",
+                                                  6)},
   };
   for (const Case& c : cases) {
     const std::string bytes = Written([&](ObjectStream& out) { out.WriteString(c.text); });
@@ -109,7 +113,9 @@ TEST(ObjectStream, ReadingPastTheEndZeroFillsTheWholeRead) {
   in.ReadBytes(buffer, sizeof buffer);
   EXPECT_EQ(std::string(buffer, 8), std::string(8, '\0'));
 
-  ObjectStream shortString(Types(), std::string("\x05\x00" "ab", 4));
+  ObjectStream shortString(Types(), std::string("\x05\x00"
+                                                "ab",
+                                                4));
   EXPECT_EQ(shortString.ReadString(), "");
   EXPECT_EQ(shortString.Status(), stream::kStreamReadBeyondEnd);
 }
@@ -220,8 +226,7 @@ TEST(ObjectStreamFile, FailuresOfTheFileSetStatusAndInfo) {
     std::size_t writes;  // writes tried: none after the first failure
   } const cases[] = {
       {"missing file", [](MemoryFiles&) {}, ObjectStream::Mode::OpenForReading, -2, 2, 0},
-      {"no directory", [](MemoryFiles& f) { f.openError = Error::PathNotFound; }, ObjectStream::Mode::Create, -2, 3,
-       0},
+      {"no directory", [](MemoryFiles& f) { f.openError = Error::PathNotFound; }, ObjectStream::Mode::Create, -2, 3, 0},
       {"no access", [](MemoryFiles& f) { f.openError = Error::AccessDenied; }, ObjectStream::Mode::Create, -2, 5, 0},
       {"write fails", [](MemoryFiles& f) { f.writableBytes = 1024; }, ObjectStream::Mode::Create, -1, 29, 2},
       {"disk full",

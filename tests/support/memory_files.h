@@ -28,15 +28,15 @@ class MemoryFiles final : public platform::FileService {
   std::set<std::string> refuseCreate;        // CreateReplacing gives null for these
   int failWriteAt = -1;                      // the 0-based Write call that fails
   bool failCommit = false;
-  platform::FileError openError = platform::FileError::None;  // every open and create fails with it
-  platform::FileError readError = platform::FileError::None;  // every read fails with it
+  platform::FileError openError = platform::FileError::None;            // every open and create fails with it
+  platform::FileError readError = platform::FileError::None;            // every read fails with it
   std::size_t writableBytes = std::numeric_limits<std::size_t>::max();  // a write beyond them fails...
   platform::FileError writeError = platform::FileError::WriteFault;     // ...with this
   int writeCalls = 0;
   int commits = 0;
-  std::vector<std::size_t> writeSizes;       // the size asked of each Write
-  std::vector<std::size_t> readSizes;        // the size asked of each Read
-  std::vector<std::string> listed;           // directories asked for by DirectoryNames
+  std::vector<std::size_t> writeSizes;  // the size asked of each Write
+  std::vector<std::size_t> readSizes;   // the size asked of each Read
+  std::vector<std::string> listed;      // directories asked for by DirectoryNames
 
   MemoryFiles() : previous_(platform::SetFileService(this)) {}
   ~MemoryFiles() override { platform::SetFileService(previous_); }
@@ -48,8 +48,8 @@ class MemoryFiles final : public platform::FileService {
     if (openError != platform::FileError::None || it == files.end()) {
       if (error)
         *error = openError != platform::FileError::None ? openError
-                 : directories.count(path)             ? platform::FileError::AccessDenied
-                                                       : platform::FileError::FileNotFound;
+                 : directories.count(path)              ? platform::FileError::AccessDenied
+                                                        : platform::FileError::FileNotFound;
       return nullptr;
     }
     return std::make_unique<Input>(*this, it->second);
