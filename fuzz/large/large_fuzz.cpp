@@ -124,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const model::CatalogFileContents catalog = model::ReadCatalogFile("/d/BIG.QRV");
   Check(Texts(catalog.Entries) == entries);
   Check(catalog.Cut == entriesCut);
-  Check(boxes == (entriesCut ? 1 : 0));
+  Check(catalog.Outcomes.size() == (entriesCut ? 1u : 0u));
+  Check(!entriesCut || catalog.Outcomes[0].What == model::FileOutcome::Kind::Cut);
+  Check(boxes == 0);  // the model tells, it shows nothing
 
   // sort refuses what opening would cut, and otherwise writes what Save would.
   const cli::SortedLines sorted = cli::SortLines(files.files["/d/BIG.QRV"]);
@@ -141,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const model::MapListContents read = model::ReadMapListFile("/d/BIG.QRV");
   Check(Texts(read.Maps) == maps);
   Check(read.Cut == mapsCut);
-  Check(boxes == (mapsCut ? 1 : 0));
+  Check(read.Outcomes.size() == (mapsCut ? 1u : 0u));
+  Check(!mapsCut || read.Outcomes[0].What == model::FileOutcome::Kind::Cut);
+  Check(boxes == 0);
   return 0;
 }
