@@ -1,5 +1,6 @@
 #include "app/menu_tables.h"
 
+#include "catalog/command_ids.h"
 #include "platform/virtual_keys.h"
 
 namespace app {
@@ -26,8 +27,8 @@ const std::vector<Accelerator>& Accelerators100() {
     constexpr int NONE = 0, CTRL = 1, ALT = 2;
     std::vector<Accelerator> t;
 #define KEY(vk, mods, command) \
-  t.push_back(Accelerator{K::Key, vk, ((mods)&CTRL) != 0, ((mods)&ALT) != 0, false, command});
-#define CHARACTER(code, command) t.push_back(Accelerator{K::Character, code, false, false, false, command});
+  t.push_back(Accelerator{K::Key, vk, ((mods)&CTRL) != 0, ((mods)&ALT) != 0, false, cmd::command});
+#define CHARACTER(code, command) t.push_back(Accelerator{K::Character, code, false, false, false, cmd::command});
 #include "resources/accelerators_100.def"
 #undef KEY
 #undef CHARACTER
