@@ -6,6 +6,8 @@
 #include "cli/arguments.h"
 #include "cli/catalogs.h"
 #include "cli/commands.h"
+#include "cli/directory_files.h"
+#include "cli/terminal_text.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
 #include "model/file_name_validator.h"
@@ -30,37 +32,6 @@ constexpr char kHelp[] =
     "\n"
     "Exit status: 0 added, 1 nothing to add, 2 usage or file errors.\n";
 
-struct Found {
-  std::string Path;  // for the messages
-  std::string Name;
-};
-
-void FilesOf(const Console& console, const std::string& directory, bool recursive, std::vector<Found>& files,
-             bool& ok) {
-  std::vector<platform::DirectoryEntry> entries;
-  std::string error;
-  if (!console.Directories->List(directory, entries, error)) {
-    console.Error(directory, error);
-    ok = false;
-    return;
-  }
-  for (const platform::DirectoryEntry& e : entries)
-    if (e.Kind == platform::EntryKind::RegularFile) files.push_back({JoinPath(directory, e.Name), e.Name});
-  if (!recursive) return;
-  // A symlinked directory is not entered: no loop can form.
-  for (const platform::DirectoryEntry& e : entries)
-    if (e.Kind == platform::EntryKind::Directory && !e.Symlink)
-      FilesOf(console, JoinPath(directory, e.Name), recursive, files, ok);
-}
-
-// What the Add dialog's file-name field makes of a name: typed letters become
-// capitals, only the allowed characters get in, at most 12 fit, and OK wants
-// NAME[.EXT].
-bool FitsAsTyped(std::string& name) {
-  const model::FileNameValidator check;
-  return name.size() <= model::kFileNameFieldWidth && check.CheckKeystroke(name) && check.CheckWhole(name);
-}
-
 }  // namespace
 
 int RunAdd(const Args& args, const Console& console) {
@@ -74,7 +45,7 @@ int RunAdd(const Args& args, const Console& console) {
   const std::string& path = a.Operands().front();
 
   bool ok = true;
-  std::vector<Found> files;
+  std::vector<FoundFile> files;
   for (std::size_t i = 1; i < a.Operands().size(); ++i) {
     const std::string& dir = a.Operands()[i];
     if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
@@ -95,17 +66,18 @@ int RunAdd(const Args& args, const Console& console) {
   }
 
   std::vector<std::string> added;
-  for (const Found& f : files) {
+  for (const FoundFile& f : files) {
     std::string name = f.Name;
     if (!FitsAsTyped(name)) {
-      console.Error(f.Path, "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped");
+      console.Error(f.Path, kNotADosName);
       continue;
     }
     const std::string entry = model::MakeEntry({name, *code});
     const model::Position at = catalog->Entries.FindPosition(entry);
     if (at.Found) {
-      console.Error(f.Path, name + " is already in the catalog as \"" + std::string(*catalog->Entries.At(at.Index)) +
-                                "\"; skipped");
+      // The catalog's line may hold any byte: shown escaped.
+      console.Error(f.Path, name + " is already in the catalog as \"" +
+                                TerminalText(*catalog->Entries.At(at.Index), false) + "\"; skipped");
       continue;
     }
     if (catalog->Entries.InsertUnique(entry).Outcome == model::InsertOutcome::Full) {

@@ -34,11 +34,16 @@ constexpr char kHelp[] =
     "Commands:\n"
     "  find NAME [PATH...]            entries whose file name starts with NAME\n"
     "  find --map CODE [PATH...]      entries of a map\n"
+    "  find --glob PATTERN [PATH...]  entries whose name fits DOS wildcards\n"
     "  list CATALOG                   the rows as the window shows them\n"
     "  check CATALOG...               what opening and saving would change\n"
     "  add --map CODE CATALOG DIR...  entries for the files of directories\n"
     "  sort [-o OUT] CATALOG...       sort and write back, as Open and Save would\n"
     "  export --format FMT CATALOG    records in UTF-8, FMT csv or json\n"
+    "  import --format FMT CAT FILE   a catalog made of such records\n"
+    "  sync --map CODE CATALOG DIR... the entries of a map made to match a disk\n"
+    "  dupes [PATH...]                file names held by more than one catalog\n"
+    "  maps CATALOG...                each map, its description and entries\n"
     "\n"
     "'qorvel help COMMAND' or 'qorvel COMMAND --help' tells more of each.\n"
     "Exit status: 0 success, 1 nothing found or something would change,\n"
@@ -50,8 +55,9 @@ using Command = int (*)(const Args&, const Console&);
 
 Command FindCommand(std::string_view name) {
   static constexpr std::pair<std::string_view, Command> kCommands[] = {
-      {"find", RunFind}, {"list", RunList}, {"check", RunCheck},
-      {"add", RunAdd},   {"sort", RunSort}, {"export", RunExport},
+      {"find", RunFind},     {"list", RunList}, {"check", RunCheck}, {"add", RunAdd},
+      {"sort", RunSort},     {"export", RunExport}, {"sync", RunSync}, {"dupes", RunDupes},
+      {"import", RunImport}, {"maps", RunMaps},
   };
   for (const auto& [n, run] : kCommands)
     if (n == name) return run;

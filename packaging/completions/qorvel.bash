@@ -30,24 +30,29 @@ _qorvel() {
     cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
     words=("${COMP_WORDS[@]}") cword=$COMP_CWORD
   fi
-  local commands="find list check add sort export help"
+  local commands="find list check add sort export import sync dupes maps help"
   if ((cword == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return
   fi
   local command=${words[1]} options
   case $command in
-    find) options="--map --tab --recursive -r --null -0 --raw --help" ;;
+    find) options="--map --glob --tab --recursive -r --null -0 --raw --help" ;;
     list) options="--map-order --null -0 --raw --help" ;;
     check) options="--raw --help" ;;
     add) options="--map --recursive -r --dry-run -n --help" ;;
     sort) options="--output -o --help" ;;
     export) options="--format --raw-csv --help" ;;
+    import) options="--format --dry-run -n --skip-bad --strict --help" ;;
+    sync) options="--map --recursive -r --dry-run -n --verbose -v --move --help" ;;
+    dupes) options="--map --recursive -r --null -0 --raw --help" ;;
+    maps) options="--format --raw --help" ;;
     help) COMPREPLY=($(compgen -W "${commands% help}" -- "$cur")); return ;;
     *) return ;;
   esac
   case $prev in
     --map)
+      [[ $command == dupes ]] && return  # a flag there
       local w catalog=""
       for w in "${words[@]:2}"; do
         [[ $w == *.[Qq][Rr][Vv] && -f $w ]] && { catalog=$w; break; }
@@ -56,15 +61,19 @@ _qorvel() {
       return
       ;;
     --format) COMPREPLY=($(compgen -W "csv json" -- "$cur")); return ;;
+    --glob) return ;;
     -o | --output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi
-  # Catalogs and the directories that may hold them.
+  # Catalogs and the directories that may hold them; import also reads a
+  # CSV or JSON file.
   local IFS=$'\n'
   COMPREPLY=($(compgen -d -S / -- "$cur") $(compgen -f -X '!*.[Qq][Rr][Vv]' -- "$cur"))
+  [[ $command == import ]] &&
+    COMPREPLY+=($(compgen -f -X '!*.[Cc][Ss][Vv]' -- "$cur") $(compgen -f -X '!*.[Jj][Ss][Oo][Nn]' -- "$cur"))
   compopt -o nospace -o filenames 2>/dev/null
   # A catalog is a whole word: a space after it.
   ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} != */ ]] && compopt +o nospace 2>/dev/null

@@ -41,24 +41,31 @@ function __qorvel_catalogs
     end
 end
 
-set -l commands find list check add sort export help
+set -l commands find list check add sort export import sync dupes maps help
 complete -c qorvel -f
 complete -c qorvel -n "not __fish_seen_subcommand_from $commands" -a "$commands"
 complete -c qorvel -n "not __fish_seen_subcommand_from $commands" -l help -d 'Show the help'
 complete -c qorvel -n "not __fish_seen_subcommand_from $commands" -l version -d 'Show the version'
-complete -c qorvel -n "__fish_seen_subcommand_from help" -a "find list check add sort export"
+complete -c qorvel -n "__fish_seen_subcommand_from help" -a "find list check add sort export import sync dupes maps"
 
 # Catalogs and directories where a catalog goes.
-complete -c qorvel -n "__fish_seen_subcommand_from find list check add sort export" -a "(__qorvel_catalogs)"
+complete -c qorvel -n "__fish_seen_subcommand_from find list check add sort export import sync dupes maps" -a "(__qorvel_catalogs)"
+complete -c qorvel -n "__fish_seen_subcommand_from import" -a "(__fish_complete_suffix .csv; __fish_complete_suffix .json)"
 
-complete -c qorvel -n "__fish_seen_subcommand_from find add" -l map -x -a "(__qorvel_map_codes)" -d 'Map code'
-complete -c qorvel -n "__fish_seen_subcommand_from find add" -s r -l recursive -d 'Also subdirectories'
+complete -c qorvel -n "__fish_seen_subcommand_from find add sync" -l map -x -a "(__qorvel_map_codes)" -d 'Map code'
+complete -c qorvel -n "__fish_seen_subcommand_from dupes" -l map -d 'Group by name and map code'
+complete -c qorvel -n "__fish_seen_subcommand_from find add sync dupes" -s r -l recursive -d 'Also subdirectories'
+complete -c qorvel -n "__fish_seen_subcommand_from find" -l glob -x -d 'DOS wildcards over the 8.3 name'
+complete -c qorvel -n "__fish_seen_subcommand_from sync" -s v -l verbose -d 'One line per change'
+complete -c qorvel -n "__fish_seen_subcommand_from sync" -l move -d 'Give CODE to names on other maps'
+complete -c qorvel -n "__fish_seen_subcommand_from import" -l skip-bad -d 'Leave out records that cannot be held'
+complete -c qorvel -n "__fish_seen_subcommand_from import" -l strict -d 'Refuse names the Add dialog would not make'
 complete -c qorvel -n "__fish_seen_subcommand_from find" -l tab -d 'Fields separated by tabs'
-complete -c qorvel -n "__fish_seen_subcommand_from find list" -s 0 -l null -d 'Records ended by NUL'
-complete -c qorvel -n "__fish_seen_subcommand_from find list check" -l raw -d 'The bytes as they are'
+complete -c qorvel -n "__fish_seen_subcommand_from find list dupes" -s 0 -l null -d 'Records ended by NUL'
+complete -c qorvel -n "__fish_seen_subcommand_from find list check dupes maps" -l raw -d 'The bytes as they are'
 complete -c qorvel -n "__fish_seen_subcommand_from list" -l map-order -d 'In map order'
-complete -c qorvel -n "__fish_seen_subcommand_from add" -s n -l dry-run -d 'Only tell what would change'
+complete -c qorvel -n "__fish_seen_subcommand_from add sync import" -s n -l dry-run -d 'Only tell what would change'
 complete -c qorvel -n "__fish_seen_subcommand_from sort" -s o -l output -r -F -d 'Write to this file (- for stdout)'
-complete -c qorvel -n "__fish_seen_subcommand_from export" -l format -x -a "csv json" -d 'Output format'
+complete -c qorvel -n "__fish_seen_subcommand_from export import maps" -l format -x -a "csv json" -d 'Format'
 complete -c qorvel -n "__fish_seen_subcommand_from export" -l raw-csv -d 'No quote before formula-like fields'
 complete -c qorvel -n "__fish_seen_subcommand_from $commands" -s h -l help -d 'Show the help'

@@ -37,6 +37,10 @@ expect bash "qorvel find BOOKS.QRV --map " "A01 B12" "$(bash_complete qorvel fin
 expect bash "qorvel add BOOKS.QRV --map b" "B12" "$(bash_complete qorvel add BOOKS.QRV --map b)"
 expect bash "qorvel export --format " "csv json" "$(bash_complete qorvel export --format '')"
 expect bash "qorvel help ex" "export" "$(bash_complete qorvel help ex)"
+expect bash "qorvel s" "sort sync" "$(bash_complete qorvel s)"
+expect bash "qorvel sync BOOKS.QRV --map " "A01 B12" "$(bash_complete qorvel sync BOOKS.QRV --map '')"
+expect bash "qorvel import --s" "--skip-bad --strict" "$(bash_complete qorvel import --s)"
+expect bash "qorvel find --g" "--glob" "$(bash_complete qorvel find --g)"
 
 # fish: its own completion of a command line.
 fish_complete() {  # line
@@ -47,6 +51,9 @@ expect fish "qorvel list " "BOOKS.QRV other.qrv sub/" "$(fish_complete 'qorvel l
 expect fish "qorvel find BOOKS.QRV --map " "A01 B12" "$(fish_complete 'qorvel find BOOKS.QRV --map ')"
 expect fish "qorvel export --format " "csv json" "$(fish_complete 'qorvel export --format ')"
 expect fish "qorvel sort --ou" "--output" "$(fish_complete 'qorvel sort --ou')"
+expect fish "qorvel d" "dupes" "$(fish_complete 'qorvel d')"
+expect fish "qorvel sync BOOKS.QRV --map " "A01 B12" "$(fish_complete 'qorvel sync BOOKS.QRV --map ')"
+expect fish "qorvel maps --format " "csv json" "$(fish_complete 'qorvel maps --format ')"
 
 # zsh: an interactive shell on a terminal of its own (zpty), the line typed
 # with Tab, and the line as the completion left it written down by a key.
@@ -66,10 +73,11 @@ for line in "${@:3}"; do
 done
 zpty -d z
 DRIVE
-lines=('qorvel fi' 'qorvel list BO' 'qorvel find BOOKS.QRV --map B' 'qorvel export --format j' 'qorvel sort --ou')
+lines=('qorvel fi' 'qorvel list BO' 'qorvel find BOOKS.QRV --map B' 'qorvel export --format j' 'qorvel sort --ou'
+       'qorvel dup' 'qorvel sync BOOKS.QRV --map A' 'qorvel import --sk')
 timeout 60 zsh -f "$work/drive.zsh" "$work" "$completions" "${lines[@]}" </dev/null >/dev/null 2>&1 || true
 expected=('qorvel find ' 'qorvel list BOOKS.QRV ' 'qorvel find BOOKS.QRV --map B12 ' 'qorvel export --format json '
-          'qorvel sort --output ')
+          'qorvel sort --output ' 'qorvel dupes ' 'qorvel sync BOOKS.QRV --map A01 ' 'qorvel import --skip-bad ')
 mapfile -t got <"$work/zsh-lines" 2>/dev/null || got=()
 for i in "${!lines[@]}"; do expect zsh "${lines[$i]}" "${expected[$i]}" "${got[$i]:-}"; done
 

@@ -1,0 +1,31 @@
+#pragma once
+// The regular files of directories, as add and sync take them, and the rule
+// by which a file's name becomes an entry's file name.
+
+#include <string>
+#include <vector>
+
+#include "cli/console.h"
+
+namespace cli {
+
+struct FoundFile {
+  std::string Path;  // for the messages
+  std::string Name;
+};
+
+// The regular files of directory (with recursive, of its subdirectories too;
+// a symlinked directory is not entered, so no loop can form). A directory that
+// cannot be listed is reported and ok set to false.
+void FilesOf(const Console& console, const std::string& directory, bool recursive, std::vector<FoundFile>& files,
+             bool& ok);
+
+// What the Add dialog's file-name field makes of a name: typed letters become
+// capitals, only the allowed characters get in, at most 12 fit, and OK wants
+// NAME[.EXT]. False when the name cannot be typed so.
+bool FitsAsTyped(std::string& name);
+
+// The message for a name that does not fit.
+inline constexpr char kNotADosName[] = "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped";
+
+}  // namespace cli
