@@ -75,8 +75,7 @@ int RunMaps(const Args& args, const Console& console) {
   const std::vector<Option> options = {{"format", 0, true}, {"raw", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "maps", kHelp, console, a)) return *done;
   const std::optional<std::string> format = a.Value("format");
-  if (format && *format != "csv" && *format != "json")
-    return console.Usage("maps", "unknown format '" + *format + "'");
+  if (format && *format != "csv" && *format != "json") return console.Usage("maps", "unknown format '" + *format + "'");
   if (a.Operands().empty()) return console.Usage("maps", "no catalog given");
   const Console records = ForRecords(console, a.Has("raw"), false);
 
@@ -101,9 +100,12 @@ int RunMaps(const Args& args, const Console& console) {
     });
     std::map<std::string, std::size_t> unlisted;
     catalog->Entries.ForEach([&](std::string_view entry) {
-      const std::string code = model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
-      if (const auto it = at.find(code); it != at.end()) ++uses[it->second].Entries;
-      else ++unlisted[code];
+      const std::string code =
+          model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
+      if (const auto it = at.find(code); it != at.end())
+        ++uses[it->second].Entries;
+      else
+        ++unlisted[code];
     });
     for (const auto& [code, count] : unlisted) uses.push_back({code, "", count, false});
 

@@ -31,7 +31,8 @@ bool Representable(std::string_view entry, bool csv) {
   for (const std::string_view part : {name, extension, code}) {
     for (const char c : part)
       if (model::IsWordSeparator(static_cast<unsigned char>(c)) || c == '\x1a' || c == '\0') return false;
-    if (csv && part.size() >= 2 && part[0] == '\'' && std::string_view("=+-@\t\r").find(part[1]) != std::string_view::npos)
+    if (csv && part.size() >= 2 && part[0] == '\'' &&
+        std::string_view("=+-@\t\r").find(part[1]) != std::string_view::npos)
       return false;
   }
   return code.size() == 3 || model::NormaliseMapCode(code) == code;
