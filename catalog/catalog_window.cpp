@@ -1,6 +1,7 @@
 #include "catalog/catalog_window.h"
 
 #include "catalog/command_ids.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
 #include "model/text_ops.h"
@@ -10,7 +11,6 @@
 #include "platform/program_identity.h"
 
 namespace catalog {
-
 
 namespace {
 constexpr std::int16_t kCatalogFontHeight = 15;
@@ -54,9 +54,7 @@ model::EntryCollection* CatalogWindow::Entries() const {
   return lines == nullptr ? nullptr : &lines->Entries();
 }
 
-model::CatalogStore CatalogWindow::Store() {
-  return model::CatalogStore{*Entries(), *MapOrder, static_cast<model::DisplayOrder>(Order), rows_, Host()};
-}
+model::CatalogStore CatalogWindow::Store() { return model::CatalogStore{*Entries(), *MapOrder, Order, rows_}; }
 
 // ---- State ---------------------------------------------------------------------
 
@@ -66,7 +64,7 @@ void CatalogWindow::Reset(bool keepModified) {
   FileSearch.clear();
   MapSearch.clear();
   if (!keepModified) Modified = false;
-  Order = 0;
+  Order = model::DisplayOrder::FileName;
   UpdateCaption();
   model::RebuildMapOrder(Entries(), *MapOrder);
   UpdateMenus();
@@ -108,14 +106,14 @@ void CatalogWindow::UpdateMenus() {
     return;
   }
   const bool any = entries->Count() > 0;
-  const std::string& search = Order == 0 ? FileSearch : MapSearch;
+  const std::string& search = Order == model::DisplayOrder::FileName ? FileSearch : MapSearch;
   Enable(cmd::Add, true);
   Enable(cmd::Change, any);
   Enable(cmd::Delete, any);
   Enable(cmd::Find, any);
   Enable(cmd::FindAgain, any && !search.empty());
-  Enable(cmd::FileNameOrder, any && Order == 1);
-  Enable(cmd::MapOrder, any && Order == 0);
+  Enable(cmd::FileNameOrder, any && Order == model::DisplayOrder::Map);
+  Enable(cmd::MapOrder, any && Order == model::DisplayOrder::FileName);
   Enable(cmd::MapList, Maps != nullptr && Maps->Count() > 0);
 }
 
@@ -124,13 +122,9 @@ bool CatalogWindow::ConfirmClose() {
   const int answer = platform::MessageBox(Host(), "Save changes?\r\r" + FileName, platform::Identity().ProgramName,
                                           platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   switch (answer) {
-    case platform::IDYES:
-      SaveCommand();
-      return !Modified;
-    case platform::IDNO:
-      return true;
-    default:
-      return false;
+    case platform::IDYES: SaveCommand(); return !Modified;
+    case platform::IDNO: return true;
+    default: return false;
   }
 }
 
@@ -144,7 +138,7 @@ void CatalogWindow::InvalidateErasing() {
 std::string CatalogWindow::GetLine(std::int16_t row) {
   const model::EntryCollection* entries = Entries();
   if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
-  const model::StoredText* entry = Order == 0 ? entries->At(row) : MapOrder->At(row);
+  const model::StoredText* entry = Order == model::DisplayOrder::FileName ? entries->At(row) : MapOrder->At(row);
   if (entry == nullptr) return {};
   return model::RowText(*entry, Maps.get());
 }
@@ -163,8 +157,8 @@ bool CatalogWindow::HandleCommand(int id) {
     case cmd::SaveAs: SaveAsCommand(); return true;
     case cmd::FirstRow: HomeCommand(); return true;
     case cmd::LastRow: EndCommand(); return true;
-    case cmd::FileNameOrder: FileNameOrderCommand(); return true;
-    case cmd::MapOrder: MapOrderCommand(); return true;
+    case cmd::FileNameOrder: OrderCommand(model::DisplayOrder::FileName); return true;
+    case cmd::MapOrder: OrderCommand(model::DisplayOrder::Map); return true;
     case cmd::Add: AddCommand(); return true;
     case cmd::Change: ChangeCommand(); return true;
     case cmd::Delete: DeleteCommand(); return true;
@@ -178,17 +172,9 @@ bool CatalogWindow::HandleCommand(int id) {
 void CatalogWindow::HomeCommand() { SetCurrentRow(0); }
 void CatalogWindow::EndCommand() { SetCurrentRow(LastRow); }
 
-void CatalogWindow::FileNameOrderCommand() {
-  if (Order == 0) return;
-  Order = 0;
-  SetCurrentRow(0);
-  UpdateMenus();
-  Refresh();
-}
-
-void CatalogWindow::MapOrderCommand() {
-  if (Order == 1) return;
-  Order = 1;
+void CatalogWindow::OrderCommand(model::DisplayOrder order) {
+  if (Order == order) return;
+  Order = order;
   SetCurrentRow(0);
   UpdateMenus();
   Refresh();
@@ -214,9 +200,11 @@ void CatalogWindow::OpenFile(const std::string& path) {
 }
 
 void CatalogWindow::LoadCatalog() {
-  model::CatalogFileContents read = model::ReadCatalogFile(FileName, Host());
+  model::CatalogFileContents read = model::ReadCatalogFile(FileName);
+  ShowOutcomes(Host(), read.Outcomes);
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Entries))));
-  model::MapListContents maps = model::ReadMapListFile(FileName, Host());
+  model::MapListContents maps = model::ReadMapListFile(FileName);
+  ShowOutcomes(Host(), maps.Outcomes);
   SetMaps(std::make_unique<model::MapList>(std::move(maps.Maps)));
 }
 
@@ -232,7 +220,7 @@ void CatalogWindow::SaveCommand() {
     SaveAsCommand();
     return;
   }
-  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  ShowOutcome(Host(), model::WriteCatalogFile(FileName, *entries, [this] { SetModified(false); }));
   Refresh();
 }
 
@@ -267,16 +255,15 @@ void CatalogWindow::SaveAsCommand() {
     // Judged with the extension on: the window must never hold a name longer
     // than the settings file can store, or the name stored there would be cut
     // and name another file.
-    if (path.size() > kMaxFileName) {
-      platform::ReportError(Host(), "Path too long\r" + path + "\rPaths have at most " +
-                                        std::to_string(kMaxFileName) + " characters.");
+    if (!platform::PathFits(path)) {
+      ShowPathTooLong(Host(), path);
       path = chosen;
       continue;
     }
     if (MayReplace(path)) break;
   }
   FileName = path;
-  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  ShowOutcome(Host(), model::WriteCatalogFile(FileName, *entries, [this] { SetModified(false); }));
   Reset(/*keepModified=*/true);
 }
 
@@ -301,8 +288,7 @@ void CatalogWindow::SystemCommand(int code) {
       Iconic = false;
       UpdateMenus();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

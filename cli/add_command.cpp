@@ -46,7 +46,8 @@ int RunAdd(const Args& args, const Console& console) {
   const std::string& path = a.Operands().front();
 
   std::vector<FoundFile> files;
-  const bool ok = FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
+  const bool ok =
+      FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
   if (!ok) return kExitError;  // the catalog is not touched after a failed walk
 
   std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path);

@@ -1,5 +1,6 @@
 #include "cli/catalogs.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -67,15 +68,15 @@ bool RefuseDirectory(const Console& console, const std::string& path) {
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
                                                       bool missingIsEmpty) {
   if (!CatalogPathFits(console, path) || !RefuseDirectory(console, path)) return std::nullopt;
-  platform::FileError error = platform::FileError::None;
-  if (platform::Files().OpenForReading(path, &error) == nullptr) {
+  model::CatalogFileContents contents = model::ReadCatalogFile(path);
+  const auto notOpened =
+      std::find_if(contents.Outcomes.begin(), contents.Outcomes.end(),
+                   [](const model::FileOutcome& o) { return o.What == model::FileOutcome::Kind::NotOpened; });
+  if (notOpened != contents.Outcomes.end()) {
     if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
-    console.Error(path, "cannot open: " + DescribeFileError(error));
+    console.Error(path, "cannot open: " + DescribeFileError(notOpened->Error));
     return std::nullopt;
   }
-  TakeModelMessages();
-  model::CatalogFileContents contents = model::ReadCatalogFile(path, nullptr);
-  TakeModelMessages();
   if (contents.ReadFailed) {
     console.Error(path, "read error");
     return std::nullopt;
@@ -118,9 +119,7 @@ bool SaveCatalog(const Console& console, const std::string& path, const model::E
 }
 
 model::MapListContents ReadMapFile(const Console& console, const std::string& catalogPath) {
-  model::MapListContents maps = model::ReadMapListFile(FullPath(console, catalogPath), nullptr);
-  TakeModelMessages();
-  return maps;
+  return model::ReadMapListFile(FullPath(console, catalogPath));
 }
 
 model::MapList ReadMaps(const Console& console, const std::string& catalogPath) {
@@ -161,8 +160,8 @@ void CollectFromDirectory(const Console& console, const std::string& directory, 
 
 }  // namespace
 
-std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths,
-                                         bool recursive, bool& ok) {
+std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths, bool recursive,
+                                         bool& ok) {
   ok = true;
   std::vector<std::string> catalogs;
   for (const std::string& path : paths) {

@@ -55,8 +55,8 @@ model::MapListContents ReadMapFile(const Console& console, const std::string& ca
 // subdirectories (symlinked directories are not entered, so no loop can form).
 // Paths that are neither are reported; ok is then false. An empty path is the
 // current directory, whose catalogs come without a directory in front.
-std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths,
-                                         bool recursive, bool& ok);
+std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths, bool recursive,
+                                         bool& ok);
 
 // Joins a directory and a name.
 std::string JoinPath(const std::string& directory, const std::string& name);

@@ -2,18 +2,9 @@
 
 #include <unistd.h>
 
-#include <utility>
-
 #include "cli/terminal_text.h"
-#include "platform/message_box.h"
 
 namespace cli {
-namespace {
-std::vector<std::string>& Caught() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-}  // namespace
 
 void Console::Error(std::string_view path, std::string_view what) const {
   std::string line = "qorvel: ";
@@ -50,14 +41,5 @@ int Console::Usage(std::string_view command, std::string_view what) const {
   std::fwrite(hint.data(), 1, hint.size(), Err);
   return kExitError;
 }
-
-void CatchModelMessages() {
-  platform::SetMessageBoxOperation([](platform::Window*, const std::string& text, const std::string&, unsigned) {
-    Caught().push_back(text);
-    return platform::IDOK;
-  });
-}
-
-std::vector<std::string> TakeModelMessages() { return std::exchange(Caught(), {}); }
 
 }  // namespace cli

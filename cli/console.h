@@ -40,9 +40,4 @@ struct Console {
 // --raw was given (raw), records ended by a NUL with --null (null).
 Console ForRecords(const Console& console, bool raw, bool null);
 
-// The model reports through message boxes; here they are caught, and a
-// sub-command turns them into its own lines.
-void CatchModelMessages();
-std::vector<std::string> TakeModelMessages();
-
 }  // namespace cli

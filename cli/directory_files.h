@@ -31,6 +31,7 @@ bool FilesOfDirectories(const Console& console, const std::vector<std::string>& 
 bool FitsAsTyped(std::string& name);
 
 // The message for a name that does not fit.
-inline constexpr char kNotADosName[] = "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped";
+inline constexpr char kNotADosName[] =
+    "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped";
 
 }  // namespace cli

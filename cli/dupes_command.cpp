@@ -52,13 +52,12 @@ std::array<char, 16> KeyOf(std::string_view entry) {
   return key;
 }
 
-
 }  // namespace
 
 int RunDupes(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"map", 0, false}, {"recursive", 'r', false}, {"null", '0', false},
-                                       {"raw", 0, false}};
+  const std::vector<Option> options = {
+      {"map", 0, false}, {"recursive", 'r', false}, {"null", '0', false}, {"raw", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "dupes", kHelp, console, a)) return *done;
   const Console records = ForRecords(console, a.Has("raw"), a.Has("null"));
   std::vector<std::string> paths = a.Operands();

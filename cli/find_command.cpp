@@ -74,7 +74,7 @@ void Print(const Console& console, const std::string& path, const std::vector<st
 
 int RunFind(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"map", 0, true},    {"tab", 0, false}, {"recursive", 'r', false},
+  const std::vector<Option> options = {{"map", 0, true},     {"tab", 0, false}, {"recursive", 'r', false},
                                        {"null", '0', false}, {"raw", 0, false}, {"glob", 0, true}};
   if (const std::optional<int> done = ReadOptions(args, options, "find", kHelp, console, a)) return *done;
   const Console records = ForRecords(console, a.Has("raw"), a.Has("null"));

@@ -45,8 +45,7 @@ int RunMaps(const Args& args, const Console& console) {
   const std::vector<Option> options = {{"format", 0, true}, {"raw", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "maps", kHelp, console, a)) return *done;
   const std::optional<std::string> format = a.Value("format");
-  if (format && *format != "csv" && *format != "json")
-    return console.Usage("maps", "unknown format '" + *format + "'");
+  if (format && *format != "csv" && *format != "json") return console.Usage("maps", "unknown format '" + *format + "'");
   if (a.Operands().empty()) return console.Usage("maps", "no catalog given");
   const Console records = ForRecords(console, a.Has("raw"), false);
 
@@ -71,9 +70,12 @@ int RunMaps(const Args& args, const Console& console) {
     });
     std::map<std::string, std::size_t> unlisted;
     catalog->Entries.ForEach([&](std::string_view entry) {
-      const std::string code = model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
-      if (const auto it = at.find(code); it != at.end()) ++uses[it->second].Entries;
-      else ++unlisted[code];
+      const std::string code =
+          model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
+      if (const auto it = at.find(code); it != at.end())
+        ++uses[it->second].Entries;
+      else
+        ++unlisted[code];
     });
     for (const auto& [code, count] : unlisted) uses.push_back({code, "", count, false});
 
@@ -98,8 +100,8 @@ int RunMaps(const Args& args, const Console& console) {
       const std::string fields[] = {platform::Cp1252ToUtf8(path), platform::Cp1252ToUtf8(u.Code),
                                     platform::Cp1252ToUtf8(u.Description)};
       if (*format == "csv") {
-        out += CsvField(fields[0], false) + "," + CsvField(fields[1], false) + "," + CsvField(fields[2], false) + ",\"" + std::to_string(u.Entries) +
-               "\",\"" + (u.Listed ? "yes" : "no") + "\"\r\n";
+        out += CsvField(fields[0], false) + "," + CsvField(fields[1], false) + "," + CsvField(fields[2], false) +
+               ",\"" + std::to_string(u.Entries) + "\",\"" + (u.Listed ? "yes" : "no") + "\"\r\n";
       } else {
         out += firstRecord ? "\n  {" : ",\n  {";
         out += "\"catalog\": " + JsonString(fields[0]) + ", \"map\": " + JsonString(fields[1]) +

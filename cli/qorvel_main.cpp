@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
   platform::posix::PosixFileService posix;
   cli::BufferedFiles files(posix);
   platform::SetFileService(&files);
-  cli::CatchModelMessages();
   platform::posix::PosixDirectoryLister directories;
 
   cli::Console console;

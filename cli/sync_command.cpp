@@ -44,8 +44,11 @@ constexpr char kHelp[] =
 
 int RunSync(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"map", 0, true},       {"recursive", 'r', false}, {"dry-run", 'n', false},
-                                       {"verbose", 'v', false}, {"move", 0, false}};
+  const std::vector<Option> options = {{"map", 0, true},
+                                       {"recursive", 'r', false},
+                                       {"dry-run", 'n', false},
+                                       {"verbose", 'v', false},
+                                       {"move", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "sync", kHelp, console, a)) return *done;
   const std::optional<std::string> given = a.Value("map");
   if (!given) return console.Usage("sync", "--map CODE expected");
@@ -58,7 +61,8 @@ int RunSync(const Args& args, const Console& console) {
   const bool verbose = a.Has("verbose") || dryRun;
 
   std::vector<FoundFile> files;
-  const bool ok = FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
+  const bool ok =
+      FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
   // A directory that could not be read would look like files gone: nothing
   // is removed on a partial walk.
   if (!ok) return kExitError;
@@ -141,9 +145,8 @@ int RunSync(const Args& args, const Console& console) {
     return kExitError;
   }
   if (verbose) out += changes;
-  out += "+" + std::to_string(added) + " added, -" + std::to_string(removed) + " removed, " +
-         std::to_string(kept) + " kept, " + std::to_string(elsewhere) + " on other maps, " + std::to_string(skipped) +
-         " skipped\n";
+  out += "+" + std::to_string(added) + " added, -" + std::to_string(removed) + " removed, " + std::to_string(kept) +
+         " kept, " + std::to_string(elsewhere) + " on other maps, " + std::to_string(skipped) + " skipped\n";
   console.Write(out);
   const bool changed = added > 0 || removed > 0;
   if (dryRun) return changed ? kExitNothing : kExitOk;

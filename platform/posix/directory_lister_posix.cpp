@@ -76,7 +76,8 @@ bool PosixDirectoryLister::List(const std::string& directory, std::vector<Direct
   // Sorted through their places, so that the entries themselves move once.
   std::vector<std::size_t> order(entries.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return entries[a].Name < entries[b].Name; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return entries[a].Name < entries[b].Name; });
   std::vector<DirectoryEntry> sorted;
   sorted.reserve(entries.size());
   for (const std::size_t i : order) sorted.push_back(std::move(entries[i]));

@@ -405,9 +405,8 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
   // The temporary name must fit where the name does (a link can name a file
   // far longer than the paths the program takes).
   struct stat dir {};
-  if (to.name.size() + 1 + kTemporaryInfix.size() + kRandomLetters > NAME_MAX ||
-      ::fstat(directory, &dir) != 0 || (dir.st_mode & kAnyWrite) == 0 ||
-      ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+  if (to.name.size() + 1 + kTemporaryInfix.size() + kRandomLetters > NAME_MAX || ::fstat(directory, &dir) != 0 ||
+      (dir.st_mode & kAnyWrite) == 0 || ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) {
     Tell(error, FileError::AccessDenied);
     return nullptr;
   }
@@ -436,7 +435,8 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
   }
   if (fd < 0) {
     const int why = errno;
-    Tell(error, IsDiskFull(why) ? FileError::DiskFull : (why == ENOENT ? FileError::PathNotFound : FileError::AccessDenied));
+    Tell(error,
+         IsDiskFull(why) ? FileError::DiskFull : (why == ENOENT ? FileError::PathNotFound : FileError::AccessDenied));
     return nullptr;
   }
   UniqueFd file(fd);

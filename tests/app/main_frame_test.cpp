@@ -21,7 +21,7 @@
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
 #include "tests/support/temp_dir.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -34,10 +34,10 @@ using testing_support::TempDir;
 
 KeyStroke Key(int vk, bool ctrl = false, bool alt = false, int ch = 0) { return KeyStroke{vk, ctrl, alt, false, ch}; }
 
-constexpr int kWindowCommands[] = {cmd::Save, cmd::SaveAs, cmd::SaveAll, cmd::ArrangeIcons,
+constexpr int kWindowCommands[] = {cmd::Save,    cmd::SaveAs,   cmd::SaveAll, cmd::ArrangeIcons,
                                    cmd::Cascade, cmd::CloseAll, cmd::Tile};
-constexpr int kCatalogCommands[] = {cmd::Add, cmd::Change, cmd::Delete, cmd::Find, cmd::FindAgain,
-                                    cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
+constexpr int kCatalogCommands[] = {cmd::Add,       cmd::Change,        cmd::Delete,   cmd::Find,
+                                    cmd::FindAgain, cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
 constexpr int kNeverGrayed[] = {cmd::New, cmd::Open, cmd::Exit, cmd::NewWindow, cmd::Info, cmd::About};
 
 class MainFrameTest : public ::testing::Test {
@@ -111,9 +111,9 @@ TEST_F(MainFrameTest, WithoutWindowsNewAndOpenMakeOne) {
 TEST_F(MainFrameTest, KeysOfGrayedCommandsDoNothingButAreTaken) {
   Start();
   screen.ChildAt(0)->Destroy();
-  for (const KeyStroke& k : {Key(VK_F2), Key(VK_INSERT), Key(VK_RETURN, false, false, 13), Key(VK_DELETE),
-                             Key('F', true, false, 6), Key('A', true, false, 1), Key('N', true, false, 14),
-                             Key('M', true, false, 13), Key(VK_F4)}) {
+  for (const KeyStroke& k :
+       {Key(VK_F2), Key(VK_INSERT), Key(VK_RETURN, false, false, 13), Key(VK_DELETE), Key('F', true, false, 6),
+        Key('A', true, false, 1), Key('N', true, false, 14), Key('M', true, false, 13), Key(VK_F4)}) {
     EXPECT_TRUE(frame.KeyDown(k)) << k.VirtualKey;
   }
   EXPECT_EQ(screen.ChildCountOnScreen(), 0u);
@@ -151,9 +151,9 @@ TEST_F(MainFrameTest, HomeEndAndTheOrderKeysGoToTheActiveWindow) {
   frame.KeyDown(Key(VK_HOME));
   EXPECT_EQ(w->GetCurrentRow(), 0);
   frame.KeyDown(Key('M', true, false, 13));
-  EXPECT_EQ(w->GetOrder(), 1);
+  EXPECT_EQ(w->GetOrder(), model::DisplayOrder::Map);
   frame.KeyDown(Key('N', true, false, 14));
-  EXPECT_EQ(w->GetOrder(), 0);
+  EXPECT_EQ(w->GetOrder(), model::DisplayOrder::FileName);
 }
 
 TEST_F(MainFrameTest, MdiKeysCloseAfterAskingAndStepToTheNextWindow) {
@@ -267,7 +267,8 @@ TEST(AboutText, NamesTheIssueTrackerOnlyWhenTheBuildKnowsTheAddress) {
   EXPECT_EQ(without.find("://"), std::string::npos) << without;
   EXPECT_NE(without.find("where you got Quorvel from"), std::string::npos) << without;
   const std::string with = app::AboutText("https://git.example.net/quorvel");
-  EXPECT_NE(with.find("Questions and bug reports: https://git.example.net/quorvel/issues\r"), std::string::npos) << with;
+  EXPECT_NE(with.find("Questions and bug reports: https://git.example.net/quorvel/issues\r"), std::string::npos)
+      << with;
   EXPECT_EQ(std::count(with.begin(), with.end(), '\r'), 4);
 }
 
@@ -430,7 +431,7 @@ TEST_F(MainFrameTest, ANamedCatalogThatCannotBeReadGetsTheMessagesOfOpen) {
       int lastRow = -2;
     };
     auto run = [&](bool atStart) {
-      model_test::MemoryFiles files;
+      testing_support::MemoryFiles files;
       files.files["/c/BOOKS.QRV"] = "README   TXT A01\r\nAUTOEXEC BAT B12\r\n";
       files.files["/c/BOOKS.MAP"] = "A01 Tax papers\r\nB12 Boot disks\r\n";
       files.failReadAfter = c.failReadAfter;

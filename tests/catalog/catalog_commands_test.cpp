@@ -7,7 +7,7 @@
 
 #include "catalog/command_ids.h"
 #include "catalog/dialog_resources.h"
-#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/message_box_script.h"
@@ -40,7 +40,8 @@ class CatalogCommandsTest : public CatalogWindowTest {
   // The entry of the current row in the order shown.
   static std::string Current(const CatalogWindow* w) {
     const std::int16_t row = w->GetCurrentRow();
-    const auto* entry = w->GetOrder() == 0 ? w->Entries()->At(row) : w->GetMapOrder().At(row);
+    const auto* entry =
+        w->GetOrder() == model::DisplayOrder::FileName ? w->Entries()->At(row) : w->GetMapOrder().At(row);
     return entry == nullptr ? std::string("(none)") : std::string(*entry);
   }
   static FakeChild* Screen(const CatalogWindow* w) { return static_cast<FakeChild*>(w->Child()); }
@@ -79,10 +80,10 @@ TEST_F(CatalogCommandsTest, AddInsertsInBothOrdersAndMakesTheNewRowCurrent) {
     std::string entry;
     std::int16_t row;  // in the order shown
   } cases[] = {
-      {false, "NEW.TXT", "B1", "NEW      TXT B01", 1},   // a two-character code gets its 0
-      {true, "NEW.TXT", "A01", "NEW      TXT A01", 0},   // first of map A01 by file name
-      {false, "new", "", "NEW          ", 1},             // no map code: the entry ends after the blank
-      {true, "A.B", "Z", "A        B   Z", 4},            // map code after every other
+      {false, "NEW.TXT", "B1", "NEW      TXT B01", 1},  // a two-character code gets its 0
+      {true, "NEW.TXT", "A01", "NEW      TXT A01", 0},  // first of map A01 by file name
+      {false, "new", "", "NEW          ", 1},           // no map code: the entry ends after the blank
+      {true, "A.B", "Z", "A        B   Z", 4},          // map code after every other
   };
   for (const Case& c : cases) {
     CatalogWindow* w = OpenBooks();
@@ -154,12 +155,21 @@ TEST_F(CatalogCommandsTest, ChangeReplacesTheEntryOrLeavesItAlone) {
   } cases[] = {
       {"confirmed unchanged", false, 1, {}, false, "README   TXT A01", 1},
       {"read in lower case, confirmed unchanged", false, 3, {}, true, "CONFIG   SYS A01", 1},
-      {"new map code in file-name order keeps the row", false, 1, {{catalog::kChangeMapCombo, "B12"}}, true,
-       "README   TXT B12", 1},
-      {"new map code in map order moves the row", true, 0, {{catalog::kChangeMapCombo, "Q99"}}, true,
-       "README   TXT Q99", 2},
-      {"new file name moves the row", false, 1, {{catalog::kChangeFileField, "A.TXT"}}, true, "A        TXT A01",
-       0},
+      {"new map code in file-name order keeps the row",
+       false,
+       1,
+       {{catalog::kChangeMapCombo, "B12"}},
+       true,
+       "README   TXT B12",
+       1},
+      {"new map code in map order moves the row",
+       true,
+       0,
+       {{catalog::kChangeMapCombo, "Q99"}},
+       true,
+       "README   TXT Q99",
+       2},
+      {"new file name moves the row", false, 1, {{catalog::kChangeFileField, "A.TXT"}}, true, "A        TXT A01", 0},
   };
   for (const Case& c : cases) {
     CatalogWindow* w = OpenBooks();
@@ -188,8 +198,8 @@ TEST_F(CatalogCommandsTest, ChangeToANameAnotherEntryHasPutsTheOldEntryBack) {
   w->HandleCommand(cmd::Change);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Cannot add\r\"ZIP      ZIP A01\"\rduplicate filename.");
-  EXPECT_EQ(Entries(w), (std::vector<std::string>{"AUTOEXEC BAT B12", "README   TXT A01", "ZIP      ZIP Q99",
-                                                  "config   sys A01"}));
+  EXPECT_EQ(Entries(w),
+            (std::vector<std::string>{"AUTOEXEC BAT B12", "README   TXT A01", "ZIP      ZIP Q99", "config   sys A01"}));
   EXPECT_EQ(InMapOrder(w).size(), 4u);
   EXPECT_EQ(Current(w), "README   TXT A01");
   EXPECT_FALSE(w->IsModified());
@@ -506,9 +516,9 @@ TEST(CatalogDialogTemplates, EveryDialogHasItsControls) {
     const char* caption;
     std::vector<int> controls;
   } cases[] = {
-      {catalog::kAddDialog, "Add", {110, 111, 1, 2}},        {catalog::kChangeDialog, "Change", {120, 121, 1, 2}},
-      {catalog::kDeleteDialog, "Delete", {130, 131, 1, 2}},  {catalog::kFindFileDialog, "Find file", {141, 1, 2}},
-      {catalog::kFindMapDialog, "Find map", {151, 1, 2}},    {catalog::kMapListDialog, "Map list", {190, 102, 1, 2}},
+      {catalog::kAddDialog, "Add", {110, 111, 1, 2}},       {catalog::kChangeDialog, "Change", {120, 121, 1, 2}},
+      {catalog::kDeleteDialog, "Delete", {130, 131, 1, 2}}, {catalog::kFindFileDialog, "Find file", {141, 1, 2}},
+      {catalog::kFindMapDialog, "Find map", {151, 1, 2}},   {catalog::kMapListDialog, "Map list", {190, 102, 1, 2}},
   };
   for (const Case& c : cases) {
     const platform::DialogTemplate* t = catalog::DialogResource(c.dialog);

@@ -112,7 +112,8 @@ TEST_F(QorvelNativeTest, OptionsReadAsEveryCommandReadsThem) {
   } errors[] = {
       {{"-x"}, "qorvel: unknown option '-x'\nTry 'qorvel --help'.\n"},
       {{"find", "-rx", "A"}, "qorvel: unknown option '-x'\nTry 'qorvel find --help'.\n"},
-      {{"sort", "-o", "OUT.QRV", "A.QRV", "B.QRV"}, "qorvel: -o takes exactly one catalog\nTry 'qorvel sort --help'.\n"},
+      {{"sort", "-o", "OUT.QRV", "A.QRV", "B.QRV"},
+       "qorvel: -o takes exactly one catalog\nTry 'qorvel sort --help'.\n"},
       {{"list", "deep"}, "qorvel: deep: is a directory, not a catalog\n"},
       {{"sort", "deep"}, "qorvel: deep: is a directory, not a catalog\n"},
       {{"help", "frob"}, "qorvel: unknown command 'frob'\nTry 'qorvel --help'.\n"},

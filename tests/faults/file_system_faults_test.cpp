@@ -29,6 +29,7 @@
 #include "app/main_frame.h"
 #include "app/settings_file.h"
 #include "app/stream_types.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
 #include "platform/program_identity.h"
@@ -193,8 +194,9 @@ std::vector<std::string> Save(Writer w, const std::string& path) {
   if (w == Writer::Settings) return SaveSettingsTo(path, SettingsWindows());
   testing_support::MessageBoxScript boxes;
   bool cleared = false;
-  const bool ok = model::WriteCatalogFile(path, NewEntries(), nullptr, [&] { cleared = true; });
-  EXPECT_EQ(ok, cleared);
+  const model::FileOutcome saved = model::WriteCatalogFile(path, NewEntries(), [&] { cleared = true; });
+  catalog::ShowOutcome(nullptr, saved);
+  EXPECT_EQ(saved.Ok(), cleared);
   std::vector<std::string> texts;
   for (const testing_support::ShownBox& box : boxes.Shown()) texts.push_back(box.text);
   return texts;
@@ -236,7 +238,8 @@ class BeforeCommit final : public platform::FileService {
  private:
   class Hooked final : public platform::OutputFile {
    public:
-    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act) : out_(std::move(out)), act_(std::move(act)) {}
+    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act)
+        : out_(std::move(out)), act_(std::move(act)) {}
     bool Write(const char* d, std::size_t n) override { return out_->Write(d, n); }
     bool Commit() override {
       act_();
@@ -259,8 +262,8 @@ struct Case {
   std::function<void(const std::string& root, Writer)> setup = {};
   std::string target = "T.QRV";  // the path saved to, relative to the root
   Outcome outcome = Outcome::Saved;
-  int refusal = 5;                 // the settings' error code of a refusal
-  std::string savedAs = {};        // where the new content lands, when not at target
+  int refusal = 5;                                              // the settings' error code of a refusal
+  std::string savedAs = {};                                     // where the new content lands, when not at target
   std::function<void(const std::string& root)> meanwhile = {};  // just before the commit
   // The changes besides the new content; tree paths start with "/".
   std::function<void(Tree&)> change = {};
@@ -335,10 +338,8 @@ std::vector<Case> Cases() {
   cases.push_back({.name = "read-only file system", .setup = old, .outcome = Outcome::Refused});
 
   // The directory or the target taken away.
-  cases.push_back({.name = "directory removed before the save",
-                   .target = "gone/T.QRV",
-                   .outcome = Outcome::Refused,
-                   .refusal = 3});
+  cases.push_back(
+      {.name = "directory removed before the save", .target = "gone/T.QRV", .outcome = Outcome::Refused, .refusal = 3});
   cases.push_back({.name = "directory removed during the save",
                    .setup =
                        [](const std::string& root, Writer) {
@@ -386,50 +387,58 @@ std::vector<Case> Cases() {
       }
     };
   };
-  cases.push_back({.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
-  cases.push_back({.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back(
+      {.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back(
+      {.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
   cases.push_back({.name = "relative link through a linked directory",
-                   .setup = [](const std::string& root, Writer) {
-                     for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
-                     Put(root + "/keep/REAL.QRV", kOld);
-                     EXPECT_EQ(::symlink("../keep/sub", (root + "/m/via").c_str()), 0);
-                     EXPECT_EQ(::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str()), 0);
-                   },
+                   .setup =
+                       [](const std::string& root, Writer) {
+                         for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
+                         Put(root + "/keep/REAL.QRV", kOld);
+                         EXPECT_EQ(::symlink("../keep/sub", (root + "/m/via").c_str()), 0);
+                         EXPECT_EQ(::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str()), 0);
+                       },
                    .target = "m/via/L.QRV",
                    .savedAs = "keep/REAL.QRV"});
-  cases.push_back({.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
+  cases.push_back(
+      {.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
   // Targets longer than the 255 bytes of a name, relative and absolute.
   auto longTarget = [](std::size_t dots) {
     std::string target;
     for (std::size_t i = 0; i < dots; ++i) target += "./";
     return target + "T.QRV";
   };
-  cases.push_back({.name = "link whose target has 257 bytes", .setup = linked({{"L.QRV", longTarget(126)}}),
-                   .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back({.name = "link whose target has 257 bytes",
+                   .setup = linked({{"L.QRV", longTarget(126)}}),
+                   .target = "L.QRV",
+                   .savedAs = "T.QRV"});
   cases.push_back({.name = "absolute link whose target has over 1000 bytes",
-                   .setup = linked({{"L.QRV", "@/" + longTarget(500)}}), .target = "L.QRV", .savedAs = "T.QRV"});
-  cases.push_back({.name = "link to a device", .setup = linked({{"L.QRV", "/dev/null"}}), .target = "L.QRV",
+                   .setup = linked({{"L.QRV", "@/" + longTarget(500)}}),
+                   .target = "L.QRV",
+                   .savedAs = "T.QRV"});
+  cases.push_back({.name = "link to a device",
+                   .setup = linked({{"L.QRV", "/dev/null"}}),
+                   .target = "L.QRV",
                    .outcome = Outcome::Refused});
-  cases.push_back({.name = "link loop", .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}), .target = "L.QRV",
+  cases.push_back({.name = "link loop",
+                   .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}),
+                   .target = "L.QRV",
                    .outcome = Outcome::Refused});
 
   // Names and owners.
   cases.push_back({.name = "name that is not UTF-8",
                    .setup = [](const std::string& root, Writer) { Put(root + "/caf\xe9.QRV", kOld); },
                    .target = "caf\xe9.QRV"});
-  cases.push_back({.name = "hard link",
-                   .setup =
-                       [old](const std::string& root, Writer w) {
-                         old(root, w);
-                         EXPECT_EQ(::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str()), 0);
-                       }});
-  cases.push_back({.name = "file of another owner",
-                   .setup =
-                       [old](const std::string& root, Writer w) {
-                         old(root, w);
-                         EXPECT_EQ(::chown((root + "/T.QRV").c_str(), 4321, 8765), 0);
-                         ::chmod((root + "/T.QRV").c_str(), 0604);
-                       }});
+  cases.push_back({.name = "hard link", .setup = [old](const std::string& root, Writer w) {
+                     old(root, w);
+                     EXPECT_EQ(::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str()), 0);
+                   }});
+  cases.push_back({.name = "file of another owner", .setup = [old](const std::string& root, Writer w) {
+                     old(root, w);
+                     EXPECT_EQ(::chown((root + "/T.QRV").c_str(), 4321, 8765), 0);
+                     ::chmod((root + "/T.QRV").c_str(), 0604);
+                   }});
   return cases;
 }
 
@@ -486,7 +495,7 @@ TEST_P(FileSystemFaults, SaveEndsAsExpected) {
     }
     // What was saved reads back through the same path.
     if (writer == Writer::Catalog) {
-      const model::CatalogFileContents read = model::ReadCatalogFile(path, nullptr);
+      const model::CatalogFileContents read = model::ReadCatalogFile(path);
       EXPECT_EQ(read.Entries.Count(), kCatalogLines);
     }
   }
@@ -502,7 +511,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Writer>>& i
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FileSystemFaults,
-                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(Writer::Catalog, Writer::Settings)),
+                         ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values(Writer::Catalog, Writer::Settings)),
                          CaseName);
 
 }  // namespace

@@ -71,8 +71,7 @@ QStringList Listed(const QFileDialog& dialog) {
 // The list fills in the background: wait until it shows the names expected.
 ::testing::AssertionResult Lists(const QFileDialog& dialog, QStringList expected) {
   expected.sort();
-  if (QTest::qWaitFor([&] { return Listed(dialog) == expected; }, 5000))
-    return ::testing::AssertionSuccess();
+  if (QTest::qWaitFor([&] { return Listed(dialog) == expected; }, 5000)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "list shows [" << Listed(dialog).join(", ").toStdString() << "], expected ["
                                        << expected.join(", ").toStdString() << "]";
 }
@@ -99,8 +98,8 @@ class FileDialogTest : public ::testing::Test {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(settings_.path() + "/.cache"));
     root_ = QDir(temp_.path()).canonicalPath();
     ASSERT_LT(root_.size(), 50) << "temporary directory too long for the length cases";
-    for (const char* name : {"Alpha.QRV", "beta.qrv", "both.QRV", "both.qrv", "notes.txt", "Mixed.Txt",
-                             "sub/inner.QRV"}) {
+    for (const char* name :
+         {"Alpha.QRV", "beta.qrv", "both.QRV", "both.qrv", "notes.txt", "Mixed.Txt", "sub/inner.QRV"}) {
       QDir(root_).mkpath(QFileInfo(root_ + "/" + name).path());
       QFile file(root_ + "/" + name);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -154,7 +153,7 @@ TEST_F(FileDialogTest, ConfirmedNameBecomesAFullPath) {
     FileDialogKind kind;
     std::string initial;  // relative to the temporary directory unless it is a pattern
     QString typed;
-    QString expected;     // relative to the temporary directory
+    QString expected;  // relative to the temporary directory
   };
   const std::vector<Case> cases = {
       // The pattern's extension is added; the file need not exist.
@@ -183,7 +182,8 @@ TEST_F(FileDialogTest, ConfirmedNameBecomesAFullPath) {
   ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("d.old")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    const std::string initial = c.initial.empty() || c.initial[0] == '*' ? c.initial : At(QString::fromStdString(c.initial));
+    const std::string initial =
+        c.initial.empty() || c.initial[0] == '*' ? c.initial : At(QString::fromStdString(c.initial));
     FileDialog dialog(&owner_, c.kind, initial);
     dialog.show();
     Enter(dialog, c.typed);
@@ -201,7 +201,7 @@ TEST_F(FileDialogTest, AbsoluteNameIsKept) {
 }
 
 TEST_F(FileDialogTest, NameChosenFromTheListIsTaken) {
-  using Choose = std::function<void(FileDialog&, QWidget* files, QPoint at)>;
+  using Choose = std::function<void(FileDialog&, QWidget * files, QPoint at)>;
   const std::vector<std::pair<const char*, Choose>> ways = {
       // A real double click starts with a click, which selects the name.
       {"double click",
@@ -294,8 +294,8 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
   const std::vector<Case> cases = {
       {FileDialogKind::Save, QString(room, 'n'), true},
       {FileDialogKind::Save, QString(room + 1, 'n'), false},
-      {FileDialogKind::Open, QString(room - 4, 'n'), true},  // with ".QRV" exactly 79
-      {FileDialogKind::Open, QString(room - 3, 'n'), false}, // the added extension makes it 80
+      {FileDialogKind::Open, QString(room - 4, 'n'), true},   // with ".QRV" exactly 79
+      {FileDialogKind::Open, QString(room - 3, 'n'), false},  // the added extension makes it 80
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.size());
@@ -388,7 +388,11 @@ struct RemovedAfterwards {
 TEST_F(FileDialogTest, NamesQtCannotHoldAreRefused) {
   const std::string latin1 = Bytes(root_) + "/caf\xe9.QRV";
   const RemovedAfterwards remove(latin1);
-  { std::FILE* f = std::fopen(latin1.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(latin1.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
   const QString shown = root_ + "/caf" + QChar(QChar::ReplacementCharacter) + ".QRV";
   for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
     testing_support::MessageBoxScript boxes;
@@ -399,8 +403,9 @@ TEST_F(FileDialogTest, NamesQtCannotHoldAreRefused) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.ChosenPath().empty());
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Name cannot be used\r" + Bytes(shown) +
-                                         "\rIts bytes are not valid UTF-8, so the dialog cannot name the file; rename it.");
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Name cannot be used\r" + Bytes(shown) +
+                  "\rIts bytes are not valid UTF-8, so the dialog cannot name the file; rename it.");
     EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
   }
   // Save as of the catalog itself, its name confirmed as it stands.

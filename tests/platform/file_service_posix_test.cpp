@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
 #include "platform/posix/file_service_posix.h"
@@ -48,7 +49,8 @@ class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     platform::SetFileService(previous_);
     // Read-only directories left by a test would stop the clean-up.
-    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_)) ::chmod(At(name).c_str(), 0700);
+    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_))
+      ::chmod(At(name).c_str(), 0700);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -87,7 +89,10 @@ class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(PosixFileServiceTest, ReadsEveryByte) {
-  const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
+  const std::string content(
+      "a\0b\r\n\xff\x80\x1a"
+      "end",
+      11);
   Put(At("f"), content);
   FileError error = FileError::WriteFault;
   std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(At("f"), &error);
@@ -137,12 +142,9 @@ TEST_P(PosixFileServiceTest, OpenForReadingFailures) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("missing"), FileError::FileNotFound},
-               {At("nodir/missing"), FileError::PathNotFound},
-               {At("plain/under"), FileError::PathNotFound},
-               {At("sub"), FileError::AccessDenied},
-               {At("pipe.QRV"), FileError::AccessDenied},
-               {At("zero.QRV"), FileError::AccessDenied},
+  } cases[] = {{At("missing"), FileError::FileNotFound},     {At("nodir/missing"), FileError::PathNotFound},
+               {At("plain/under"), FileError::PathNotFound}, {At("sub"), FileError::AccessDenied},
+               {At("pipe.QRV"), FileError::AccessDenied},    {At("zero.QRV"), FileError::AccessDenied},
                {"/dev/zero", FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
@@ -337,11 +339,9 @@ TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   struct Name {
     const char* name;
     bool removed;
-  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},   {".cat.QRV.qorvel-000000", true},
-               {".dog.QRV.qorvel-Ab3xY9", false},  {"cat.QRV.qorvel-Ab3xY9", false},
-               {".cat.QRV.qorvel-Ab3xY", false},   {".cat.QRV.qorvel-Ab3xY99", false},
-               {".cat.QRV.qorvel-Ab3x.9", false},  {".cat.QRV.qorvel.Ab3xY9", false},
-               {".cat.QRV.qorvel-busy00", false}};
+  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},  {".cat.QRV.qorvel-000000", true},  {".dog.QRV.qorvel-Ab3xY9", false},
+               {"cat.QRV.qorvel-Ab3xY9", false},  {".cat.QRV.qorvel-Ab3xY", false},  {".cat.QRV.qorvel-Ab3xY99", false},
+               {".cat.QRV.qorvel-Ab3x.9", false}, {".cat.QRV.qorvel.Ab3xY9", false}, {".cat.QRV.qorvel-busy00", false}};
   Put(At("cat.QRV"), "OLD");
   for (const Name& n : names) {
     Put(At(n.name), "LEFT");
@@ -432,10 +432,10 @@ TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("readonly"), FileError::AccessDenied},         {At("link-to-readonly"), FileError::AccessDenied},
-               {At("nodir/cat.QRV"), FileError::PathNotFound},     {At("sub"), FileError::AccessDenied},
-               {At("ro/old"), FileError::AccessDenied},            {At("ro/new"), FileError::AccessDenied},
-               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound},
+  } cases[] = {{At("readonly"), FileError::AccessDenied},      {At("link-to-readonly"), FileError::AccessDenied},
+               {At("nodir/cat.QRV"), FileError::PathNotFound}, {At("sub"), FileError::AccessDenied},
+               {At("ro/old"), FileError::AccessDenied},        {At("ro/new"), FileError::AccessDenied},
+               {At("pipe"), FileError::AccessDenied},          {"", FileError::FileNotFound},
                {At("link-to-long"), FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
@@ -484,7 +484,9 @@ TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   for (const std::string& path : {At("readonly.QRV"), At("nodir/x.QRV"), At("sub"), At("ro/x.QRV")}) {
     testing_support::MessageBoxScript boxes;
     bool modified = true;
-    EXPECT_FALSE(model::WriteCatalogFile(path, entries, nullptr, [&] { modified = false; })) << path;
+    const model::FileOutcome saved = model::WriteCatalogFile(path, entries, [&] { modified = false; });
+    catalog::ShowOutcome(nullptr, saved);
+    EXPECT_EQ(saved.What, model::FileOutcome::Kind::NotCreated) << path;
     EXPECT_TRUE(modified);
     ASSERT_EQ(boxes.Shown().size(), 1u) << path;
     EXPECT_EQ(boxes.Shown()[0].text, "Open error\r" + path);
@@ -492,14 +494,14 @@ TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   EXPECT_EQ(Get(At("readonly.QRV")), "OLD\r\n");
 
   bool modified = true;
-  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, nullptr, [&] { modified = false; }));
+  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, [&] { modified = false; }).Ok());
   EXPECT_FALSE(modified);
   EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
 }
 
 TEST_P(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
   Put(At("books.map"), "A01 Tax papers\r\n");
-  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
+  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"));
   ASSERT_EQ(read.Maps.Count(), 1);
   EXPECT_EQ(*read.Maps.At(0), "A01 Tax papers");
 }

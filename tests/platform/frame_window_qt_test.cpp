@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +225,20 @@ TEST_F(FrameTest, MainWindowCarriesTitleClassNameIconAndSubWindowArea) {
   EXPECT_NE(Sub(child)->windowIcon().pixmap(32, 32).toImage(), window_->windowIcon().pixmap(32, 32).toImage());
 }
 
+// Below the menu bar the window is the area of its children to its bottom
+// edge: no status area, no size grip.
+TEST_F(FrameTest, TheChildAreaReachesTheBottomEdge) {
+  window_->resize(600, 450);
+  window_->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window_->findChildren<QStatusBar*>().isEmpty());
+  EXPECT_TRUE(window_->findChildren<QSizeGrip*>().isEmpty());
+  const QRect area = window_->MdiArea()->geometry();
+  EXPECT_EQ(area.bottom(), window_->rect().bottom());
+  EXPECT_EQ(area.left(), 0);
+  EXPECT_EQ(area.right(), window_->rect().right());
+}
+
 TEST_F(FrameTest, MenuBarFollowsTheDefinition) {
   const QList<QAction*> popups = window_->menuBar()->actions();
   ASSERT_EQ(popups.size(), 6);
@@ -295,7 +311,7 @@ TEST_F(FrameTest, MenuItemKeysNeverFireTheirItems) {
   ShowActive();
   Child("A");
   const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-      {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_X, Qt::AltModifier},         {Qt::Key_Insert, Qt::NoModifier},
+      {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_X, Qt::AltModifier},        {Qt::Key_Insert, Qt::NoModifier},
       {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_F, Qt::ControlModifier},
       {Qt::Key_N, Qt::ControlModifier}};
   for (const bool enabled : {true, false}) {
@@ -488,8 +504,7 @@ TEST_F(FrameTest, WindowListWorkDoesNotGrowWithTheNumberOfWindows) {
   struct Counter : QObject {
     int changes = 0;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved ||
-          e->type() == QEvent::ActionChanged)
+      if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved || e->type() == QEvent::ActionChanged)
         ++changes;
       return false;
     }
@@ -573,7 +588,7 @@ TEST(KeyTranslation, CharacterComesFromTheTextThroughTheCodePage) {
       {Qt::Key_A, Qt::ShiftModifier, "A", 'A', 'A'},
       {Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)), 0, 0xE9},
       {Qt::Key_E, Qt::NoModifier, QString(QChar(0x20AC)), 'E', 0x80},  // a layout's euro sign
-      {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0x2E, 0},                // DEL as text is no character
+      {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0x2E, 0},               // DEL as text is no character
       {Qt::Key_5, Qt::KeypadModifier, "5", 0x65, '5'},
       {Qt::Key_Exclam, Qt::ShiftModifier, "!", '1', '!'},
       {Qt::Key_Tab, Qt::NoModifier, "\t", 0x09, 9},
@@ -788,7 +803,8 @@ TEST_F(FrameTest, TheFrameTitleNamesTheMaximizedChildByItsCaptionWhenShown) {
   MdiChild* big = Child("no name", {}, ShowState::Maximized);
   big->SetCaption("/data/BOOKS.QRV");
   ShowActive();
-  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[/data/BOOKS.QRV]"))) << window_->windowTitle().toStdString();
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[/data/BOOKS.QRV]")))
+      << window_->windowTitle().toStdString();
   big->SetCaption("<BOOKS>");
   EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[<BOOKS>]"))) << window_->windowTitle().toStdString();
 }
@@ -834,8 +850,8 @@ TEST_F(FrameTest, WindowsOutOfSightAreBroughtIntoView) {
     const char* what;
     Placement asked;
     ShowState state;
-    bool kept;           // the place and size as asked
-    bool defaultSized;   // else the size as asked
+    bool kept;          // the place and size as asked
+    bool defaultSized;  // else the size as asked
   } cases[] = {
       {"inside", {100, 100, 300, 200}, ShowState::Normal, true, false},
       {"partly out, its title bar in sight", {w - 120, h - 60, 300, 200}, ShowState::Normal, true, false},
