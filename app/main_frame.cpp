@@ -7,7 +7,9 @@
 #include "app/menu_tables.h"
 #include "app/settings_file.h"
 #include "catalog/catalog_window.h"
+#include "catalog/outcome_messages.h"
 #include "platform/message_box.h"
+#include "platform/path_limit.h"
 #include "platform/program_identity.h"
 #include "platform/virtual_keys.h"
 
@@ -17,10 +19,10 @@ namespace {
 
 // Commands that need at least one catalog window, and the catalog commands
 // that the active window's own rule sets while there is one.
-constexpr int kWindowCommands[] = {cmd::Save,   cmd::SaveAs,  cmd::SaveAll, cmd::ArrangeIcons,
+constexpr int kWindowCommands[] = {cmd::Save,    cmd::SaveAs,   cmd::SaveAll, cmd::ArrangeIcons,
                                    cmd::Cascade, cmd::CloseAll, cmd::Tile};
-constexpr int kCatalogCommands[] = {cmd::Change,        cmd::Delete,   cmd::Find,    cmd::FindAgain,
-                                    cmd::Add,           cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
+constexpr int kCatalogCommands[] = {cmd::Change, cmd::Delete,        cmd::Find,     cmd::FindAgain,
+                                    cmd::Add,    cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
 
 }  // namespace
 
@@ -48,9 +50,8 @@ void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
 
 void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
   // In the words of the Open dialog and the catalog files.
-  if (path.size() > catalog::kMaxFileName) {
-    platform::ReportError(window_, "Path too long\r" + path + "\rPaths have at most " +
-                                       std::to_string(catalog::kMaxFileName) + " characters.");
+  if (!platform::PathFits(path)) {
+    catalog::ShowPathTooLong(window_, path);
     return;
   }
   if (catalog::CatalogWindow* w = MakeCatalogWindow(maximized); w != nullptr) w->OpenFile(path);
@@ -98,8 +99,8 @@ bool MainFrame::MakeWindowFor(catalog::CatalogWindow* window, const platform::Pl
 
 void MainFrame::DropChildrenWithoutWindows() {
   std::vector<std::unique_ptr<catalog::CatalogWindow>> gone;
-  auto kept = std::stable_partition(children_.begin(), children_.end(),
-                                    [](const auto& c) { return c->Child() != nullptr; });
+  auto kept =
+      std::stable_partition(children_.begin(), children_.end(), [](const auto& c) { return c->Child() != nullptr; });
   std::move(kept, children_.end(), std::back_inserter(gone));
   children_.erase(kept, children_.end());
   gone.clear();  // each takes its count back
@@ -140,9 +141,7 @@ void MainFrame::Command(int id) {
 void MainFrame::FrameCommand(int id) {
   switch (id) {
     case cmd::New:
-    case cmd::NewWindow:
-      MakeCatalogWindow();
-      break;
+    case cmd::NewWindow: MakeCatalogWindow(); break;
     case cmd::Open:
       if (catalog::CatalogWindow* w = MakeCatalogWindow(); w != nullptr) w->OpenCommand();
       break;
@@ -225,11 +224,18 @@ void MainFrame::UpdateActiveMenus() {
   if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr) active->UpdateMenus();
 }
 
+// The build gives the project's address; a build of its own (a fuzz target)
+// may not, and then has none.
+#ifndef QORVEL_PROJECT_URL
+#define QORVEL_PROJECT_URL ""
+#endif
+
 std::string AboutText(std::string_view projectUrl) {
   std::string text = platform::Identity().VersionTitle + "\rQuorvel\rMade by the Quorvel developers";
   if (projectUrl.empty())
-    text += "\rQuestions and bug reports: where you got Quorvel from"
-            "\r(the README that comes with the program tells what to include)";
+    text +=
+        "\rQuestions and bug reports: where you got Quorvel from"
+        "\r(the README that comes with the program tells what to include)";
   else
     text += "\rQuestions and bug reports: " + std::string(projectUrl) +
             "/issues"

@@ -47,8 +47,7 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   void Adopt(std::unique_ptr<catalog::CatalogWindow> window);
   // Makes the screen window of an adopted catalog window, as its record
   // says; false when it cannot be made.
-  bool MakeWindowFor(catalog::CatalogWindow* window, const platform::Placement& placement,
-                     platform::ShowState state);
+  bool MakeWindowFor(catalog::CatalogWindow* window, const platform::Placement& placement, platform::ShowState state);
 
   // Lets go of every catalog window that has no screen window (those read
   // whose window was not to be made, or could not be).

@@ -28,7 +28,6 @@ using listview::WS_MINIMIZE;
 
 inline constexpr std::uint16_t kCatalogWindowTypeId = 10055;
 inline constexpr int kCatalogIcon = 101;
-inline constexpr std::size_t kMaxFileName = 79;
 
 class CatalogWindow : public listview::CollectionListView, public platform::MdiChildEvents {
  public:
@@ -85,8 +84,8 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void DeleteCommand();
   void FindCommand();
   void FindAgainCommand();
-  void FileNameOrderCommand();
-  void MapOrderCommand();
+  // Shows the catalog in order, with the first row current.
+  void OrderCommand(model::DisplayOrder order);
   void MapListCommand();
 
   // MdiChildEvents
@@ -100,7 +99,7 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   const model::MapOrderCollection& GetMapOrder() const { return *MapOrder; }
   const model::MapList* GetMaps() const { return Maps.get(); }
   const std::string& GetFileName() const { return FileName; }
-  std::uint8_t GetOrder() const { return Order; }
+  model::DisplayOrder GetOrder() const { return Order; }
   bool IsIconic() const { return Iconic; }
   const std::string& GetFileSearch() const { return FileSearch; }
   const std::string& GetMapSearch() const { return MapSearch; }
@@ -113,7 +112,7 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   std::string FileSearch;
   std::string MapSearch;
   bool Modified = false;
-  std::uint8_t Order = 0;
+  model::DisplayOrder Order = model::DisplayOrder::FileName;
 
  private:
   // The store's view of this window's rows.
@@ -133,8 +132,6 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   // Find and Find again in the order shown.
   void FindFile();
   void FindMap();
-  void FindFileAgain();
-  void FindMapAgain();
   // Save as onto a file other than the window's own asks first.
   bool MayReplace(const std::string& path);
   // Before the window's own file is written: asks when another program

@@ -1,6 +1,7 @@
 // qorvel add: entries for the files of directories, as the Add dialog makes them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -44,29 +45,16 @@ int RunAdd(const Args& args, const Console& console) {
   if (a.Operands().size() < 2) return console.Usage("add", "a catalog and at least one directory expected");
   const std::string& path = a.Operands().front();
 
-  bool ok = true;
   std::vector<FoundFile> files;
-  for (std::size_t i = 1; i < a.Operands().size(); ++i) {
-    const std::string& dir = a.Operands()[i];
-    if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
-      console.Error(dir, "not a directory");
-      ok = false;
-      continue;
-    }
-    FilesOf(console, dir, a.Has("recursive"), files, ok);
-  }
+  const bool ok =
+      FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
   if (!ok) return kExitError;  // the catalog is not touched after a failed walk
 
   DropCatalogItself(files, path);
 
   std::optional<platform::FileStamp> read;
-  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true, &read);
+  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path, &read);
   if (!catalog) return kExitError;
-  if (catalog->Cut) {
-    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
-                            " entries: saving it would lose lines; nothing was written");
-    return kExitError;
-  }
 
   std::vector<std::string> added;
   for (const FoundFile& f : files) {

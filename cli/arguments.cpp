@@ -9,8 +9,7 @@ namespace cli {
 // The C library's own parser, so that options read as in every other
 // command: bundled short options (-rn), values joined or apart (-oOUT, -o OUT,
 // --map=B1, --map B1), options after operands, "--" ending them.
-bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Option>& options,
-                      std::string& error) {
+bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Option>& options, std::string& error) {
   given_.clear();
   operands_.clear();
   // "-" first: operands come back in their place (as option 1), so that the
@@ -27,8 +26,8 @@ bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Op
       if (o.TakesValue) shorts += ':';
     }
     names.emplace_back(o.Long);
-    longs.push_back({names.back().c_str(), o.TakesValue ? required_argument : no_argument, nullptr,
-                     static_cast<int>(256 + i)});
+    longs.push_back(
+        {names.back().c_str(), o.TakesValue ? required_argument : no_argument, nullptr, static_cast<int>(256 + i)});
   }
   longs.push_back({nullptr, 0, nullptr, 0});
 
@@ -63,8 +62,8 @@ bool Arguments::Parse(const std::vector<std::string>& args, const std::vector<Op
       const std::string arg = typed();
       const Option* o = optopt != 0 ? find(optopt) : nullptr;
       if (code == ':' && o != nullptr)
-        error = "option '" + (o->Short != 0 && arg.rfind("--", 0) != 0 ? std::string("-") + o->Short
-                                                                         : "--" + std::string(o->Long)) +
+        error = "option '" +
+                (o->Short != 0 && arg.rfind("--", 0) != 0 ? std::string("-") + o->Short : "--" + std::string(o->Long)) +
                 "' needs a value";
       else if (o != nullptr && arg.rfind("--", 0) == 0)
         error = "option '--" + std::string(o->Long) + "' takes no value";

@@ -49,15 +49,14 @@ LoadOutcome FileBytes::Load(const std::string& path, platform::FileError* error,
 
 std::string_view BeforeCtrlZ(std::string_view content) {
   const void* z = content.empty() ? nullptr : std::memchr(content.data(), 26, content.size());
-  return z == nullptr ? content : content.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - content.data()));
+  return z == nullptr ? content
+                      : content.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - content.data()));
 }
 
 namespace {
 
 // Where text may begin at offset i: its first and last bytes are there.
-bool Ends(const char* p, std::string_view text) {
-  return p[0] == text.front() && p[text.size() - 1] == text.back();
-}
+bool Ends(const char* p, std::string_view text) { return p[0] == text.front() && p[text.size() - 1] == text.back(); }
 
 void Check(std::string_view content, std::size_t i, std::string_view text, std::vector<std::size_t>& at) {
   if (!text.empty() && i + text.size() <= content.size() && Ends(content.data() + i, text) &&
@@ -105,10 +104,11 @@ void FindLineStarts(std::string_view content, std::string_view a, std::string_vi
 
 std::string_view LineAt(std::string_view content, std::size_t offset) {
   const std::size_t rest = content.size() - offset;
-  const void* cr = std::memchr(content.data() + offset, '\r', rest < model::kMaxLineLength ? rest : model::kMaxLineLength);
-  const std::size_t length =
-      cr == nullptr ? (rest < model::kMaxLineLength ? rest : model::kMaxLineLength)
-                    : static_cast<std::size_t>(static_cast<const char*>(cr) - (content.data() + offset));
+  const void* cr =
+      std::memchr(content.data() + offset, '\r', rest < model::kMaxLineLength ? rest : model::kMaxLineLength);
+  const std::size_t length = cr == nullptr
+                                 ? (rest < model::kMaxLineLength ? rest : model::kMaxLineLength)
+                                 : static_cast<std::size_t>(static_cast<const char*>(cr) - (content.data() + offset));
   return content.substr(offset, length);
 }
 
@@ -141,7 +141,8 @@ ScannedFile ScanLines(std::string_view content) {
     ScannedLine line;
     line.Start = at;
     const void* cr = std::memchr(seen.data() + at, '\r', seen.size() - at);
-    const std::size_t end = cr == nullptr ? seen.size() : static_cast<std::size_t>(static_cast<const char*>(cr) - seen.data());
+    const std::size_t end =
+        cr == nullptr ? seen.size() : static_cast<std::size_t>(static_cast<const char*>(cr) - seen.data());
     line.Length = end - at;
     line.Text = seen.substr(at, line.Length < model::kMaxLineLength ? line.Length : model::kMaxLineLength);
     if (cr == nullptr) {

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "cli/buffered_files.h"
+#include "cli/sorted_lines.h"
 
 namespace cli {
 
@@ -21,9 +24,40 @@ std::string DescribeFileError(platform::FileError error) {
   return "cannot be opened";
 }
 
+std::string FullPath(const Console& console, const std::string& path) {
+  if (console.WorkingDirectory.empty() && (path.empty() || path.front() != '/')) return path;
+  const std::string joined = !path.empty() && path.front() == '/' ? path : console.WorkingDirectory + "/" + path;
+  std::vector<std::string_view> parts;
+  std::string_view rest = joined;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string full;
+  for (const std::string_view part : parts) {
+    full += '/';
+    full += part;
+  }
+  return full.empty() ? std::string("/") : full;
+}
+
 bool CatalogPathFits(const Console& console, const std::string& path) {
-  if (path.size() <= model::kMaxPathLength) return true;
-  console.Error(path, "path longer than " + std::to_string(model::kMaxPathLength) + " characters");
+  const std::string limit = std::to_string(model::kMaxPathLength) + " characters";
+  if (path.size() > model::kMaxPathLength) {
+    console.Error(path, "path longer than " + limit);
+    return false;
+  }
+  // The window holds every catalog by its full path, and so does the limit.
+  const std::string full = FullPath(console, path);
+  if (full.size() <= model::kMaxPathLength) return true;
+  console.Error(path, "full path " + full + " longer than " + limit);
   return false;
 }
 
@@ -49,18 +83,18 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
   if (!CatalogPathFits(console, path) || !RefuseDirectory(console, path)) return std::nullopt;
   // Before the read: a change while it reads then shows as a change too.
   if (stamp != nullptr) *stamp = platform::Files().StampOf(path);
-  platform::FileError error = platform::FileError::None;
-  if (platform::Files().OpenForReading(path, &error) == nullptr) {
-    if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
-    console.Error(path, "cannot open: " + DescribeOpenFailure(path, error));
-    return std::nullopt;
-  }
-  TakeModelMessages();
   TakeReadLimitReached();
-  model::CatalogFileContents contents = model::ReadCatalogFile(path, nullptr);
-  TakeModelMessages();
+  model::CatalogFileContents contents = model::ReadCatalogFile(path);
   if (TakeReadLimitReached()) {
     console.Error(path, kTooLargeToRead);
+    return std::nullopt;
+  }
+  const auto notOpened =
+      std::find_if(contents.Outcomes.begin(), contents.Outcomes.end(),
+                   [](const model::FileOutcome& o) { return o.What == model::FileOutcome::Kind::NotOpened; });
+  if (notOpened != contents.Outcomes.end()) {
+    if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
+    console.Error(path, "cannot open: " + DescribeOpenFailure(path, notOpened->Error));
     return std::nullopt;
   }
   if (contents.ReadFailed) {
@@ -78,42 +112,56 @@ bool ChangedSinceRead(const Console& console, const std::string& path, const std
   return true;
 }
 
-bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries,
-                 const std::optional<platform::FileStamp>& read) {
-  if (!CatalogPathFits(console, path)) return false;
+std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& console, const std::string& path,
+                                                              std::optional<platform::FileStamp>* stamp) {
+  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true, stamp);
+  if (catalog && catalog->Cut) {
+    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
+                            " entries: saving it would lose lines; nothing was written");
+    return std::nullopt;
+  }
+  return catalog;
+}
+
+bool WriteCatalogText(const Console& console, const std::string& path, const std::string& text,
+                      const std::optional<platform::FileStamp>& read) {
   const bool existed = platform::Files().EntryExists(path);
   platform::FileError error = platform::FileError::None;
   std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
   if (file == nullptr) {
-    console.Error(path, "cannot be written here; nothing was changed");
+    console.Error(path, "cannot be written: " + DescribeFileError(error) + "; nothing was changed");
     return false;
   }
-  std::string line;
-  bool written = true;
-  for (int16_t i = 0; written && i < entries.Count(); ++i) {
-    line = entries.At(i)->View();
-    line += "\r\n";
-    written = file->Write(line.data(), line.size());
-  }
+  const bool written = file->Write(text.data(), text.size());
   // Checked as late as can be: up to here, dropping the file changes nothing.
   if (written && ChangedSinceRead(console, path, read)) return false;
   if (!written || !file->Commit()) {
-    const platform::FileError why = file->LastError();
     // A file that was not there before is not "as it was": there is none.
-    console.Error(path, (why == platform::FileError::None ? std::string("write error") : DescribeFileError(why)) +
+    console.Error(path, DescribeFileError(file->LastError()) +
                             (existed ? "; the file on disk is as it was" : "; nothing was written"));
     return false;
   }
   return true;
 }
 
-model::MapListContents ReadMapFile(const std::string& catalogPath) {
-  model::MapListContents maps = model::ReadMapListFile(catalogPath, nullptr);
-  TakeModelMessages();
-  return maps;
+bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries,
+                 const std::optional<platform::FileStamp>& read) {
+  if (!CatalogPathFits(console, path)) return false;
+  // Written as sort writes, so that the message can say why it failed (a full
+  // disk above all); the model's own message only knows that it did.
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(entries.Count()));
+  entries.ForEach([&lines](std::string_view entry) { lines.push_back(entry); });
+  return WriteCatalogText(console, path, CatalogText(lines), read);
 }
 
-model::MapList ReadMaps(const std::string& catalogPath) { return std::move(ReadMapFile(catalogPath).Maps); }
+model::MapListContents ReadMapFile(const Console& console, const std::string& catalogPath) {
+  return model::ReadMapListFile(FullPath(console, catalogPath));
+}
+
+model::MapList ReadMaps(const Console& console, const std::string& catalogPath) {
+  return std::move(ReadMapFile(console, catalogPath).Maps);
+}
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;
@@ -149,8 +197,8 @@ void CollectFromDirectory(const Console& console, const std::string& directory, 
 
 }  // namespace
 
-std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths,
-                                         bool recursive, bool& ok) {
+std::vector<std::string> CollectCatalogs(const Console& console, const std::vector<std::string>& paths, bool recursive,
+                                         bool& ok) {
   ok = true;
   std::vector<std::string> catalogs;
   for (const std::string& path : paths) {

@@ -41,8 +41,7 @@ constexpr char kHelp[] =
 // made this field.
 bool FieldAsTheDialogMakesIt(std::string_view entry) {
   const std::string name = model::SplitEntry(entry).FileName;
-  return model::FileNameValidator().CheckWhole(name) &&
-         model::FormatFileNameField(name) == model::FileNameKey(entry);
+  return model::FileNameValidator().CheckWhole(name) && model::FormatFileNameField(name) == model::FileNameKey(entry);
 }
 
 std::string Quoted(std::string_view text) {
@@ -86,8 +85,7 @@ void ReportLfOnlyMapLines(const Console& records, const std::string& catalogPath
 
 int RunCheck(const Args& args, const Console& console) {
   Arguments a;
-  if (const std::optional<int> done = ReadOptions(args, {{"raw", 0, false}}, "check", kHelp, console, a))
-    return *done;
+  if (const std::optional<int> done = ReadOptions(args, {{"raw", 0, false}}, "check", kHelp, console, a)) return *done;
   const Console records = ForRecords(console, a.Has("raw"), false);
   if (a.Operands().empty()) return console.Usage("check", "no catalog given");
 
@@ -113,7 +111,7 @@ int RunCheck(const Args& args, const Console& console) {
       ok = false;
       continue;
     }
-    const model::MapListContents mapFile = ReadMapFile(path);
+    const model::MapListContents mapFile = ReadMapFile(console, path);
     const model::MapList& maps = mapFile.Maps;
     const ScannedFile scanned = ScanLines(content);
 
@@ -163,8 +161,8 @@ int RunCheck(const Args& args, const Console& console) {
     }
     if (scanned.CtrlZ != std::string_view::npos &&
         (scanned.Lines.empty() || scanned.Lines.back().Ending != ScannedLine::End::CtrlZ))
-      report(scanned.Lines.size() + 1,
-             "Ctrl-Z: it and the " + std::to_string(content.size() - scanned.CtrlZ - 1) + " bytes after it are dropped");
+      report(scanned.Lines.size() + 1, "Ctrl-Z: it and the " + std::to_string(content.size() - scanned.CtrlZ - 1) +
+                                           " bytes after it are dropped");
     ReportLfOnlyMapLines(records, path, mapFile.Path, out);
     if (maps.Count() == 0 && !firstLineOf.empty())
       out += records.Shown(path) + ": no map file lists a map code; the map codes are not checked\n";

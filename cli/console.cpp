@@ -2,18 +2,9 @@
 
 #include <unistd.h>
 
-#include <utility>
-
 #include "cli/terminal_text.h"
-#include "platform/message_box.h"
 
 namespace cli {
-namespace {
-std::vector<std::string>& Caught() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-}  // namespace
 
 void Console::Error(std::string_view path, std::string_view what) const {
   std::string line = "qorvel: ";
@@ -49,24 +40,6 @@ int Console::Usage(std::string_view command, std::string_view what) const {
   hint += "--help'.\n";
   std::fwrite(hint.data(), 1, hint.size(), Err);
   return kExitError;
-}
-
-void CatchModelMessages() {
-  platform::SetMessageBoxOperation([](platform::Window*, const std::string& text, const std::string&, unsigned) {
-    Caught().push_back(text);
-    return platform::IDOK;
-  });
-}
-
-std::vector<std::string> TakeModelMessages() { return std::exchange(Caught(), {}); }
-
-std::string DescribeSaveFailure(const std::vector<std::string>& messages) {
-  for (const std::string& m : messages) {
-    if (m.rfind("Open error", 0) == 0) return "cannot be written here; nothing was changed";
-    if (m.rfind("Write error", 0) == 0) return "write error; the file on disk is as it was";
-    if (m.rfind("Path too long", 0) == 0) return "path longer than 79 characters";
-  }
-  return "could not be saved; the file on disk is as it was";
 }
 
 }  // namespace cli

@@ -19,6 +19,9 @@ struct Console {
   std::FILE* Out = stdout;
   std::FILE* Err = stderr;
   platform::DirectoryLister* Directories = nullptr;
+  // Absolute; a relative name is measured against it as the window program
+  // would hold it. Empty: names are measured as given.
+  std::string WorkingDirectory;
   // How records go out: for a terminal the catalog's characters with control
   // bytes as escapes (else the bytes as they are); each ended by RecordEnd.
   bool ForTerminal = false;
@@ -36,13 +39,5 @@ struct Console {
 // The console for a sub-command's records: escaped for a terminal unless
 // --raw was given (raw), records ended by a NUL with --null (null).
 Console ForRecords(const Console& console, bool raw, bool null);
-
-// The model reports through message boxes; here they are caught, and a
-// sub-command turns them into its own lines.
-void CatchModelMessages();
-std::vector<std::string> TakeModelMessages();
-
-// What a failed save of path comes to, from the message the model gave.
-std::string DescribeSaveFailure(const std::vector<std::string>& messages);
 
 }  // namespace cli

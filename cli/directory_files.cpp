@@ -29,6 +29,20 @@ void FilesOf(const Console& console, const std::string& directory, bool recursiv
       FilesOf(console, JoinPath(directory, e.Name), recursive, files, ok);
 }
 
+bool FilesOfDirectories(const Console& console, const std::vector<std::string>& directories, bool recursive,
+                        std::vector<FoundFile>& files) {
+  bool ok = true;
+  for (const std::string& dir : directories) {
+    if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
+      console.Error(dir, "not a directory");
+      ok = false;
+      continue;
+    }
+    FilesOf(console, dir, recursive, files, ok);
+  }
+  return ok;
+}
+
 void DropCatalogItself(std::vector<FoundFile>& files, const std::string& catalogPath) {
   struct stat catalog {};
   if (::stat(catalogPath.c_str(), &catalog) != 0) return;  // not there yet: no walk met it

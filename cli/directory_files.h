@@ -20,6 +20,11 @@ struct FoundFile {
 void FilesOf(const Console& console, const std::string& directory, bool recursive, std::vector<FoundFile>& files,
              bool& ok);
 
+// The regular files of each directory named; a name that is no directory, or
+// one that cannot be listed, is reported, and then false.
+bool FilesOfDirectories(const Console& console, const std::vector<std::string>& directories, bool recursive,
+                        std::vector<FoundFile>& files);
+
 // Takes out of files the one that is the catalog at catalogPath itself (the
 // same file, whatever path led to it): a catalog does not list itself.
 void DropCatalogItself(std::vector<FoundFile>& files, const std::string& catalogPath);
@@ -30,6 +35,7 @@ void DropCatalogItself(std::vector<FoundFile>& files, const std::string& catalog
 bool FitsAsTyped(std::string& name);
 
 // The message for a name that does not fit.
-inline constexpr char kNotADosName[] = "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped";
+inline constexpr char kNotADosName[] =
+    "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped";
 
 }  // namespace cli

@@ -28,7 +28,8 @@ std::optional<DosPattern> DosPattern::Make(std::string_view pattern) {
   if (text.empty() || (dot != std::string::npos && text.find('.', dot + 1) != std::string::npos)) return std::nullopt;
   DosPattern made;
   const std::string_view name = std::string_view(text).substr(0, dot);
-  const std::string_view extension = dot == std::string::npos ? std::string_view() : std::string_view(text).substr(dot + 1);
+  const std::string_view extension =
+      dot == std::string::npos ? std::string_view() : std::string_view(text).substr(dot + 1);
   if (!Fill(name, made.cells_.data(), 8) || !Fill(extension, made.cells_.data() + 8, 3)) return std::nullopt;
   return made;
 }

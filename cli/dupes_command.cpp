@@ -52,13 +52,12 @@ std::array<char, 16> KeyOf(std::string_view entry) {
   return key;
 }
 
-
 }  // namespace
 
 int RunDupes(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"map", 0, false}, {"recursive", 'r', false}, {"null", '0', false},
-                                       {"raw", 0, false}};
+  const std::vector<Option> options = {
+      {"map", 0, false}, {"recursive", 'r', false}, {"null", '0', false}, {"raw", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "dupes", kHelp, console, a)) return *done;
   const Console records = ForRecords(console, a.Has("raw"), a.Has("null"));
   std::vector<std::string> paths = a.Operands();
@@ -97,7 +96,7 @@ int RunDupes(const Args& args, const Console& console) {
   // The map lists only of the catalogs that have a group.
   std::vector<std::optional<model::MapList>> maps(catalogs.size());
   auto description = [&](std::uint32_t catalog, std::string_view code) {
-    if (!maps[catalog]) maps[catalog] = ReadMaps(catalogs[catalog]);
+    if (!maps[catalog]) maps[catalog] = ReadMaps(console, catalogs[catalog]);
     return model::MapDescription(*maps[catalog], code);
   };
   std::string out;

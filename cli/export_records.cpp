@@ -6,9 +6,7 @@
 #include "platform/code_page.h"
 
 namespace cli {
-namespace {
 
-// A spreadsheet runs a cell that starts so as a formula (=HYPERLINK(...)).
 bool LooksLikeAFormula(std::string_view text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
@@ -43,8 +41,6 @@ std::string JsonString(std::string_view utf8) {
   out += '"';
   return out;
 }
-
-}  // namespace
 
 std::string ExportText(const model::EntryCollection& entries, const model::MapList& maps, bool csv, bool rawCsv) {
   std::string out = csv ? "\"name\",\"extension\",\"map\",\"description\"\r\n" : "[";

@@ -50,7 +50,7 @@ constexpr char kHelp[] =
 // One catalog's matches on the output, with the descriptions of its own map file.
 void Print(const Console& console, const std::string& path, const std::vector<std::string_view>& entries, bool tab,
            std::string& out) {
-  const model::MapList maps = ReadMaps(path);
+  const model::MapList maps = ReadMaps(console, path);
   const std::string shownPath = console.Shown(path);
   for (std::string_view entry : entries) {
     out += shownPath;
@@ -74,7 +74,7 @@ void Print(const Console& console, const std::string& path, const std::vector<st
 
 int RunFind(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"map", 0, true},    {"tab", 0, false}, {"recursive", 'r', false},
+  const std::vector<Option> options = {{"map", 0, true},     {"tab", 0, false}, {"recursive", 'r', false},
                                        {"null", '0', false}, {"raw", 0, false}, {"glob", 0, true}};
   if (const std::optional<int> done = ReadOptions(args, options, "find", kHelp, console, a)) return *done;
   const Console records = ForRecords(console, a.Has("raw"), a.Has("null"));

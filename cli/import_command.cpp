@@ -82,10 +82,8 @@ bool ReadInput(const Console& console, const std::string& file, std::string& tex
 
 int RunImport(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"format", 0, true},
-                                       {"dry-run", 'n', false},
-                                       {"skip-bad", 0, false},
-                                       {"strict", 0, false}};
+  const std::vector<Option> options = {
+      {"format", 0, true}, {"dry-run", 'n', false}, {"skip-bad", 0, false}, {"strict", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "import", kHelp, console, a)) return *done;
   const std::optional<std::string> format = a.Value("format");
   if (!format) return console.Usage("import", "--format csv or --format json expected");
@@ -154,7 +152,7 @@ int RunImport(const Args& args, const Console& console) {
     console.Error(path, "no records to import; nothing was written");
     return kExitError;
   }
-  return SaveCatalog(console, path, entries, std::nullopt) ? kExitOk : kExitError;
+  return SaveCatalog(console, path, entries) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cli/export_records.h"
 #include "cli/terminal_text.h"
 #include "model/catalog_entry.h"
 #include "model/file_name_validator.h"
@@ -23,10 +24,14 @@ bool ToCodePage(std::string_view utf8, std::string& bytes, std::string& error) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     std::uint32_t cp = 0;
     std::size_t n = 0;
-    if (c < 0x80) cp = c, n = 1;
-    else if (c >= 0xC2 && c < 0xE0) cp = c & 0x1F, n = 2;
-    else if (c >= 0xE0 && c < 0xF0) cp = c & 0x0F, n = 3;
-    else if (c >= 0xF0 && c < 0xF5) cp = c & 0x07, n = 4;
+    if (c < 0x80)
+      cp = c, n = 1;
+    else if (c >= 0xC2 && c < 0xE0)
+      cp = c & 0x1F, n = 2;
+    else if (c >= 0xE0 && c < 0xF0)
+      cp = c & 0x0F, n = 3;
+    else if (c >= 0xF0 && c < 0xF5)
+      cp = c & 0x07, n = 4;
     if (n == 0 || i + n > utf8.size()) {
       error = "not UTF-8";
       return false;
@@ -57,8 +62,7 @@ bool ToCodePage(std::string_view utf8, std::string& bytes, std::string& error) {
 }
 
 std::string_view WithoutFormulaQuote(std::string_view field) {
-  if (field.size() >= 2 && field[0] == '\'' && std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos)
-    return field.substr(1);
+  if (!field.empty() && field[0] == '\'' && LooksLikeAFormula(field.substr(1))) return field.substr(1);
   return field;
 }
 
@@ -78,10 +82,13 @@ bool CatalogLineOf(const Record& record, bool csv, std::string& line, std::strin
     for (const char ch : fields[c]) {
       // A blank or a code from 9 to 19 would end the word when the line is
       // read back (and CR, LF, Ctrl-Z and NUL end the line or the file).
-      const char* what = ch == '\r' ? "a CR" : ch == '\n' ? "an LF" : ch == '\x1a' ? "a Ctrl-Z" : ch == '\0' ? "a NUL"
-                         : ch == ' '                                                     ? "a blank"
-                         : model::IsWordSeparator(static_cast<unsigned char>(ch))        ? "a tab or control character"
-                                                                                         : nullptr;
+      const char* what = ch == '\r'                                               ? "a CR"
+                         : ch == '\n'                                             ? "an LF"
+                         : ch == '\x1a'                                           ? "a Ctrl-Z"
+                         : ch == '\0'                                             ? "a NUL"
+                         : ch == ' '                                              ? "a blank"
+                         : model::IsWordSeparator(static_cast<unsigned char>(ch)) ? "a tab or control character"
+                                                                                  : nullptr;
       if (what != nullptr) {
         error = std::string(what) + " inside the " + kFieldNames[c];
         return false;
@@ -106,8 +113,7 @@ bool CatalogLineOf(const Record& record, bool csv, std::string& line, std::strin
   }
   line = model::PadRight(name, ' ', 9) + model::PadRight(extension, ' ', 3) + ' ' + code;
   const std::string typed = extension.empty() ? name : name + "." + extension;
-  if (!model::FileNameValidator().CheckWhole(typed) ||
-      model::FormatFileNameField(typed) != model::FileNameKey(line))
+  if (!model::FileNameValidator().CheckWhole(typed) || model::FormatFileNameField(typed) != model::FileNameKey(line))
     warning = TerminalText(typed, false) + " is not a name the Add dialog makes; kept as it is";
   return true;
 }

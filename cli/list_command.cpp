@@ -59,7 +59,7 @@ int LoadOne(const Arguments& a, const char* command, const Console& console, std
   if (catalog->Cut)
     console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
                             " entries; only the first are shown, as in the window");
-  loaded = Loaded{std::move(*catalog), ReadMaps(path)};
+  loaded = Loaded{std::move(*catalog), ReadMaps(console, path)};
   return kExitOk;
 }
 

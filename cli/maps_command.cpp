@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/catalogs.h"
 #include "cli/commands.h"
+#include "cli/export_records.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_store.h"
 #include "model/text_ops.h"
@@ -37,37 +38,6 @@ struct MapUse {
   bool Listed = false;
 };
 
-std::string Csv(std::string_view text) {
-  std::string out = "\"";
-  // Only the code page's characters reach here; a spreadsheet formula is kept
-  // from running as export keeps it.
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) out += '\'';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
-std::string Json(std::string_view utf8) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
-
 }  // namespace
 
 int RunMaps(const Args& args, const Console& console) {
@@ -75,8 +45,7 @@ int RunMaps(const Args& args, const Console& console) {
   const std::vector<Option> options = {{"format", 0, true}, {"raw", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "maps", kHelp, console, a)) return *done;
   const std::optional<std::string> format = a.Value("format");
-  if (format && *format != "csv" && *format != "json")
-    return console.Usage("maps", "unknown format '" + *format + "'");
+  if (format && *format != "csv" && *format != "json") return console.Usage("maps", "unknown format '" + *format + "'");
   if (a.Operands().empty()) return console.Usage("maps", "no catalog given");
   const Console records = ForRecords(console, a.Has("raw"), false);
 
@@ -91,7 +60,7 @@ int RunMaps(const Args& args, const Console& console) {
       ok = false;
       continue;
     }
-    const model::MapList maps = ReadMaps(path);
+    const model::MapList maps = ReadMaps(console, path);
     std::vector<MapUse> uses;
     std::map<std::string, std::size_t> at;  // code -> place in uses
     maps.ForEach([&](std::string_view line) {
@@ -101,9 +70,12 @@ int RunMaps(const Args& args, const Console& console) {
     });
     std::map<std::string, std::size_t> unlisted;
     catalog->Entries.ForEach([&](std::string_view entry) {
-      const std::string code = model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
-      if (const auto it = at.find(code); it != at.end()) ++uses[it->second].Entries;
-      else ++unlisted[code];
+      const std::string code =
+          model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
+      if (const auto it = at.find(code); it != at.end())
+        ++uses[it->second].Entries;
+      else
+        ++unlisted[code];
     });
     for (const auto& [code, count] : unlisted) uses.push_back({code, "", count, false});
 
@@ -128,12 +100,12 @@ int RunMaps(const Args& args, const Console& console) {
       const std::string fields[] = {platform::Cp1252ToUtf8(path), platform::Cp1252ToUtf8(u.Code),
                                     platform::Cp1252ToUtf8(u.Description)};
       if (*format == "csv") {
-        out += Csv(fields[0]) + "," + Csv(fields[1]) + "," + Csv(fields[2]) + ",\"" + std::to_string(u.Entries) +
-               "\",\"" + (u.Listed ? "yes" : "no") + "\"\r\n";
+        out += CsvField(fields[0], false) + "," + CsvField(fields[1], false) + "," + CsvField(fields[2], false) +
+               ",\"" + std::to_string(u.Entries) + "\",\"" + (u.Listed ? "yes" : "no") + "\"\r\n";
       } else {
         out += firstRecord ? "\n  {" : ",\n  {";
-        out += "\"catalog\": " + Json(fields[0]) + ", \"map\": " + Json(fields[1]) +
-               ", \"description\": " + Json(fields[2]) + ", \"entries\": " + std::to_string(u.Entries) +
+        out += "\"catalog\": " + JsonString(fields[0]) + ", \"map\": " + JsonString(fields[1]) +
+               ", \"description\": " + JsonString(fields[2]) + ", \"entries\": " + std::to_string(u.Entries) +
                ", \"listed\": " + (u.Listed ? "true" : "false") + "}";
       }
       firstRecord = false;

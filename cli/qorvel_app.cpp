@@ -55,9 +55,8 @@ using Command = int (*)(const Args&, const Console&);
 
 Command FindCommand(std::string_view name) {
   static constexpr std::pair<std::string_view, Command> kCommands[] = {
-      {"find", RunFind},     {"list", RunList}, {"check", RunCheck}, {"add", RunAdd},
-      {"sort", RunSort},     {"export", RunExport}, {"sync", RunSync}, {"dupes", RunDupes},
-      {"import", RunImport}, {"maps", RunMaps},
+      {"find", RunFind},     {"list", RunList}, {"check", RunCheck}, {"add", RunAdd},       {"sort", RunSort},
+      {"export", RunExport}, {"sync", RunSync}, {"dupes", RunDupes}, {"import", RunImport}, {"maps", RunMaps},
   };
   for (const auto& [n, run] : kCommands)
     if (n == name) return run;

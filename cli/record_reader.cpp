@@ -122,7 +122,8 @@ class JsonReader {
     return false;
   }
   void SkipSpace() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n')) {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n')) {
       if (text_[at_] == '\n') ++line_;
       ++at_;
     }
@@ -156,10 +157,14 @@ class JsonReader {
     for (int i = 0; i < 4; ++i) {
       const char c = text_[at_++];
       value <<= 4;
-      if (c >= '0' && c <= '9') value |= static_cast<std::uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') value |= static_cast<std::uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') value |= static_cast<std::uint32_t>(c - 'A' + 10);
-      else return Error("a \\u escape needs four hex digits");
+      if (c >= '0' && c <= '9')
+        value |= static_cast<std::uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        value |= static_cast<std::uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        value |= static_cast<std::uint32_t>(c - 'A' + 10);
+      else
+        return Error("a \\u escape needs four hex digits");
     }
     return true;
   }
@@ -177,7 +182,9 @@ class JsonReader {
       }
       if (at_ >= text_.size()) return Error("a string that is never closed");
       switch (const char e = text_[at_++]) {
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
         case 'n': out += '\n'; break;
@@ -308,8 +315,8 @@ RecordsRead ReadCsvRecords(std::string_view text) {
       continue;
     }
     if (fields.size() != width) {
-      read.Error = "a record of " + std::to_string(fields.size()) + " fields; the header row has " +
-                   std::to_string(width);
+      read.Error =
+          "a record of " + std::to_string(fields.size()) + " fields; the header row has " + std::to_string(width);
       read.ErrorLine = line;
       return read;
     }

@@ -41,7 +41,9 @@ int SortOne(const Console& console, const std::string& path, const std::string& 
   // Taken before the read, so that a change while it reads shows as one.
   const std::optional<platform::FileStamp> read = platform::Files().StampOf(path);
   switch (content.Load(path, &error)) {
-    case LoadOutcome::NotOpened: console.Error(path, "cannot open: " + DescribeOpenFailure(path, error)); return kExitError;
+    case LoadOutcome::NotOpened:
+      console.Error(path, "cannot open: " + DescribeOpenFailure(path, error));
+      return kExitError;
     case LoadOutcome::ReadFailed: console.Error(path, "read error; nothing was written"); return kExitError;
     case LoadOutcome::TooLarge: console.Error(path, "too large to hold; nothing was written"); return kExitError;
     case LoadOutcome::Loaded: break;
@@ -58,22 +60,8 @@ int SortOne(const Console& console, const std::string& path, const std::string& 
     console.Write(text);
     return std::fflush(console.Out) == 0 && std::ferror(console.Out) == 0 ? kExitOk : kExitError;
   }
-  const bool existed = platform::Files().EntryExists(out);
-  std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(out, &error);
-  if (file == nullptr) {
-    console.Error(out, "cannot be written: " + DescribeFileError(error) + "; nothing was changed");
-    return kExitError;
-  }
-  const bool written = file->Write(text.data(), text.size());
   // Only the file that was read can have changed since the read.
-  if (written && out == path && ChangedSinceRead(console, path, read)) return kExitError;
-  if (!written || !file->Commit()) {
-    // A new -o file that could not be written is not there at all.
-    console.Error(out, DescribeFileError(file->LastError()) +
-                           (existed ? "; the file on disk is as it was" : "; nothing was written"));
-    return kExitError;
-  }
-  return kExitOk;
+  return WriteCatalogText(console, out, text, out == path ? read : std::nullopt) ? kExitOk : kExitError;
 }
 
 }  // namespace

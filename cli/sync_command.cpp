@@ -44,8 +44,11 @@ constexpr char kHelp[] =
 
 int RunSync(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"map", 0, true},       {"recursive", 'r', false}, {"dry-run", 'n', false},
-                                       {"verbose", 'v', false}, {"move", 0, false}};
+  const std::vector<Option> options = {{"map", 0, true},
+                                       {"recursive", 'r', false},
+                                       {"dry-run", 'n', false},
+                                       {"verbose", 'v', false},
+                                       {"move", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "sync", kHelp, console, a)) return *done;
   const std::optional<std::string> given = a.Value("map");
   if (!given) return console.Usage("sync", "--map CODE expected");
@@ -57,17 +60,9 @@ int RunSync(const Args& args, const Console& console) {
   const bool dryRun = a.Has("dry-run");
   const bool verbose = a.Has("verbose") || dryRun;
 
-  bool ok = true;
   std::vector<FoundFile> files;
-  for (std::size_t i = 1; i < a.Operands().size(); ++i) {
-    const std::string& dir = a.Operands()[i];
-    if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
-      console.Error(dir, "not a directory");
-      ok = false;
-      continue;
-    }
-    FilesOf(console, dir, a.Has("recursive"), files, ok);
-  }
+  const bool ok =
+      FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
   // A directory that could not be read would look like files gone: nothing
   // is removed on a partial walk.
   if (!ok) return kExitError;
@@ -75,13 +70,8 @@ int RunSync(const Args& args, const Console& console) {
   if (!CatalogPathFits(console, path)) return kExitError;
   DropCatalogItself(files, path);
   std::optional<platform::FileStamp> read;
-  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true, &read);
+  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path, &read);
   if (!catalog) return kExitError;
-  if (catalog->Cut) {
-    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
-                            " entries: saving it would lose lines; nothing was written");
-    return kExitError;
-  }
 
   // The entries the files stand for, by file-name field; the same name in
   // two directories counts once.
@@ -158,9 +148,8 @@ int RunSync(const Args& args, const Console& console) {
     return kExitError;
   }
   if (verbose) out += changes;
-  out += "+" + std::to_string(added) + " added, -" + std::to_string(removed) + " removed, " +
-         std::to_string(kept) + " kept, " + std::to_string(elsewhere) + " on other maps, " + std::to_string(skipped) +
-         " skipped\n";
+  out += "+" + std::to_string(added) + " added, -" + std::to_string(removed) + " removed, " + std::to_string(kept) +
+         " kept, " + std::to_string(elsewhere) + " on other maps, " + std::to_string(skipped) + " skipped\n";
   console.Write(out);
   const bool changed = added > 0 || removed > 0;
   if (dryRun) return changed ? kExitNothing : kExitOk;

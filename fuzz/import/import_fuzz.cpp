@@ -14,7 +14,7 @@
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
 #include "model/text_ops.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 using fuzz_support::Check;
@@ -31,7 +31,8 @@ bool Representable(std::string_view entry, bool csv) {
   for (const std::string_view part : {name, extension, code}) {
     for (const char c : part)
       if (model::IsWordSeparator(static_cast<unsigned char>(c)) || c == '\x1a' || c == '\0') return false;
-    if (csv && part.size() >= 2 && part[0] == '\'' && std::string_view("=+-@\t\r").find(part[1]) != std::string_view::npos)
+    if (csv && part.size() >= 2 && part[0] == '\'' &&
+        std::string_view("=+-@\t\r").find(part[1]) != std::string_view::npos)
       return false;
   }
   return code.size() == 3 || model::NormaliseMapCode(code) == code;
@@ -74,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  model_test::MemoryFiles files;
+  testing_support::MemoryFiles files;
   files.files["/d/CAT.QRV"] = bytes;
-  const model::CatalogFileContents catalog = model::ReadCatalogFile("/d/CAT.QRV", nullptr);
+  const model::CatalogFileContents catalog = model::ReadCatalogFile("/d/CAT.QRV");
   const model::MapList maps;
   RoundTrip(catalog.Entries, maps, true);
   RoundTrip(catalog.Entries, maps, false);

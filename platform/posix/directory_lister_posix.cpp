@@ -76,12 +76,25 @@ bool PosixDirectoryLister::List(const std::string& directory, std::vector<Direct
   // Sorted through their places, so that the entries themselves move once.
   std::vector<std::size_t> order(entries.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return entries[a].Name < entries[b].Name; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return entries[a].Name < entries[b].Name; });
   std::vector<DirectoryEntry> sorted;
   sorted.reserve(entries.size());
   for (const std::size_t i : order) sorted.push_back(std::move(entries[i]));
   entries = std::move(sorted);
   return true;
+}
+
+std::string CurrentDirectory() {
+  std::string path(4096, '\0');
+  for (;;) {
+    if (::getcwd(path.data(), path.size()) != nullptr) {
+      path.resize(std::strlen(path.c_str()));
+      return path;
+    }
+    if (errno != ERANGE) return {};
+    path.resize(path.size() * 2);
+  }
 }
 
 }  // namespace platform::posix

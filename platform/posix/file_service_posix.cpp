@@ -514,7 +514,8 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
     return nullptr;
   }
   Destination to;
-  if (const FileError resolved = Resolve(path, ProtectedSymlinks(protectedSymlinks_), to); resolved != FileError::None) {
+  if (const FileError resolved = Resolve(path, ProtectedSymlinks(protectedSymlinks_), to);
+      resolved != FileError::None) {
     Tell(error, resolved);
     return nullptr;
   }
@@ -535,7 +536,8 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
     Tell(error, FileError::AccessDenied);
     return nullptr;
   }
-  const bool directoryWritable = (dir.st_mode & kAnyWrite) != 0 && ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  const bool directoryWritable =
+      (dir.st_mode & kAnyWrite) != 0 && ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) == 0;
   // In a sticky directory only the owner of the file or of the directory (or
   // root) may rename over the file.
   const bool stickyForeign = (dir.st_mode & S_ISVTX) != 0 && ::geteuid() != 0 && dir.st_uid != ::geteuid() &&
@@ -586,7 +588,8 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
   }
   if (fd < 0) {
     const int why = errno;
-    Tell(error, IsDiskFull(why) ? FileError::DiskFull : (why == ENOENT ? FileError::PathNotFound : FileError::AccessDenied));
+    Tell(error,
+         IsDiskFull(why) ? FileError::DiskFull : (why == ENOENT ? FileError::PathNotFound : FileError::AccessDenied));
     return nullptr;
   }
   UniqueFd file(fd);

@@ -46,8 +46,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   Q_OBJECT
 
  public:
-  FrameWindowQt(FrameEvents* events, const MenuDefinition& menu, const std::string& title,
-                InnerWidgetFactory inner);
+  FrameWindowQt(FrameEvents* events, const MenuDefinition& menu, const std::string& title, InnerWidgetFactory inner);
   ~FrameWindowQt() override;
 
   // Window
@@ -138,7 +137,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   QPointer<MdiChildQt> active_;        // the child last told it is active
   bool quiet_ = false;                 // set while everything is taken down
   bool destroyed_ = false;
-  bool trimPending_ = false;           // memory is given back once the closing is over
+  bool trimPending_ = false;  // memory is given back once the closing is over
   // Until the frame is first shown its children wait disabled: Qt would
   // otherwise activate each one in turn when the frame comes up, against all
   // the others. The one to activate then is kept here.

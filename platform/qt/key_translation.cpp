@@ -15,6 +15,7 @@ struct KeyCode {
 
 // Keys whose code does not follow from their character. Shifted symbols take
 // the code of the key they are on in the US layout, as the system reports them.
+// clang-format off
 constexpr KeyCode kKeys[] = {
     {Qt::Key_Backspace, 0x08},  {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
     {Qt::Key_Clear, 0x0C},      {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},
@@ -39,6 +40,7 @@ constexpr KeyCode kKeys[] = {
     {Qt::Key_Bar, 0xDC},        {Qt::Key_BracketRight, 0xDD}, {Qt::Key_BraceRight, 0xDD},
     {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_QuoteDbl, 0xDE},
 };
+// clang-format on
 
 // The numeric keypad with Num Lock on; with it off the keypad sends the
 // navigation keys, which keep their own codes.

@@ -16,7 +16,7 @@
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
-#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -205,7 +205,7 @@ TEST_F(CatalogWindowTest, SaveAsWritesResetsOrderAndTakesTheNewName) {
   EXPECT_EQ(dialogs.Opened().back().kind, platform::FileDialogKind::Save);
   EXPECT_EQ(dialogs.Opened().back().initialText, dir / "BOOKS.QRV");
   EXPECT_EQ(dir.Read("COPY.QRV"), "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nZIP      ZIP Q99\r\nconfig   sys A01\r\n");
-  EXPECT_EQ(w->GetOrder(), 0);
+  EXPECT_EQ(w->GetOrder(), model::DisplayOrder::FileName);
   EXPECT_EQ(w->GetCurrentRow(), 2);  // the index stays, now in file-name order
   EXPECT_EQ(w->Title(), dir / "COPY.QRV");
   EXPECT_FALSE(w->IsModified());
@@ -253,7 +253,7 @@ TEST_F(CatalogWindowTest, SaveAsOntoAnotherExistingFileAsksAndNoGoesBackToTheDia
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[0].text, "Replace the existing file?\r" + (dir / "BOOKS.MAP"));
   EXPECT_EQ(boxes.Shown()[0].style, 0x24u);
-  ASSERT_EQ(dialogs.Opened().size(), 3u);  // Open, then Save as twice
+  ASSERT_EQ(dialogs.Opened().size(), 3u);                         // Open, then Save as twice
   EXPECT_EQ(dialogs.Opened()[2].initialText, dir / "BOOKS.MAP");  // back with the name chosen
   EXPECT_EQ(dir.Read("BOOKS.MAP"), "AUTOEXEC BAT B12\r\nREADME   TXT A01\r\nZIP      ZIP Q99\r\nconfig   sys A01\r\n");
 

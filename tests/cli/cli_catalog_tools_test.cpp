@@ -35,8 +35,9 @@ class CatalogToolsTest : public ::testing::Test {
   TempDir dir;
 };
 
-const char kSkipped[] = "qorvel: 'disk/sp ace.txt': not a NAME[.EXT] file name (at most 8 and 3 of the allowed "
-                        "characters); skipped\n";
+const char kSkipped[] =
+    "qorvel: 'disk/sp ace.txt': not a NAME[.EXT] file name (at most 8 and 3 of the allowed "
+    "characters); skipped\n";
 
 TEST_F(CatalogToolsTest, SyncMakesOneMapMatchItsDisk) {
   const std::string before = dir.Read("C.QRV");
@@ -55,16 +56,18 @@ TEST_F(CatalogToolsTest, SyncMakesOneMapMatchItsDisk) {
   const Outcome saved = Qorvel({"sync", "-r", "--map", "A01", "C.QRV", "disk"});
   EXPECT_EQ(saved.status, 0) << saved.err;
   EXPECT_EQ(saved.out, "OTHER.DOC: on map B12\n+2 added, -1 removed, 1 kept, 1 on other maps, 1 skipped\n");
-  EXPECT_EQ(dir.Read("C.QRV"), "AUTOEXEC BAT B12\r\nDEEP     TXT A01\r\nKEEP     TXT A01\r\nNEW      TXT A01\r\n"
-                               "OTHER    DOC B12\r\n");
+  EXPECT_EQ(dir.Read("C.QRV"),
+            "AUTOEXEC BAT B12\r\nDEEP     TXT A01\r\nKEEP     TXT A01\r\nNEW      TXT A01\r\n"
+            "OTHER    DOC B12\r\n");
 
   // In sync now: nothing written, 0 also for a dry run; --move takes the name over.
   EXPECT_EQ(Qorvel({"sync", "-rn", "--map", "A01", "C.QRV", "disk"}).status, 0);  // a name on another map is no change
   const Outcome moved = Qorvel({"sync", "-rv", "--move", "--map", "A01", "C.QRV", "disk"});
   EXPECT_EQ(moved.status, 0);
   EXPECT_EQ(moved.out, "> OTHER    DOC A01 (from B12)\n+1 added, -0 removed, 3 kept, 0 on other maps, 1 skipped\n");
-  EXPECT_EQ(dir.Read("C.QRV"), "AUTOEXEC BAT B12\r\nDEEP     TXT A01\r\nKEEP     TXT A01\r\nNEW      TXT A01\r\n"
-                               "OTHER    DOC A01\r\n");
+  EXPECT_EQ(dir.Read("C.QRV"),
+            "AUTOEXEC BAT B12\r\nDEEP     TXT A01\r\nKEEP     TXT A01\r\nNEW      TXT A01\r\n"
+            "OTHER    DOC A01\r\n");
   const Outcome same = Qorvel({"sync", "-rn", "--map", "A01", "C.QRV", "disk"});
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.out, "+0 added, -0 removed, 4 kept, 0 on other maps, 1 skipped\n");
@@ -89,8 +92,7 @@ TEST_F(CatalogToolsTest, SyncKeepsTheOldFileWhenTheSaveFails) {
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     if (chdir(dir.Path().c_str()) != 0) _exit(3);
-    execl(QORVEL_BINARY, "qorvel", "sync", "--map", "A01", "ro/C.QRV", "disk", static_cast<char*>(nullptr));
-    _exit(127);
+    cli_testing::ExecQorvel({"sync", "--map", "A01", "ro/C.QRV", "disk"});
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -111,8 +113,9 @@ TEST_F(CatalogToolsTest, DupesGroupsANameHeldByMoreThanOneCatalog) {
             "OTHER.DOC\n  C.QRV: B12 Boot disks\n  D.QRV: B12 \n");
   const Outcome byMap = Qorvel({"dupes", "-r", "--map"});
   EXPECT_EQ(byMap.status, 0);
-  EXPECT_EQ(byMap.out, "KEEP.TXT\n  C.QRV: A01 Tax papers\n  sub/E.QRV: A01 \nOTHER.DOC\n  C.QRV: B12 Boot disks\n"
-                       "  D.QRV: B12 \n");
+  EXPECT_EQ(byMap.out,
+            "KEEP.TXT\n  C.QRV: A01 Tax papers\n  sub/E.QRV: A01 \nOTHER.DOC\n  C.QRV: B12 Boot disks\n"
+            "  D.QRV: B12 \n");
   const Outcome none = Qorvel({"dupes", "--map", "C.QRV", "sub"});
   EXPECT_EQ(none.status, 0);  // KEEP.TXT on A01 in both
   EXPECT_EQ(Qorvel({"dupes", "C.QRV"}).status, 1);
@@ -126,8 +129,8 @@ TEST_F(CatalogToolsTest, ImportReadsWhatExportWroteAndWhatASpreadsheetWrites) {
   for (const char* format : {"csv", "json"}) {
     const Outcome exported = Qorvel({"export", "--format", format, "R.QRV"});
     dir.Write(std::string("R.") + format, exported.out);
-    const Outcome imported = Qorvel({"import", "--format", format, std::string("I") + format + ".QRV",
-                                     std::string("R.") + format});
+    const Outcome imported =
+        Qorvel({"import", "--format", format, std::string("I") + format + ".QRV", std::string("R.") + format});
     EXPECT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(dir.Read(std::string("I") + format + ".QRV"), dir.Read("R.QRV")) << format;
   }
@@ -181,13 +184,15 @@ TEST_F(CatalogToolsTest, ImportRefusesWhatALineCannotHoldAndWritesNothing) {
     EXPECT_EQ(dir.Read("OLD.QRV"), "OLD      TXT A01\r\n");
   }
   // Duplicates name both lines; --skip-bad writes the rest.
-  dir.Write("in.json", "[{\"name\": \"A\", \"extension\": \"X\", \"map\": \"b2\"},\n"
-                       " {\"name\": \"B\", \"extension\": \"X\", \"map\": \"A01\"},\n"
-                       " {\"name\": \"A\", \"extension\": \"X\", \"map\": \"C03\"}]\n");
+  dir.Write("in.json",
+            "[{\"name\": \"A\", \"extension\": \"X\", \"map\": \"b2\"},\n"
+            " {\"name\": \"B\", \"extension\": \"X\", \"map\": \"A01\"},\n"
+            " {\"name\": \"A\", \"extension\": \"X\", \"map\": \"C03\"}]\n");
   const Outcome dup = Qorvel({"import", "--format", "json", "OLD.QRV", "in.json"});
   EXPECT_EQ(dup.status, 2);
-  EXPECT_EQ(dup.err, "qorvel: in.json:3: the same file name as line 1\n"
-                     "qorvel: OLD.QRV: 1 record cannot be held; nothing was written\n");
+  EXPECT_EQ(dup.err,
+            "qorvel: in.json:3: the same file name as line 1\n"
+            "qorvel: OLD.QRV: 1 record cannot be held; nothing was written\n");
   const Outcome skip = Qorvel({"import", "--format", "json", "--skip-bad", "OLD.QRV", "in.json"});
   EXPECT_EQ(skip.status, 0);
   EXPECT_EQ(dir.Read("OLD.QRV"), "A        X   B02\r\nB        X   A01\r\n");
@@ -266,7 +271,8 @@ TEST_F(CatalogToolsTest, ExportThenImportGivesEveryReadableCatalogOfTheFuzzCorpu
 }
 
 TEST_F(CatalogToolsTest, MapsShowsEachMapWithItsEntries) {
-  dir.Write("C.QRV", "AUTOEXEC BAT B12\r\nGONE     TXT Q99\r\nKEEP     TXT A01\r\nOTHER    DOC B12\r\nNOMAP    TXT \r\n");
+  dir.Write("C.QRV",
+            "AUTOEXEC BAT B12\r\nGONE     TXT Q99\r\nKEEP     TXT A01\r\nOTHER    DOC B12\r\nNOMAP    TXT \r\n");
   const Outcome text = Qorvel({"maps", "C.QRV"});
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.out,
@@ -286,20 +292,24 @@ TEST_F(CatalogToolsTest, MapsShowsEachMapWithItsEntries) {
             "\"C.QRV\",\"\",\"\",\"1\",\"no\"\r\n"
             "\"C.QRV\",\"Q99\",\"\",\"1\",\"no\"\r\n");
   const std::string json = Qorvel({"maps", "--format", "json", "C.QRV"}).out;
-  EXPECT_EQ(json.rfind("[\n  {\"catalog\": \"C.QRV\", \"map\": \"A01\", \"description\": \"Tax papers\", \"entries\": 1, "
-                       "\"listed\": true},\n",
-                       0),
-            0u)
+  EXPECT_EQ(
+      json.rfind("[\n  {\"catalog\": \"C.QRV\", \"map\": \"A01\", \"description\": \"Tax papers\", \"entries\": 1, "
+                 "\"listed\": true},\n",
+                 0),
+      0u)
       << json;
-  EXPECT_NE(json.find("{\"catalog\": \"C.QRV\", \"map\": \"Q99\", \"description\": \"\", \"entries\": 1, \"listed\": false}\n]\n"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(
+          "{\"catalog\": \"C.QRV\", \"map\": \"Q99\", \"description\": \"\", \"entries\": 1, \"listed\": false}\n]\n"),
+      std::string::npos)
       << json;
   EXPECT_EQ(Qorvel({"maps", "--format", "xml", "C.QRV"}).status, 2);
 }
 
 TEST_F(CatalogToolsTest, FindGlobTakesDosWildcards) {
-  dir.Write("G.QRV", "REPORT   DOC A01\r\nREPORT1  TXT A01\r\nREPORT12 DOC B12\r\nREPORT123TXT A01\r\nNOEXT        A01\r\n"
-                     "README   TXT B12\r\nreport   doc A01\r\n");
+  dir.Write("G.QRV",
+            "REPORT   DOC A01\r\nREPORT1  TXT A01\r\nREPORT12 DOC B12\r\nREPORT123TXT A01\r\nNOEXT        A01\r\n"
+            "README   TXT B12\r\nreport   doc A01\r\n");
   struct Case {
     std::string pattern;
     std::vector<std::string> extra;

@@ -112,17 +112,24 @@ TEST_F(QorvelTest, FindNamesAndMapsInEveryCatalog) {
       {{"find", "notes.t"}, 0, "BOOKS.QRV:NOTES    TAB Z77 \n", ""},
       {{"find", "notes.txt"}, 0, "BOOKS.QRV:NOTES    TXT B12 Boot disks\n", ""},
       {{"find", "-r", "readme"}, 0, "BOOKS.QRV:README   TXT A01 Tax papers\nsub/MORE.qrv:README   TXT C03 \n", ""},
-      {{"find", "readme", "sub", "."}, 0, "sub/MORE.qrv:README   TXT C03 \n./BOOKS.QRV:README   TXT A01 Tax papers\n",
+      {{"find", "readme", "sub", "."},
+       0,
+       "sub/MORE.qrv:README   TXT C03 \n./BOOKS.QRV:README   TXT A01 Tax papers\n",
        ""},
-      {{"find", "--map", "a1"}, 0,
+      {{"find", "--map", "a1"},
+       0,
        "BOOKS.QRV:README   TXT A01 Tax papers\nBOOKS.QRV:ZIP      ZIP A01 Tax papers\n"
        "BOOKS.QRV:notes    txt A01 Tax papers\n",
        ""},
-      {{"find", "--tab", "--map", "B12", "BOOKS.QRV"}, 0,
-       "BOOKS.QRV\tAUTOEXEC BAT B12\tBoot disks\nBOOKS.QRV\tNOTES    TXT B12\tBoot disks\n", ""},
+      {{"find", "--tab", "--map", "B12", "BOOKS.QRV"},
+       0,
+       "BOOKS.QRV\tAUTOEXEC BAT B12\tBoot disks\nBOOKS.QRV\tNOTES    TXT B12\tBoot disks\n",
+       ""},
       {{"find", "garbage"}, 1, "", ""},  // after the Ctrl-Z
       {{"find", "xyz"}, 1, "", ""},
-      {{"find", "readme", "gone.QRV", "BOOKS.QRV"}, 2, "BOOKS.QRV:README   TXT A01 Tax papers\n",
+      {{"find", "readme", "gone.QRV", "BOOKS.QRV"},
+       2,
+       "BOOKS.QRV:README   TXT A01 Tax papers\n",
        "qorvel: gone.QRV: no such file or directory\n"},
   };
   for (const Case& c : cases) {
@@ -228,7 +235,8 @@ TEST_F(QorvelTest, AddMakesTheEntriesTheAddDialogWouldAndSkipsTheRest) {
   ::chmod((dir / "NEW.QRV").c_str(), 0444);
   const Outcome refused = Qorvel({"add", "-r", "NEW.QRV", "--map", "b2", "disk"});
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("qorvel: NEW.QRV: cannot be written here; nothing was changed\n"), std::string::npos)
+  EXPECT_NE(refused.err.find("qorvel: NEW.QRV: cannot be written: permission denied; nothing was changed\n"),
+            std::string::npos)
       << refused.err;
   EXPECT_EQ(dir.Read("NEW.QRV"), before);
 
@@ -454,7 +462,6 @@ TEST_F(QorvelTest, ACatalogChangedSinceItWasReadIsNotOverwritten) {
     });
     cli::BufferedFiles files(meanwhile);
     platform::FileService* before = platform::SetFileService(&files);
-    cli::CatchModelMessages();
     platform::posix::PosixDirectoryLister directories;
     char* errText = nullptr;
     std::size_t errSize = 0;

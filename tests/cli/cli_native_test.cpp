@@ -36,14 +36,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& args, const std::string& c
     tcsetattr(1, TCSANOW, &t);
     if (chdir(cwd.c_str()) != 0) _exit(127);
     setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<char*> argv;
-    static std::string binary = QORVEL_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
+    cli_testing::ExecQorvel(args);
   }
   char buffer[4096];
   for (;;) {
@@ -119,7 +112,8 @@ TEST_F(QorvelNativeTest, OptionsReadAsEveryCommandReadsThem) {
   } errors[] = {
       {{"-x"}, "qorvel: unknown option '-x'\nTry 'qorvel --help'.\n"},
       {{"find", "-rx", "A"}, "qorvel: unknown option '-x'\nTry 'qorvel find --help'.\n"},
-      {{"sort", "-o", "OUT.QRV", "A.QRV", "B.QRV"}, "qorvel: -o takes exactly one catalog\nTry 'qorvel sort --help'.\n"},
+      {{"sort", "-o", "OUT.QRV", "A.QRV", "B.QRV"},
+       "qorvel: -o takes exactly one catalog\nTry 'qorvel sort --help'.\n"},
       {{"list", "deep"}, "qorvel: deep: is a directory, not a catalog\n"},
       {{"sort", "deep"}, "qorvel: deep: is a directory, not a catalog\n"},
       {{"help", "frob"}, "qorvel: unknown command 'frob'\nTry 'qorvel --help'.\n"},

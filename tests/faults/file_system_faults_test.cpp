@@ -33,10 +33,12 @@
 #include "app/main_frame.h"
 #include "app/settings_file.h"
 #include "app/stream_types.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
 #include "platform/posix/file_service_posix.h"
 #include "platform/program_identity.h"
+#include "tests/faults/filling.h"
 #include "tests/faults/mounted_file_system.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/message_box_script.h"
@@ -46,7 +48,10 @@ namespace {
 
 using testing_support::MountedFileSystem;
 
-constexpr std::size_t kPage = 4096;
+using testing_support::FillLeaving;
+using testing_support::kPage;
+using testing_support::Put;
+using testing_support::UseAllInodes;
 
 // ---- the file system as it stands -------------------------------------------
 
@@ -113,47 +118,6 @@ std::string Differences(const Tree& expected, const Tree& actual) {
   for (const auto& [path, what] : actual)
     if (expected.find(path) == expected.end()) out += "  new " + path + ": " + brief(what) + "\n";
   return out;
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << path;
-  ASSERT_EQ(::fsync(fd), 0);
-  ::close(fd);
-}
-
-// Fills the file system with the file at path until exactly `pages` pages are free.
-void FillLeaving(const std::string& path, std::size_t pages) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  const std::string chunk(kPage, 'F');
-  off_t size = 0;
-  for (;;) {
-    const ssize_t n = ::write(fd, chunk.data(), chunk.size());
-    if (n <= 0) break;
-    size += n;
-  }
-  size -= static_cast<off_t>(size % kPage);
-  ASSERT_GE(size, static_cast<off_t>(pages * kPage)) << "file system too small for the filler";
-  ASSERT_EQ(::ftruncate(fd, size - static_cast<off_t>(pages * kPage)), 0);
-  ::fsync(fd);
-  ::close(fd);
-  struct statvfs vfs {};
-  ASSERT_EQ(::statvfs(path.substr(0, path.rfind('/')).c_str(), &vfs), 0);
-  ASSERT_EQ(vfs.f_bavail * vfs.f_frsize, pages * kPage);
-}
-
-// Takes every inode the file system has left.
-void UseAllInodes(const std::string& directory) {
-  for (int i = 0;; ++i) {
-    const int fd = ::open((directory + "/i" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-      ASSERT_EQ(errno, ENOSPC);
-      return;
-    }
-    ::close(fd);
-  }
 }
 
 // ---- the two writers ---------------------------------------------------------
@@ -235,8 +199,9 @@ std::vector<std::string> Save(Writer w, const std::string& path) {
   if (w == Writer::Settings) return SaveSettingsTo(path, SettingsWindows());
   testing_support::MessageBoxScript boxes;
   bool cleared = false;
-  const bool ok = model::WriteCatalogFile(path, NewEntries(), nullptr, [&] { cleared = true; });
-  EXPECT_EQ(ok, cleared);
+  const model::FileOutcome saved = model::WriteCatalogFile(path, NewEntries(), [&] { cleared = true; });
+  catalog::ShowOutcome(nullptr, saved);
+  EXPECT_EQ(saved.Ok(), cleared);
   std::vector<std::string> texts;
   for (const testing_support::ShownBox& box : boxes.Shown()) texts.push_back(box.text);
   return texts;
@@ -278,7 +243,8 @@ class BeforeCommit final : public platform::FileService {
  private:
   class Hooked final : public platform::OutputFile {
    public:
-    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act) : out_(std::move(out)), act_(std::move(act)) {}
+    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act)
+        : out_(std::move(out)), act_(std::move(act)) {}
     bool Write(const char* d, std::size_t n) override { return out_->Write(d, n); }
     bool Commit() override {
       act_();
@@ -301,8 +267,8 @@ struct Case {
   std::function<void(const std::string& root, Writer)> setup = {};
   std::string target = "T.QRV";  // the path saved to, relative to the root
   Outcome outcome = Outcome::Saved;
-  int refusal = 5;                 // the settings' error code of a refusal
-  std::string savedAs = {};        // where the new content lands, when not at target
+  int refusal = 5;                          // the settings' error code of a refusal
+  std::string savedAs = {};                 // where the new content lands, when not at target
   std::vector<std::string> alsoSaved = {};  // other names of the same file (hard links)
   // The kernel's fs.protected_symlinks as the save reads it ("0" or "1");
   // empty: the machine's own.
@@ -377,10 +343,7 @@ std::vector<Case> Cases() {
   };
   cases.push_back({.name = "read-only directory", .setup = readOnlyDirectory, .target = "ro/T.QRV"});
   cases.push_back({.name = "new file in a read-only directory",
-                   .setup =
-                       [](const std::string& root, Writer) {
-                         ::mkdir((root + "/ro").c_str(), 0555);
-                       },
+                   .setup = [](const std::string& root, Writer) { ::mkdir((root + "/ro").c_str(), 0555); },
                    .target = "ro/T.QRV",
                    .outcome = Outcome::Refused});
   cases.push_back({.name = "read-only directory, disk full during the write",
@@ -394,10 +357,8 @@ std::vector<Case> Cases() {
   cases.push_back({.name = "read-only file system", .setup = old, .outcome = Outcome::Refused});
 
   // The directory or the target taken away.
-  cases.push_back({.name = "directory removed before the save",
-                   .target = "gone/T.QRV",
-                   .outcome = Outcome::Refused,
-                   .refusal = 3});
+  cases.push_back(
+      {.name = "directory removed before the save", .target = "gone/T.QRV", .outcome = Outcome::Refused, .refusal = 3});
   cases.push_back({.name = "directory removed during the save",
                    .setup =
                        [](const std::string& root, Writer) {
@@ -445,21 +406,43 @@ std::vector<Case> Cases() {
       }
     };
   };
-  cases.push_back({.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
-  cases.push_back({.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back(
+      {.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back(
+      {.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
   cases.push_back({.name = "relative link through a linked directory",
-                   .setup = [](const std::string& root, Writer) {
-                     for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
-                     Put(root + "/keep/REAL.QRV", kOld);
-                     EXPECT_EQ(::symlink("../keep/sub", (root + "/m/via").c_str()), 0);
-                     EXPECT_EQ(::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str()), 0);
-                   },
+                   .setup =
+                       [](const std::string& root, Writer) {
+                         for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
+                         Put(root + "/keep/REAL.QRV", kOld);
+                         EXPECT_EQ(::symlink("../keep/sub", (root + "/m/via").c_str()), 0);
+                         EXPECT_EQ(::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str()), 0);
+                       },
                    .target = "m/via/L.QRV",
                    .savedAs = "keep/REAL.QRV"});
-  cases.push_back({.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
-  cases.push_back({.name = "link to a device", .setup = linked({{"L.QRV", "/dev/null"}}), .target = "L.QRV",
+  cases.push_back(
+      {.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
+  // Targets longer than the 255 bytes of a name, relative and absolute.
+  auto longTarget = [](std::size_t dots) {
+    std::string target;
+    for (std::size_t i = 0; i < dots; ++i) target += "./";
+    return target + "T.QRV";
+  };
+  cases.push_back({.name = "link whose target has 257 bytes",
+                   .setup = linked({{"L.QRV", longTarget(126)}}),
+                   .target = "L.QRV",
+                   .savedAs = "T.QRV"});
+  cases.push_back({.name = "absolute link whose target has over 1000 bytes",
+                   .setup = linked({{"L.QRV", "@/" + longTarget(500)}}),
+                   .target = "L.QRV",
+                   .savedAs = "T.QRV"});
+  cases.push_back({.name = "link to a device",
+                   .setup = linked({{"L.QRV", "/dev/null"}}),
+                   .target = "L.QRV",
                    .outcome = Outcome::Refused});
-  cases.push_back({.name = "link loop", .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}), .target = "L.QRV",
+  cases.push_back({.name = "link loop",
+                   .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}),
+                   .target = "L.QRV",
                    .outcome = Outcome::Refused});
 
   // Names and owners.
@@ -510,13 +493,11 @@ std::vector<Case> Cases() {
                    .target = "tmp/L.QRV",
                    .savedAs = "T.QRV",
                    .protectedSymlinks = "0"});
-  cases.push_back({.name = "file of another owner",
-                   .setup =
-                       [old](const std::string& root, Writer w) {
-                         old(root, w);
-                         EXPECT_EQ(::chown((root + "/T.QRV").c_str(), 4321, 8765), 0);
-                         ::chmod((root + "/T.QRV").c_str(), 0604);
-                       }});
+  cases.push_back({.name = "file of another owner", .setup = [old](const std::string& root, Writer w) {
+                     old(root, w);
+                     EXPECT_EQ(::chown((root + "/T.QRV").c_str(), 4321, 8765), 0);
+                     ::chmod((root + "/T.QRV").c_str(), 0604);
+                   }});
   return cases;
 }
 
@@ -527,9 +508,7 @@ void RegisterStreamTypesOnce() {
 
 class FileSystemFaults : public ::testing::TestWithParam<std::tuple<Case, Writer>> {
  protected:
-  static void SetUpTestSuite() {
-    RegisterStreamTypesOnce();
-  }
+  static void SetUpTestSuite() { RegisterStreamTypesOnce(); }
 };
 
 TEST_P(FileSystemFaults, SaveEndsAsExpected) {
@@ -591,7 +570,7 @@ TEST_P(FileSystemFaults, SaveEndsAsExpected) {
     }
     // What was saved reads back through the same path.
     if (writer == Writer::Catalog) {
-      const model::CatalogFileContents read = model::ReadCatalogFile(path, nullptr);
+      const model::CatalogFileContents read = model::ReadCatalogFile(path);
       EXPECT_EQ(read.Entries.Count(), kCatalogLines);
     }
   }
@@ -626,16 +605,15 @@ std::string AclGivingNobodyReadWrite() {
   const struct {
     unsigned tag, perm;
     std::uint32_t id;
-  } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, 65534}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 4, 0xFFFFFFFF}};
+  } entries[] = {
+      {0x01, 6, 0xFFFFFFFF}, {0x02, 6, 65534}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 4, 0xFFFFFFFF}};
   for (const auto& e : entries) put16(e.tag), put16(e.perm), put32(e.id);
   return acl;
 }
 
 class KeptAttributes : public ::testing::TestWithParam<std::tuple<bool, Writer>> {
  protected:
-  static void SetUpTestSuite() {
-    RegisterStreamTypesOnce();
-  }
+  static void SetUpTestSuite() { RegisterStreamTypesOnce(); }
 };
 
 // The ACL and a user attribute are still on the file after a save, on a
@@ -648,7 +626,8 @@ TEST_P(KeptAttributes, AclAndExtendedAttributesSurviveASave) {
   const std::string note = "kept";
   for (const char* name : {"T.QRV", "L.QRV"}) {
     Put(fs / name, kOld);
-    ASSERT_EQ(::setxattr((fs / name).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0) << std::strerror(errno);
+    ASSERT_EQ(::setxattr((fs / name).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+        << std::strerror(errno);
     ASSERT_EQ(::setxattr((fs / name).c_str(), "user.note", note.data(), note.size(), 0), 0) << std::strerror(errno);
   }
   ASSERT_EQ(::link((fs / "L.QRV").c_str(), (fs / "L2.QRV").c_str()), 0);  // written in place
@@ -668,11 +647,13 @@ TEST_P(KeptAttributes, AclAndExtendedAttributesSurviveASave) {
 INSTANTIATE_TEST_SUITE_P(Both, KeptAttributes,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(Writer::Catalog, Writer::Settings)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, Writer>>& info) {
-                           return std::string(std::get<0>(info.param) ? "ext4_" : "tmpfs_") + NameOf(std::get<1>(info.param));
+                           return std::string(std::get<0>(info.param) ? "ext4_" : "tmpfs_") +
+                                  NameOf(std::get<1>(info.param));
                          });
 
 INSTANTIATE_TEST_SUITE_P(All, FileSystemFaults,
-                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(Writer::Catalog, Writer::Settings)),
+                         ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values(Writer::Catalog, Writer::Settings)),
                          CaseName);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
 #include "platform/posix/file_service_posix.h"
@@ -50,7 +51,8 @@ class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     platform::SetFileService(previous_);
     // Read-only directories left by a test would stop the clean-up.
-    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_)) ::chmod(At(name).c_str(), 0700);
+    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_))
+      ::chmod(At(name).c_str(), 0700);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -89,7 +91,10 @@ class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(PosixFileServiceTest, ReadsEveryByte) {
-  const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
+  const std::string content(
+      "a\0b\r\n\xff\x80\x1a"
+      "end",
+      11);
   Put(At("f"), content);
   FileError error = FileError::WriteFault;
   std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(At("f"), &error);
@@ -139,12 +144,9 @@ TEST_P(PosixFileServiceTest, OpenForReadingFailures) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("missing"), FileError::FileNotFound},
-               {At("nodir/missing"), FileError::PathNotFound},
-               {At("plain/under"), FileError::PathNotFound},
-               {At("sub"), FileError::AccessDenied},
-               {At("pipe.QRV"), FileError::AccessDenied},
-               {At("zero.QRV"), FileError::AccessDenied},
+  } cases[] = {{At("missing"), FileError::FileNotFound},     {At("nodir/missing"), FileError::PathNotFound},
+               {At("plain/under"), FileError::PathNotFound}, {At("sub"), FileError::AccessDenied},
+               {At("pipe.QRV"), FileError::AccessDenied},    {At("zero.QRV"), FileError::AccessDenied},
                {"/dev/zero", FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
@@ -310,8 +312,10 @@ TEST_P(PosixFileServiceTest, LinksTheKernelWouldNotFollowAreRefusedWhileTheRuleI
     const char* setting;
     const char* link;
     bool followed;
-  } cases[] = {{"1\n", "shared/theirs.QRV", false}, {"0\n", "shared/theirs.QRV", true},
-               {"1\n", "shared/mine.QRV", true},    {"1\n", "owned/theirs.QRV", true},
+  } cases[] = {{"1\n", "shared/theirs.QRV", false},
+               {"0\n", "shared/theirs.QRV", true},
+               {"1\n", "shared/mine.QRV", true},
+               {"1\n", "owned/theirs.QRV", true},
                {"1\n", "sticky-only/theirs.QRV", true}};
   const std::string setting = At("protected_symlinks");
   for (const Case& c : cases) {
@@ -461,11 +465,9 @@ TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   struct Name {
     const char* name;
     bool removed;
-  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},   {".cat.QRV.qorvel-000000", true},
-               {".dog.QRV.qorvel-Ab3xY9", false},  {"cat.QRV.qorvel-Ab3xY9", false},
-               {".cat.QRV.qorvel-Ab3xY", false},   {".cat.QRV.qorvel-Ab3xY99", false},
-               {".cat.QRV.qorvel-Ab3x.9", false},  {".cat.QRV.qorvel.Ab3xY9", false},
-               {".cat.QRV.qorvel-busy00", false}};
+  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},  {".cat.QRV.qorvel-000000", true},  {".dog.QRV.qorvel-Ab3xY9", false},
+               {"cat.QRV.qorvel-Ab3xY9", false},  {".cat.QRV.qorvel-Ab3xY", false},  {".cat.QRV.qorvel-Ab3xY99", false},
+               {".cat.QRV.qorvel-Ab3x.9", false}, {".cat.QRV.qorvel.Ab3xY9", false}, {".cat.QRV.qorvel-busy00", false}};
   Put(At("cat.QRV"), "OLD");
   for (const Name& n : names) {
     Put(At(n.name), "LEFT");
@@ -482,6 +484,55 @@ TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   EXPECT_EQ(Get(At("cat.QRV")), "NEW");
   for (const Name& n : names) EXPECT_EQ(platform::Files().EntryExists(At(n.name)), !n.removed) << n.name;
   EXPECT_TRUE(platform::Files().EntryExists(At(".cat.QRV.qorvel-dir000")));
+}
+
+// A leftover belongs to whoever ran the killed save. This user's own and the
+// file owner's are taken away; one of anybody else stays, whatever its name.
+TEST_P(PosixFileServiceTest, LeftoversOfAnotherOwnerStay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other owners need root";
+  Put(At("cat.QRV"), "OLD");
+  ASSERT_EQ(::chown(At("cat.QRV").c_str(), 4321, 4321), 0);
+  struct Leftover {
+    const char* name;
+    uid_t owner;
+    bool removed;
+  } leftovers[] = {
+      {".cat.QRV.qorvel-mine00", ::geteuid(), true},
+      {".cat.QRV.qorvel-owner0", 4321, true},
+      {".cat.QRV.qorvel-other0", 5555, false},
+  };
+  for (const Leftover& l : leftovers) {
+    Put(At(l.name), "LEFT");
+    ASSERT_EQ(::chown(At(l.name).c_str(), l.owner, l.owner), 0);
+  }
+  ASSERT_TRUE(Save(At("cat.QRV"), "NEW"));
+  EXPECT_EQ(Get(At("cat.QRV")), "NEW");
+  for (const Leftover& l : leftovers) EXPECT_EQ(platform::Files().EntryExists(At(l.name)), !l.removed) << l.name;
+}
+
+// A link's target may be far longer than a catalog path: the save follows it
+// whole, as the kernel does, at any length around the first guess of the
+// buffer that reads it.
+TEST_P(PosixFileServiceTest, LinksWithTargetsLongerThan255BytesAreFollowed) {
+  Put(At("R.QRV"), "OLD");
+  for (const std::size_t length : {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{1000}}) {
+    SCOPED_TRACE(length);
+    std::string target;
+    while (target.size() + 2 + 5 <= length) target += "./";
+    if (target.size() + 5 < length) target += "/";  // "//" names the same directory
+    target += "R.QRV";
+    ASSERT_EQ(target.size(), length);
+    ASSERT_EQ(::symlink(target.c_str(), At("L.QRV").c_str()), 0);
+    const std::string content = "NEW " + std::to_string(length);
+    EXPECT_TRUE(Save(At("L.QRV"), content));
+    EXPECT_EQ(Get(At("R.QRV")), content);
+    EXPECT_TRUE(IsLink(At("L.QRV")));
+    char read[2048];
+    const ssize_t n = ::readlink(At("L.QRV").c_str(), read, sizeof read);
+    EXPECT_EQ(std::string(read, n > 0 ? static_cast<std::size_t>(n) : 0), target);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"L.QRV", "R.QRV"}));
+    ::unlink(At("L.QRV").c_str());
+  }
 }
 
 TEST_P(PosixFileServiceTest, PermissionsAreKept) {
@@ -507,10 +558,13 @@ TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("readonly"), FileError::AccessDenied},         {At("link-to-readonly"), FileError::AccessDenied},
-               {At("nodir/cat.QRV"), FileError::PathNotFound},     {At("sub"), FileError::AccessDenied},
+  } cases[] = {{At("readonly"), FileError::AccessDenied},
+               {At("link-to-readonly"), FileError::AccessDenied},
+               {At("nodir/cat.QRV"), FileError::PathNotFound},
+               {At("sub"), FileError::AccessDenied},
                {At("ro/new"), FileError::AccessDenied},
-               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound},
+               {At("pipe"), FileError::AccessDenied},
+               {"", FileError::FileNotFound},
                {At("link-to-long"), FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
@@ -558,7 +612,9 @@ TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   for (const std::string& path : {At("readonly.QRV"), At("nodir/x.QRV"), At("sub"), At("ro/x.QRV")}) {
     testing_support::MessageBoxScript boxes;
     bool modified = true;
-    EXPECT_FALSE(model::WriteCatalogFile(path, entries, nullptr, [&] { modified = false; })) << path;
+    const model::FileOutcome saved = model::WriteCatalogFile(path, entries, [&] { modified = false; });
+    catalog::ShowOutcome(nullptr, saved);
+    EXPECT_EQ(saved.What, model::FileOutcome::Kind::NotCreated) << path;
     EXPECT_TRUE(modified);
     ASSERT_EQ(boxes.Shown().size(), 1u) << path;
     EXPECT_EQ(boxes.Shown()[0].text, "Open error\r" + path);
@@ -566,14 +622,14 @@ TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   EXPECT_EQ(Get(At("readonly.QRV")), "OLD\r\n");
 
   bool modified = true;
-  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, nullptr, [&] { modified = false; }));
+  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, [&] { modified = false; }).Ok());
   EXPECT_FALSE(modified);
   EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
 }
 
 TEST_P(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
   Put(At("books.map"), "A01 Tax papers\r\n");
-  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
+  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"));
   ASSERT_EQ(read.Maps.Count(), 1);
   EXPECT_EQ(*read.Maps.At(0), "A01 Tax papers");
 }
