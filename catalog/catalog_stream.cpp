@@ -50,8 +50,12 @@ CatalogWindow::CatalogWindow(stream::ObjectStream& in, FrameLink& frame) : Colle
   if (FileName.empty() || in.Status() != stream::kStreamOk) {
     ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
     Maps = std::make_unique<model::MapList>();
-  } else {
-    LoadCatalog();
+  } else if (!LoadCatalog(FileName)) {
+    // The read was cancelled: a window without a name, not an empty catalog
+    // under the name of a file it would then be saved over.
+    FileName.clear();
+    ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
+    Maps = std::make_unique<model::MapList>();
   }
   MapOrder = std::make_unique<model::MapOrderCollection>();
   ++frame_.ChildCount();

@@ -4,7 +4,9 @@
 #include "catalog/outcome_messages.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
+#include "model/text_line_reader.h"
 #include "model/text_ops.h"
+#include "platform/busy_indicator.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
@@ -73,6 +75,8 @@ void CatalogWindow::Reset(bool keepModified) {
 
 void CatalogWindow::ClearCatalog() {
   FileName.clear();
+  diskStamp_.reset();
+  readCut_ = false;
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
   SetMaps(std::make_unique<model::MapList>());
   Reset();
@@ -193,19 +197,26 @@ void CatalogWindow::OpenCommand() {
 }
 
 void CatalogWindow::OpenFile(const std::string& path) {
-  ClearCatalog();
-  FileName = path;
-  LoadCatalog();
+  // A cancelled read leaves the window as it was, catalog and mark.
+  if (!LoadCatalog(path)) return;
   Reset();
 }
 
-void CatalogWindow::LoadCatalog() {
-  model::CatalogFileContents read = model::ReadCatalogFile(FileName);
+bool CatalogWindow::LoadCatalog(const std::string& path) {
+  // Before the read: a change while it reads then counts as a change too.
+  const std::optional<platform::FileStamp> stamp = platform::Files().StampOf(path);
+  model::CatalogFileContents read = model::ReadCatalogFile(path);
+  if (read.Cancelled) return false;
+  model::MapListContents maps = model::ReadMapListFile(path);
+  if (maps.Cancelled) return false;
   ShowOutcomes(Host(), read.Outcomes);
+  FileName = path;
+  diskStamp_ = stamp;
+  readCut_ = read.Cut;
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Entries))));
-  model::MapListContents maps = model::ReadMapListFile(FileName);
   ShowOutcomes(Host(), maps.Outcomes);
   SetMaps(std::make_unique<model::MapList>(std::move(maps.Maps)));
+  return true;
 }
 
 void CatalogWindow::SaveCommand() {
@@ -220,8 +231,82 @@ void CatalogWindow::SaveCommand() {
     SaveAsCommand();
     return;
   }
-  ShowOutcome(Host(), model::WriteCatalogFile(FileName, *entries, [this] { SetModified(false); }));
+  if (!MayOverwriteOwnFile()) return;
+  WriteOwnFile();
   Refresh();
+}
+
+namespace {
+
+constexpr long long kCountCancelled = -2;
+
+// The lines of the file at path, as its reader counts them (empty lines
+// carry nothing and are not counted); -1 when it cannot be read,
+// kCountCancelled when the user stopped the count.
+long long CountLines(const std::string& path) {
+  const platform::BusyScope busy(platform::BusyIndicator::Kind::Reading, path);
+  std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, nullptr);
+  if (file == nullptr) return -1;
+  busy.Expect(file->Size());
+  model::TextLineReader reader(*file, [&busy](long long bytes) {
+    busy.Progress(bytes);
+    return !busy.Cancelled();
+  });
+  std::string line;
+  long long lines = 0;
+  for (;;) {
+    switch (reader.Next(line)) {
+      case model::TextLineReader::Result::Stopped: return kCountCancelled;
+      case model::TextLineReader::Result::End: return lines;
+      case model::TextLineReader::Result::Error: return -1;
+      case model::TextLineReader::Result::Line:
+        if (!line.empty()) ++lines;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool CatalogWindow::MayOverwriteOwnFile() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr || FileName.empty()) return true;
+  const std::string& caption = platform::Identity().ProgramName;
+  // Another program may have written the file since: its work would be lost
+  // without a word.
+  if (diskStamp_) {
+    const std::optional<platform::FileStamp> now = platform::Files().StampOf(FileName);
+    if (now && *now != *diskStamp_ &&
+        platform::MessageBox(
+            Host(),
+            "The file has changed on disk since it was read.\r" + FileName + "\rReplace it with this window's catalog?",
+            caption, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+      return false;
+  }
+  // The window holds only the entries that fitted: the rest of the file would go.
+  if (readCut_) {
+    const long long lines = CountLines(FileName);
+    if (lines == kCountCancelled) return false;  // the save is stopped with it
+    if (lines > entries->Count() &&
+        platform::MessageBox(Host(),
+                             "Only the first " + std::to_string(model::kMaxCollectionItems) + " entries of " +
+                                 FileName + " were read. Saving replaces its " + std::to_string(lines) +
+                                 " lines with " + std::to_string(entries->Count()) + ". Replace it?",
+                             caption, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+            platform::IDYES)
+      return false;
+  }
+  return true;
+}
+
+void CatalogWindow::WriteOwnFile() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr) return;
+  ShowOutcome(Host(), model::WriteCatalogFile(FileName, *entries, [this] {
+                SetModified(false);
+                diskStamp_ = platform::Files().StampOf(FileName);
+                readCut_ = false;
+              }));
 }
 
 namespace {
@@ -262,8 +347,15 @@ void CatalogWindow::SaveAsCommand() {
     }
     if (MayReplace(path)) break;
   }
+  if (path == FileName) {
+    if (!MayOverwriteOwnFile()) return;
+  } else {
+    // Another file, which the user chose to replace as it is now.
+    diskStamp_ = platform::Files().StampOf(path);
+    readCut_ = false;
+  }
   FileName = path;
-  ShowOutcome(Host(), model::WriteCatalogFile(FileName, *entries, [this] { SetModified(false); }));
+  WriteOwnFile();
   Reset(/*keepModified=*/true);
 }
 

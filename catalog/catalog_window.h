@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalog/entry_lines.h"
@@ -13,6 +14,7 @@
 #include "model/catalog_collections.h"
 #include "model/catalog_store.h"
 #include "model/row_cursor.h"
+#include "platform/file_service.h"
 #include "platform/frame_window.h"
 
 namespace stream {
@@ -132,14 +134,29 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void FindMap();
   // Save as onto a file other than the window's own asks first.
   bool MayReplace(const std::string& path);
+  // Before the window's own file is written: asks when another program
+  // changed it since it was read or written, and when the window holds only
+  // the part of it that fitted. False when the user says No.
+  bool MayOverwriteOwnFile();
+  // The write of the window's catalog to FileName; afterwards the file is the
+  // one the window holds.
+  void WriteOwnFile();
   // keepModified: Save as keeps the mark the write left.
   void Reset(bool keepModified);
-  // Loads the catalog at FileName with its map list in place of the one held.
-  void LoadCatalog();
+  // Reads the catalog at path with its map list and makes them the window's,
+  // under that name. False, with the window as it was, when the user
+  // cancelled the read.
+  bool LoadCatalog(const std::string& path);
   void InvalidateErasing();
   // The window's rows as the store works on them.
   model::CatalogStore Store();
   void Enable(int id, bool enabled);
+
+  // The file at FileName as the window last read or wrote it; nothing when
+  // that cannot be told.
+  std::optional<platform::FileStamp> diskStamp_;
+  // The file had more entries than the window could hold.
+  bool readCut_ = false;
 
   FrameLink& frame_;
   platform::MdiChild* child_ = nullptr;

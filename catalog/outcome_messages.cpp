@@ -24,7 +24,8 @@ std::string MessageText(const model::FileOutcome& outcome) {
   const bool map = outcome.File == model::FileKind::MapList;
   switch (outcome.What) {
     case Kind::Done:
-    case Kind::NotOpened: return {};
+    case Kind::NotOpened:
+    case Kind::Cancelled: return {};
     case Kind::PathTooLong:
       return platform::PathTooLongText(outcome.Path, map ? "Map file path too long" : "Path too long");
     case Kind::ReadFailed: return (map ? "Error reading file\r\r" : "Error reading file\r") + outcome.Path;

@@ -50,7 +50,10 @@ int RunAdd(const Args& args, const Console& console) {
       FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
   if (!ok) return kExitError;  // the catalog is not touched after a failed walk
 
-  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path);
+  DropCatalogItself(files, path);
+
+  std::optional<platform::FileStamp> read;
+  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path, &read);
   if (!catalog) return kExitError;
 
   std::vector<std::string> added;
@@ -85,7 +88,7 @@ int RunAdd(const Args& args, const Console& console) {
     console.Error(path, "nothing to add; the catalog is unchanged");
     return kExitNothing;
   }
-  return SaveCatalog(console, path, catalog->Entries) ? kExitOk : kExitError;
+  return SaveCatalog(console, path, catalog->Entries, read) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

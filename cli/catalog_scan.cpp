@@ -25,18 +25,24 @@ bool FileBytes::Reserve(std::size_t capacity) {
 
 LoadOutcome FileBytes::Load(const std::string& path, platform::FileError* error, std::size_t limit) {
   size_ = 0;
+  TakeReadLimitReached();
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, error);
   if (file == nullptr) return LoadOutcome::NotOpened;
   // Large reads: a whole catalog usually comes in one.
   for (std::size_t chunk = std::size_t{1} << 20;; chunk = std::min(chunk * 2, std::size_t{16} << 20)) {
-    if (!Reserve(size_ + chunk)) return LoadOutcome::TooLarge;
-    const long long got = file->Read(data_ + size_, chunk);
+    // Never much more room than the limit: a page past it tells the file is
+    // too large (a page, not a byte: some files of /proc read only in
+    // multiples of 8), and the memory stays bounded by the limit.
+    const std::size_t take = limit - size_ < chunk ? limit - size_ + 4096 - (limit - size_) % 4096 : chunk;
+    if (!Reserve(size_ + take)) return LoadOutcome::TooLarge;
+    const long long got = file->Read(data_ + size_, take);
     if (got < 0) {
+      if (TakeReadLimitReached()) return LoadOutcome::TooLarge;  // the file service's own bound
       if (error) *error = file->LastError();
       return LoadOutcome::ReadFailed;
     }
     if (got == 0) return LoadOutcome::Loaded;
-    size_ += std::min(static_cast<std::size_t>(got), chunk);
+    size_ += std::min(static_cast<std::size_t>(got), take);
     if (size_ > limit) return LoadOutcome::TooLarge;
   }
 }

@@ -1,9 +1,12 @@
 #include "cli/catalogs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <string_view>
 
+#include "cli/buffered_files.h"
 #include "cli/sorted_lines.h"
 
 namespace cli {
@@ -65,16 +68,33 @@ bool RefuseDirectory(const Console& console, const std::string& path) {
   return false;
 }
 
+std::string DescribeOpenFailure(const std::string& path, platform::FileError error) {
+  struct stat st {};
+  if (error == platform::FileError::AccessDenied && ::stat(path.c_str(), &st) == 0) {
+    if (S_ISFIFO(st.st_mode)) return "a FIFO (named pipe), not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a file";
+    if (S_ISSOCK(st.st_mode)) return "a socket, not a file";
+  }
+  return DescribeFileError(error);
+}
+
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
-                                                      bool missingIsEmpty) {
+                                                      bool missingIsEmpty, std::optional<platform::FileStamp>* stamp) {
   if (!CatalogPathFits(console, path) || !RefuseDirectory(console, path)) return std::nullopt;
+  // Before the read: a change while it reads then shows as a change too.
+  if (stamp != nullptr) *stamp = platform::Files().StampOf(path);
+  TakeReadLimitReached();
   model::CatalogFileContents contents = model::ReadCatalogFile(path);
+  if (TakeReadLimitReached()) {
+    console.Error(path, kTooLargeToRead);
+    return std::nullopt;
+  }
   const auto notOpened =
       std::find_if(contents.Outcomes.begin(), contents.Outcomes.end(),
                    [](const model::FileOutcome& o) { return o.What == model::FileOutcome::Kind::NotOpened; });
   if (notOpened != contents.Outcomes.end()) {
     if (missingIsEmpty && !platform::Files().EntryExists(path)) return model::CatalogFileContents{};
-    console.Error(path, "cannot open: " + DescribeFileError(notOpened->Error));
+    console.Error(path, "cannot open: " + DescribeOpenFailure(path, notOpened->Error));
     return std::nullopt;
   }
   if (contents.ReadFailed) {
@@ -84,8 +104,17 @@ std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, co
   return contents;
 }
 
-std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& console, const std::string& path) {
-  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true);
+bool ChangedSinceRead(const Console& console, const std::string& path, const std::optional<platform::FileStamp>& read) {
+  if (!read) return false;
+  const std::optional<platform::FileStamp> now = platform::Files().StampOf(path);
+  if (!now || *now == *read) return false;
+  console.Error(path, "changed on disk since it was read; nothing was written");
+  return true;
+}
+
+std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& console, const std::string& path,
+                                                              std::optional<platform::FileStamp>* stamp) {
+  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true, stamp);
   if (catalog && catalog->Cut) {
     console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
                             " entries: saving it would lose lines; nothing was written");
@@ -94,28 +123,36 @@ std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& con
   return catalog;
 }
 
-bool WriteCatalogText(const Console& console, const std::string& path, const std::string& text) {
+bool WriteCatalogText(const Console& console, const std::string& path, const std::string& text,
+                      const std::optional<platform::FileStamp>& read) {
+  const bool existed = platform::Files().EntryExists(path);
   platform::FileError error = platform::FileError::None;
   std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
   if (file == nullptr) {
     console.Error(path, "cannot be written: " + DescribeFileError(error) + "; nothing was changed");
     return false;
   }
-  if (!file->Write(text.data(), text.size()) || !file->Commit()) {
-    console.Error(path, DescribeFileError(file->LastError()) + "; the file on disk is as it was");
+  const bool written = file->Write(text.data(), text.size());
+  // Checked as late as can be: up to here, dropping the file changes nothing.
+  if (written && ChangedSinceRead(console, path, read)) return false;
+  if (!written || !file->Commit()) {
+    // A file that was not there before is not "as it was": there is none.
+    console.Error(path, DescribeFileError(file->LastError()) +
+                            (existed ? "; the file on disk is as it was" : "; nothing was written"));
     return false;
   }
   return true;
 }
 
-bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries) {
+bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries,
+                 const std::optional<platform::FileStamp>& read) {
   if (!CatalogPathFits(console, path)) return false;
   // Written as sort writes, so that the message can say why it failed (a full
   // disk above all); the model's own message only knows that it did.
   std::vector<std::string_view> lines;
   lines.reserve(static_cast<std::size_t>(entries.Count()));
   entries.ForEach([&lines](std::string_view entry) { lines.push_back(entry); });
-  return WriteCatalogText(console, path, CatalogText(lines));
+  return WriteCatalogText(console, path, CatalogText(lines), read);
 }
 
 model::MapListContents ReadMapFile(const Console& console, const std::string& catalogPath) {

@@ -29,21 +29,38 @@ bool RefuseDirectory(const Console& console, const std::string& path);
 // The catalog as the window program opens it. Null (with a message) when the
 // path does not fit, the file cannot be opened (unless missingIsEmpty) or a
 // read failed. A catalog with more entries than one may hold comes with Cut set.
+// stamp (if given) gets the file's stamp as it was before the read, for
+// SaveCatalog to see whether another program changed it meanwhile. A file
+// that gives more than kMaxReadBytes is refused.
 std::optional<model::CatalogFileContents> ReadCatalog(const Console& console, const std::string& path,
-                                                      bool missingIsEmpty = false);
+                                                      bool missingIsEmpty = false,
+                                                      std::optional<platform::FileStamp>* stamp = nullptr);
+
+// Why path could not be opened for reading: a FIFO, a device or a socket is
+// named as what it is, else as DescribeFileError tells.
+std::string DescribeOpenFailure(const std::string& path, platform::FileError error);
+
+// True (with a message) when the file at path is no longer the one read
+// (stamp taken before the read); false when it is, or nothing can be told.
+bool ChangedSinceRead(const Console& console, const std::string& path, const std::optional<platform::FileStamp>& read);
 
 // The catalog a command is about to change and save: one that does not exist
-// is empty; one cut when read is refused (saving it would lose lines).
-std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& console, const std::string& path);
+// is empty; one cut when read is refused (saving it would lose lines). stamp
+// as for ReadCatalog.
+std::optional<model::CatalogFileContents> ReadCatalogToChange(const Console& console, const std::string& path,
+                                                              std::optional<platform::FileStamp>* stamp = nullptr);
 
-// Replaces the catalog file at path with text, safely, as Save does. False
-// (with a message naming what went wrong, a full disk among them) when it
-// failed; the file on disk is then as it was.
-bool WriteCatalogText(const Console& console, const std::string& path, const std::string& text);
+// Replaces the catalog file at path with text, safely, as Save does. Before
+// the new file takes the name, refuses when the file changed since read (if
+// given). False (with a message naming what went wrong, a full disk among
+// them) when it failed; a file that was there is then as it was.
+bool WriteCatalogText(const Console& console, const std::string& path, const std::string& text,
+                      const std::optional<platform::FileStamp>& read = std::nullopt);
 
 // Saves entries to path as Save does (in file-name order, CR LF), through
 // WriteCatalogText; false with a message.
-bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries);
+bool SaveCatalog(const Console& console, const std::string& path, const model::EntryCollection& entries,
+                 const std::optional<platform::FileStamp>& read = std::nullopt);
 
 // The map list of a catalog, as the window reads it from the catalog's full path.
 model::MapList ReadMaps(const Console& console, const std::string& catalogPath);

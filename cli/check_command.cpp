@@ -102,7 +102,7 @@ int RunCheck(const Args& args, const Console& console) {
     const LoadOutcome loaded = bytes.Load(path, &fileError, std::size_t{256} << 20);
     const std::string_view content = bytes.View();
     if (loaded == LoadOutcome::NotOpened) {
-      console.Error(path, "cannot open: " + DescribeFileError(fileError));
+      console.Error(path, "cannot open: " + DescribeOpenFailure(path, fileError));
       ok = false;
       continue;
     }

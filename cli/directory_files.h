@@ -25,6 +25,10 @@ void FilesOf(const Console& console, const std::string& directory, bool recursiv
 bool FilesOfDirectories(const Console& console, const std::vector<std::string>& directories, bool recursive,
                         std::vector<FoundFile>& files);
 
+// Takes out of files the one that is the catalog at catalogPath itself (the
+// same file, whatever path led to it): a catalog does not list itself.
+void DropCatalogItself(std::vector<FoundFile>& files, const std::string& catalogPath);
+
 // What the Add dialog's file-name field makes of a name: typed letters become
 // capitals, only the allowed characters get in, at most 12 fit, and OK wants
 // NAME[.EXT]. False when the name cannot be typed so.

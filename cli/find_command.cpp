@@ -123,7 +123,7 @@ int RunFind(const Args& args, const Console& console) {
       // much larger than that goes through the store, which reads in bounded memory.
       switch (content.Load(path, &fileError, std::size_t{16} << 20)) {
         case LoadOutcome::NotOpened:
-          console.Error(path, "cannot open: " + DescribeFileError(fileError));
+          console.Error(path, "cannot open: " + DescribeOpenFailure(path, fileError));
           ok = false;
           continue;
         case LoadOutcome::ReadFailed:

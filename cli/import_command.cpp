@@ -69,7 +69,7 @@ bool ReadInput(const Console& console, const std::string& file, std::string& tex
   FileBytes bytes;
   platform::FileError error = platform::FileError::None;
   switch (bytes.Load(file, &error, kMaxInput)) {
-    case LoadOutcome::NotOpened: console.Error(file, "cannot open: " + DescribeFileError(error)); return false;
+    case LoadOutcome::NotOpened: console.Error(file, "cannot open: " + DescribeOpenFailure(file, error)); return false;
     case LoadOutcome::ReadFailed: console.Error(file, "read error; nothing was written"); return false;
     case LoadOutcome::TooLarge: console.Error(file, "more than 256 MB; nothing was written"); return false;
     case LoadOutcome::Loaded: break;

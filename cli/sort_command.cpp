@@ -38,8 +38,12 @@ int SortOne(const Console& console, const std::string& path, const std::string& 
   FileBytes content;
   platform::FileError error = platform::FileError::None;
   if (!CatalogPathFits(console, path)) return kExitError;
+  // Taken before the read, so that a change while it reads shows as one.
+  const std::optional<platform::FileStamp> read = platform::Files().StampOf(path);
   switch (content.Load(path, &error)) {
-    case LoadOutcome::NotOpened: console.Error(path, "cannot open: " + DescribeFileError(error)); return kExitError;
+    case LoadOutcome::NotOpened:
+      console.Error(path, "cannot open: " + DescribeOpenFailure(path, error));
+      return kExitError;
     case LoadOutcome::ReadFailed: console.Error(path, "read error; nothing was written"); return kExitError;
     case LoadOutcome::TooLarge: console.Error(path, "too large to hold; nothing was written"); return kExitError;
     case LoadOutcome::Loaded: break;
@@ -56,7 +60,8 @@ int SortOne(const Console& console, const std::string& path, const std::string& 
     console.Write(text);
     return std::fflush(console.Out) == 0 && std::ferror(console.Out) == 0 ? kExitOk : kExitError;
   }
-  return WriteCatalogText(console, out, text) ? kExitOk : kExitError;
+  // Only the file that was read can have changed since the read.
+  return WriteCatalogText(console, out, text, out == path ? read : std::nullopt) ? kExitOk : kExitError;
 }
 
 }  // namespace

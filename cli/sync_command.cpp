@@ -67,7 +67,10 @@ int RunSync(const Args& args, const Console& console) {
   // is removed on a partial walk.
   if (!ok) return kExitError;
 
-  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path);
+  if (!CatalogPathFits(console, path)) return kExitError;
+  DropCatalogItself(files, path);
+  std::optional<platform::FileStamp> read;
+  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path, &read);
   if (!catalog) return kExitError;
 
   // The entries the files stand for, by file-name field; the same name in
@@ -152,7 +155,7 @@ int RunSync(const Args& args, const Console& console) {
   if (dryRun) return changed ? kExitNothing : kExitOk;
   if (!changed) return kExitOk;
   catalog->Entries.AssignUnique(result);
-  return SaveCatalog(console, path, catalog->Entries) ? kExitOk : kExitError;
+  return SaveCatalog(console, path, catalog->Entries, read) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

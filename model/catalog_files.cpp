@@ -99,11 +99,15 @@ FileOutcome GatherLines(FileKind kind, const std::string& path, LineGatherer<Ord
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, &error);
   if (file == nullptr) return Outcome(FileOutcome::Kind::NotOpened, kind, path, error);
   busy.Expect(file->Size());
-  TextLineReader reader(*file, [&busy](long long bytes) { busy.Progress(bytes); });
+  TextLineReader reader(*file, [&busy](long long bytes) {
+    busy.Progress(bytes);
+    return !busy.Cancelled();
+  });
   std::string line;
   for (;;) {
     switch (reader.Next(line)) {
       case TextLineReader::Result::End: return Outcome(FileOutcome::Kind::Done, kind, path);
+      case TextLineReader::Result::Stopped: return Outcome(FileOutcome::Kind::Cancelled, kind, path);
       case TextLineReader::Result::Error: return Outcome(FileOutcome::Kind::ReadFailed, kind, path, file->LastError());
       case TextLineReader::Result::Line:
         // An empty line carries nothing; it would only become a blank row.
@@ -216,6 +220,10 @@ CatalogFileContents ReadCatalogFile(const std::string& path) {
   }
   LineGatherer<FileNameOrdering> gatherer;
   FileOutcome read = GatherLines(FileKind::Catalog, path, gatherer);
+  if (read.What == FileOutcome::Kind::Cancelled) {
+    contents.Cancelled = true;
+    return contents;
+  }
   TakeGathered(contents, contents.Entries, gatherer, std::move(read));
   return contents;
 }
@@ -238,6 +246,10 @@ MapListContents ReadMapListFile(const std::string& catalogPath) {
   contents.Path = path;
   LineGatherer<MapListOrdering> gatherer;
   FileOutcome read = GatherLines(FileKind::MapList, path, gatherer);
+  if (read.What == FileOutcome::Kind::Cancelled) {
+    contents.Cancelled = true;
+    return contents;
+  }
   TakeGathered(contents, contents.Maps, gatherer, std::move(read));
   return contents;
 }

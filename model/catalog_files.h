@@ -26,6 +26,9 @@ struct CatalogFileContents {
   // A read failed part way; Entries holds the lines read before it.
   bool ReadFailed = false;
   FileOutcomes Outcomes;
+  // The user stopped the read (Cancel in its progress window): nothing is
+  // to be taken from it, and no message is to be shown.
+  bool Cancelled = false;
 };
 
 struct MapListContents {
@@ -34,6 +37,7 @@ struct MapListContents {
   bool Cut = false;
   bool ReadFailed = false;
   FileOutcomes Outcomes;
+  bool Cancelled = false;
 };
 
 // Reads a catalog file. A file that cannot be opened gives an empty catalog

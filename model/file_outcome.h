@@ -19,6 +19,7 @@ struct FileOutcome {
     NotOpened,    // nothing could be read (read as empty)
     ReadFailed,   // a read failed part way; the lines before it were kept
     Cut,          // more distinct lines than a collection holds; the first were kept
+    Cancelled,    // the user stopped the read; nothing was taken and nothing is to be said
     NotCreated,   // the replacement could not be made; the old file is untouched
     WriteFailed,  // a write or the final replace failed; the old file is untouched
   };

@@ -80,7 +80,7 @@ int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& 
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.button;
   box.setStandardButtons(buttons);
-  box.setDefaultButton(choices.front().button);
+  box.setDefaultButton(choices[(style & MB_DEFBUTTON2) != 0 && choices.size() > 1 ? 1 : 0].button);
   if (choices.size() == 1)
     box.setEscapeButton(choices.front().button);
   else if ((style & 0x0F) == MB_YESNOCANCEL)

@@ -113,6 +113,23 @@ TEST(TextLineReader, FailedReadKeepsCompleteLinesOnly) {
   EXPECT_EQ(last, TextLineReader::Result::Error);
 }
 
+TEST(TextLineReader, ProgressThatSaysStopEndsTheReadInsideALineThatNeverEnds) {
+  MemoryFiles files;
+  files.files["/f"] = "one\r\n" + std::string(1 << 20, 'x');  // one line of a megabyte after "one"
+  std::unique_ptr<platform::InputFile> file = files.OpenForReading("/f", nullptr);
+  long long heard = 0;
+  TextLineReader reader(*file, [&heard](long long bytes) {
+    heard = bytes;
+    return bytes < 3 * 64 * 1024;  // stop after the third buffer
+  });
+  std::string line;
+  ASSERT_EQ(reader.Next(line), TextLineReader::Result::Line);
+  EXPECT_EQ(line, "one");
+  EXPECT_EQ(reader.Next(line), TextLineReader::Result::Stopped);
+  EXPECT_EQ(heard, 3 * 64 * 1024);  // no read after the one that said stop
+  EXPECT_EQ(reader.Next(line), TextLineReader::Result::Stopped);
+}
+
 TEST(CatalogFiles, ReadSortsKeepsFirstOfEqualNamesAndSkipsEmptyLines) {
   MemoryFiles files;
   files.files["/c/books.QRV"] =

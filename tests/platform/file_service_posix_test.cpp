@@ -9,10 +9,12 @@
 #include <sys/file.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -248,14 +250,102 @@ TEST_P(PosixFileServiceTest, NamesThatAreNotUtf8) {
   EXPECT_EQ(Names(), std::vector<std::string>{"caf\xe9.QRV"});
 }
 
-// A save by replace gives the name a new inode: the other names of a hard
-// link keep the old content (what the README tells the user).
-TEST_P(PosixFileServiceTest, HardLinksKeepTheOldContent) {
-  Put(At("a.QRV"), "OLD");
+static ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A rename would split a hard link, or cannot be done in a directory the
+// user may not write: the file is written in place, so it stays the same
+// inode, every name shows the new content, and nothing else appears.
+TEST_P(PosixFileServiceTest, WrittenInPlaceWhereARenameWouldNotDo) {
+  Put(At("a.QRV"), "OLD CONTENT");
   ASSERT_EQ(::link(At("a.QRV").c_str(), At("b.QRV").c_str()), 0);
-  ASSERT_TRUE(Save(At("a.QRV"), "NEW"));
-  EXPECT_EQ(Get(At("a.QRV")), "NEW");
-  EXPECT_EQ(Get(At("b.QRV")), "OLD");
+  ::mkdir(At("ro").c_str(), 0755);
+  Put(At("ro/old"), "OLD CONTENT");
+  ::chmod(At("ro").c_str(), 0555);
+  for (const std::string& path : {At("a.QRV"), At("ro/old")}) {
+    const ino_t before = Inode(path);
+    ASSERT_TRUE(Save(path, "NEW")) << path;  // shorter than the old one: the rest must go
+    EXPECT_EQ(Get(path), "NEW") << path;
+    EXPECT_EQ(Inode(path), before) << path;
+    ASSERT_TRUE(Save(path, "NEWER AND LONGER")) << path;
+    EXPECT_EQ(Get(path), "NEWER AND LONGER") << path;
+  }
+  EXPECT_EQ(Get(At("b.QRV")), "NEWER AND LONGER");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.QRV", "b.QRV", "ro"}));
+  EXPECT_EQ(platform::Files().DirectoryNames(At("ro")), std::vector<std::string>{"old"});
+  // Dropped without a commit, an in-place save changes nothing.
+  {
+    FileError error = FileError::None;
+    std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("a.QRV"), &error);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->Write("X", 1));
+  }
+  EXPECT_EQ(Get(At("a.QRV")), "NEWER AND LONGER");
+}
+
+// The kernel's fs.protected_symlinks, read from a file of the test's own: a
+// link in a sticky, world-writable directory is followed only when it is the
+// follower's or the directory owner's.
+TEST_P(PosixFileServiceTest, LinksTheKernelWouldNotFollowAreRefusedWhileTheRuleIsOn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of another owner need root";
+  ::mkdir(At("shared").c_str(), 0777);
+  ASSERT_EQ(::chmod(At("shared").c_str(), 01777), 0);
+  Put(At("target.QRV"), "OLD");
+  ASSERT_EQ(::symlink("../target.QRV", At("shared/theirs.QRV").c_str()), 0);
+  ASSERT_EQ(::lchown(At("shared/theirs.QRV").c_str(), 4321, 4321), 0);
+  ASSERT_EQ(::symlink("../target.QRV", At("shared/mine.QRV").c_str()), 0);
+  // The directory's owner owns the link: followed, whoever follows it.
+  ::mkdir(At("owned").c_str(), 0777);
+  ASSERT_EQ(::chmod(At("owned").c_str(), 01777), 0);
+  ASSERT_EQ(::chown(At("owned").c_str(), 4321, 4321), 0);
+  ASSERT_EQ(::symlink("../target.QRV", At("owned/theirs.QRV").c_str()), 0);
+  ASSERT_EQ(::lchown(At("owned/theirs.QRV").c_str(), 4321, 4321), 0);
+  // Not world-writable: the rule does not apply.
+  ::mkdir(At("sticky-only").c_str(), 0755);
+  ASSERT_EQ(::chmod(At("sticky-only").c_str(), 01775), 0);
+  ASSERT_EQ(::symlink("../target.QRV", At("sticky-only/theirs.QRV").c_str()), 0);
+  ASSERT_EQ(::lchown(At("sticky-only/theirs.QRV").c_str(), 4321, 4321), 0);
+
+  struct Case {
+    const char* setting;
+    const char* link;
+    bool followed;
+  } cases[] = {{"1\n", "shared/theirs.QRV", false},
+               {"0\n", "shared/theirs.QRV", true},
+               {"1\n", "shared/mine.QRV", true},
+               {"1\n", "owned/theirs.QRV", true},
+               {"1\n", "sticky-only/theirs.QRV", true}};
+  const std::string setting = At("protected_symlinks");
+  for (const Case& c : cases) {
+    Put(setting, c.setting);
+    Put(At("target.QRV"), "OLD");
+    platform::posix::PosixFileService service(GetParam(), setting);
+    platform::FileService* before = platform::SetFileService(&service);
+    FileError error = FileError::None;
+    const bool saved = Save(At(c.link), "NEW", &error);
+    platform::SetFileService(before);
+    EXPECT_EQ(saved, c.followed) << c.setting << c.link;
+    EXPECT_EQ(error, c.followed ? FileError::None : FileError::AccessDenied) << c.link;
+    EXPECT_EQ(Get(At("target.QRV")), c.followed ? "NEW" : "OLD") << c.setting << c.link;
+    EXPECT_TRUE(IsLink(At(c.link))) << c.link;
+  }
+}
+
+// Extended attributes (and so the ACL) go with the content to the new file.
+TEST_P(PosixFileServiceTest, ExtendedAttributesAreKept) {
+  Put(At("x.QRV"), "OLD");
+  const std::string note = "a note\0with a zero";
+  if (::setxattr(At("x.QRV").c_str(), "user.note", note.data(), note.size(), 0) != 0)
+    GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  ASSERT_TRUE(Save(At("x.QRV"), "NEW"));
+  std::string value(64, '\0');
+  const ssize_t n = ::getxattr(At("x.QRV").c_str(), "user.note", value.data(), value.size());
+  ASSERT_GE(n, 0) << std::strerror(errno);
+  value.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(value, note);
+  EXPECT_EQ(Get(At("x.QRV")), "NEW");
 }
 
 TEST_P(PosixFileServiceTest, OwnerAndGroupAreKept) {
@@ -275,6 +365,42 @@ TEST_P(PosixFileServiceTest, OwnerAndGroupAreKept) {
 // A user who is not root keeps the file's group when he belongs to it, also
 // for a file of another owner that the group may write; a group he does not
 // belong to, or another owner, cannot be kept, and the save still works.
+// In a sticky directory a user may write another user's writable file but
+// not rename over it: the save goes in place and the file stays its owner's;
+// the user's own file there is replaced as anywhere.
+TEST_P(PosixFileServiceTest, AnotherUsersFileInAStickyDirectoryIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  constexpr uid_t kUser = 4321, kOther = 7777;
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  ::mkdir(At("sticky").c_str(), 0777);
+  ASSERT_EQ(::chmod(At("sticky").c_str(), 01777), 0);
+  Put(At("sticky/theirs.QRV"), "OLD CONTENT");
+  ASSERT_EQ(::chown(At("sticky/theirs.QRV").c_str(), kOther, kOther), 0);
+  ASSERT_EQ(::chmod(At("sticky/theirs.QRV").c_str(), 0666), 0);
+  Put(At("sticky/mine.QRV"), "OLD CONTENT");
+  ASSERT_EQ(::chown(At("sticky/mine.QRV").c_str(), kUser, kUser), 0);
+  const ino_t theirs = Inode(At("sticky/theirs.QRV"));
+  const ino_t mine = Inode(At("sticky/mine.QRV"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(2);
+    int failed = 0;
+    for (const char* name : {"sticky/theirs.QRV", "sticky/mine.QRV"}) failed += Save(At(name), "NEW") ? 0 : 1;
+    ::_exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Get(At("sticky/theirs.QRV")), "NEW");
+  EXPECT_EQ(Inode(At("sticky/theirs.QRV")), theirs);
+  struct stat st {};
+  ASSERT_EQ(::stat(At("sticky/theirs.QRV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOther);
+  EXPECT_EQ(Get(At("sticky/mine.QRV")), "NEW");
+  EXPECT_NE(Inode(At("sticky/mine.QRV")), mine);
+}
+
 TEST_P(PosixFileServiceTest, AUserKeepsTheGroupsHeBelongsTo) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   constexpr uid_t kUser = 4321, kOther = 7777;
@@ -432,10 +558,13 @@ TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("readonly"), FileError::AccessDenied},      {At("link-to-readonly"), FileError::AccessDenied},
-               {At("nodir/cat.QRV"), FileError::PathNotFound}, {At("sub"), FileError::AccessDenied},
-               {At("ro/old"), FileError::AccessDenied},        {At("ro/new"), FileError::AccessDenied},
-               {At("pipe"), FileError::AccessDenied},          {"", FileError::FileNotFound},
+  } cases[] = {{At("readonly"), FileError::AccessDenied},
+               {At("link-to-readonly"), FileError::AccessDenied},
+               {At("nodir/cat.QRV"), FileError::PathNotFound},
+               {At("sub"), FileError::AccessDenied},
+               {At("ro/new"), FileError::AccessDenied},
+               {At("pipe"), FileError::AccessDenied},
+               {"", FileError::FileNotFound},
                {At("link-to-long"), FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
@@ -443,7 +572,6 @@ TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
     EXPECT_EQ(error, c.error) << c.path;
   }
   EXPECT_EQ(Get(At("readonly")), "OLD");
-  EXPECT_EQ(Get(At("ro/old")), "OLD");
   EXPECT_TRUE(platform::Files().EntryExists(At("pipe")));
 }
 

@@ -74,6 +74,24 @@ TEST_F(QtMessageBox, StylesGiveTheirIconsButtonsAndAnswers) {
   }
 }
 
+// Enter answers the default button: the first one, or No where the style
+// makes the second one the default.
+TEST_F(QtMessageBox, EnterAnswersTheDefaultButton) {
+  struct Case {
+    unsigned style;
+    int answer;
+  } cases[] = {{0x24, platform::IDYES}, {0x24 | platform::MB_DEFBUTTON2, platform::IDNO},
+               {0x23 | platform::MB_DEFBUTTON2, platform::IDNO}, {0x40 | platform::MB_DEFBUTTON2, platform::IDOK}};
+  for (const Case& c : cases) {
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform::MessageBox(nullptr, "Replace it?", "QORVELW", c.style), c.answer) << c.style;
+  }
+}
+
 // Escape and the window's close button answer what the box's way out is:
 // Cancel where there is one, OK on a notice; a Yes/No box has none and waits
 // for Yes or No.
