@@ -7,8 +7,10 @@
 #include "app/menu_tables.h"
 #include "app/settings_file.h"
 #include "catalog/catalog_window.h"
+#include "catalog/outcome_messages.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
+#include "platform/path_limit.h"
 #include "platform/program_identity.h"
 #include "platform/virtual_keys.h"
 
@@ -18,10 +20,10 @@ namespace {
 
 // Commands that need at least one catalog window, and the catalog commands
 // that the active window's own rule sets while there is one.
-constexpr int kWindowCommands[] = {cmd::Save,   cmd::SaveAs,  cmd::SaveAll, cmd::ArrangeIcons,
+constexpr int kWindowCommands[] = {cmd::Save,    cmd::SaveAs,   cmd::SaveAll, cmd::ArrangeIcons,
                                    cmd::Cascade, cmd::CloseAll, cmd::Tile};
-constexpr int kCatalogCommands[] = {cmd::Change,        cmd::Delete,   cmd::Find,    cmd::FindAgain,
-                                    cmd::Add,           cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
+constexpr int kCatalogCommands[] = {cmd::Change, cmd::Delete,        cmd::Find,     cmd::FindAgain,
+                                    cmd::Add,    cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
 
 }  // namespace
 
@@ -58,9 +60,8 @@ bool MainFrame::OpenNames(const std::vector<std::string>& paths) {
 
 void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
   // In the words of the Open dialog and the catalog files.
-  if (path.size() > catalog::kMaxFileName) {
-    platform::ReportError(window_, "Path too long\r" + path + "\rPaths have at most " +
-                                       std::to_string(catalog::kMaxFileName) + " characters.");
+  if (!platform::PathFits(path)) {
+    catalog::ShowPathTooLong(window_, path);
     return;
   }
   // A window on a directory would stay empty and fail at its first save; a
@@ -141,8 +142,8 @@ bool MainFrame::MakeWindowFor(catalog::CatalogWindow* window, const platform::Pl
 
 void MainFrame::DropChildrenWithoutWindows() {
   std::vector<std::unique_ptr<catalog::CatalogWindow>> gone;
-  auto kept = std::stable_partition(children_.begin(), children_.end(),
-                                    [](const auto& c) { return c->Child() != nullptr; });
+  auto kept =
+      std::stable_partition(children_.begin(), children_.end(), [](const auto& c) { return c->Child() != nullptr; });
   std::move(kept, children_.end(), std::back_inserter(gone));
   children_.erase(kept, children_.end());
   gone.clear();  // each takes its count back
@@ -183,9 +184,7 @@ void MainFrame::Command(int id) {
 void MainFrame::FrameCommand(int id) {
   switch (id) {
     case cmd::New:
-    case cmd::NewWindow:
-      MakeCatalogWindow();
-      break;
+    case cmd::NewWindow: MakeCatalogWindow(); break;
     case cmd::Open:
       if (catalog::CatalogWindow* w = MakeCatalogWindow(); w != nullptr) w->OpenCommand();
       break;
@@ -251,7 +250,8 @@ std::vector<platform::KeyStroke> MainFrame::TableKeys() const {
   // Only those the table really gives a command, in the order it matches.
   std::vector<KeyStroke> taken;
   for (const KeyStroke& k : keys) {
-    const bool mdiKey = k.Ctrl && !k.Alt && !k.Shift && (k.VirtualKey == platform::VK_F4 || k.VirtualKey == platform::VK_F6);
+    const bool mdiKey =
+        k.Ctrl && !k.Alt && !k.Shift && (k.VirtualKey == platform::VK_F4 || k.VirtualKey == platform::VK_F6);
     if (mdiKey || TranslateAccelerator(Accelerators100(), k) != 0) taken.push_back(k);
   }
   return taken;
@@ -297,12 +297,27 @@ void MainFrame::UpdateActiveMenus() {
   if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr) active->UpdateMenus();
 }
 
+// The build gives the project's address; a build of its own (a fuzz target)
+// may not, and then has none.
+#ifndef QORVEL_PROJECT_URL
+#define QORVEL_PROJECT_URL ""
+#endif
+
+std::string AboutText(std::string_view projectUrl) {
+  std::string text = platform::Identity().VersionTitle + "\rQuorvel\rMade by the Quorvel developers";
+  if (projectUrl.empty())
+    text +=
+        "\rQuestions and bug reports: where you got Quorvel from"
+        "\r(the README that comes with the program tells what to include)";
+  else
+    text += "\rQuestions and bug reports: " + std::string(projectUrl) +
+            "/issues"
+            "\r(the README that comes with the program tells what to include)";
+  return text;
+}
+
 void MainFrame::ShowAbout() {
-  const std::string text = platform::Identity().VersionTitle +
-                           "\rQuorvel"
-                           "\rMade by the Quorvel developers"
-                           "\rQuestions and bug reports: the project's issue tracker"
-                           "\r(the README that comes with the program tells how)";
+  const std::string text = AboutText(QORVEL_PROJECT_URL);
   platform::MessageBox(window_, text, "About this program", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/frame_link.h"
@@ -51,8 +52,7 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   void Adopt(std::unique_ptr<catalog::CatalogWindow> window);
   // Makes the screen window of an adopted catalog window, as its record
   // says; false when it cannot be made.
-  bool MakeWindowFor(catalog::CatalogWindow* window, const platform::Placement& placement,
-                     platform::ShowState state);
+  bool MakeWindowFor(catalog::CatalogWindow* window, const platform::Placement& placement, platform::ShowState state);
 
   // Lets go of every catalog window that has no screen window (those read
   // whose window was not to be made, or could not be).
@@ -104,5 +104,9 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   std::vector<std::unique_ptr<catalog::CatalogWindow>> children_;
   bool destroying_ = false;
 };
+
+// The About box's text: where to report a problem is the project's issue
+// tracker when the build knows the project's address, else no host at all.
+std::string AboutText(std::string_view projectUrl);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/menu_tables.h"
 
+#include "catalog/command_ids.h"
 #include "platform/virtual_keys.h"
 
 namespace app {
@@ -8,7 +9,7 @@ const platform::MenuDefinition& Menu100() {
   static const platform::MenuDefinition menu = [] {
     platform::MenuDefinition m;
 #define POPUP(text) m.push_back(platform::Popup{text, {}});
-#define ITEM(id, text) m.back().Items.push_back(platform::MenuItem{id, text});
+#define ITEM(id, name, text) m.back().Items.push_back(platform::MenuItem{id, text});
 #define SEPARATOR() m.back().Items.push_back(platform::MenuItem{0, {}});
 #include "resources/menu_100.def"
 #undef POPUP
@@ -26,8 +27,8 @@ const std::vector<Accelerator>& Accelerators100() {
     constexpr int NONE = 0, CTRL = 1, ALT = 2;
     std::vector<Accelerator> t;
 #define KEY(vk, mods, command) \
-  t.push_back(Accelerator{K::Key, vk, ((mods)&CTRL) != 0, ((mods)&ALT) != 0, false, command});
-#define CHARACTER(code, command) t.push_back(Accelerator{K::Character, code, false, false, false, command});
+  t.push_back(Accelerator{K::Key, vk, ((mods)&CTRL) != 0, ((mods)&ALT) != 0, false, cmd::command});
+#define CHARACTER(code, command) t.push_back(Accelerator{K::Character, code, false, false, false, cmd::command});
 #include "resources/accelerators_100.def"
 #undef KEY
 #undef CHARACTER

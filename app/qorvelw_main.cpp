@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
   application.SetSessionEndQuery([&frame] { return frame.AskAllToClose(); });
   if (lock != nullptr) {
     std::string error;
-    if (!application.ServeLaterStarts(std::move(lock), socketPath,
-                                      [&frame](const std::vector<std::string>& names) { return frame.OpenNames(names); },
-                                      &error))
+    if (!application.ServeLaterStarts(
+            std::move(lock), socketPath,
+            [&frame](const std::vector<std::string>& names) { return frame.OpenNames(names); }, &error))
       std::fprintf(stderr, "%s: cannot listen on %s (%s); later starts run on their own\n", programName.c_str(),
                    socketPath.c_str(), error.c_str());
   }

@@ -21,8 +21,8 @@ using stream::ObjectStream;
 namespace {
 
 void Report(MainFrame& frame, const char* what, const ObjectStream& stream) {
-  platform::ReportError(frame.Window(), std::string(what) + "\r" + platform::Identity().SettingsPath + "\r" +
-                                            stream::StatusText(stream));
+  platform::ReportError(
+      frame.Window(), std::string(what) + "\r" + platform::Identity().SettingsPath + "\r" + stream::StatusText(stream));
 }
 
 platform::ShowState StateOf(const catalog::CatalogWindow& w) {
@@ -57,7 +57,7 @@ void MakeWindows(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& r
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     catalog::CatalogWindow* w = ordered[i];
     if (i > 0 && w->CreationOrder() == ordered[i - 1]->CreationOrder()) continue;  // only the first is found
-    if (w->CreationOrder() != expected) break;  // a gap ends the walk
+    if (w->CreationOrder() != expected) break;                                     // a gap ends the walk
     ++expected;
     if (!toMake(w)) continue;
     if (!MakeAsRecorded(frame, w)) {

@@ -15,9 +15,9 @@ namespace app {
 inline constexpr std::string_view kVersion = "v1.6";
 
 struct StartupInputs {
-  std::string ExecutablePath;            // as the system reports it for the running program
-  std::vector<std::string> Environment;  // "NAME=value" entries, in the environment's order
-  std::string CurrentDirectory;          // absolute
+  std::string ExecutablePath;                           // as the system reports it for the running program
+  std::vector<std::string> Environment;                 // "NAME=value" entries, in the environment's order
+  std::string CurrentDirectory;                         // absolute
   std::function<bool(const std::string&)> EntryExists;  // any kind of directory entry
 };
 
@@ -31,7 +31,7 @@ std::string LookUpSetting(const std::vector<std::string>& environment);
 
 std::string ProgramNameOf(std::string_view executablePath);  // base name, no extension, upper case
 std::string ProgramDirOf(std::string_view executablePath, std::string_view currentDirectory);  // ends in "/"
-std::string SettingsDirectoryOf(const StartupInputs& inputs, const std::string& programDir);  // ends in "/"
+std::string SettingsDirectoryOf(const StartupInputs& inputs, const std::string& programDir);   // ends in "/"
 
 platform::ProgramIdentity ComputeIdentity(const StartupInputs& inputs);
 

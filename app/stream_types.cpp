@@ -20,16 +20,15 @@ void RegisterStreamTypes() {
   listview::RegisterStreamTypes(types);
   // A catalog window belongs to the frame whose settings are being read; read
   // anywhere else, its record counts as one the stream cannot read.
-  types.Register<catalog::CatalogWindow>(catalog::kCatalogWindowTypeId,
-                                         [](ObjectStream& in) -> std::unique_ptr<catalog::CatalogWindow> {
-                                           catalog::FrameLink* frame = catalog::StreamFrame();
-                                           if (frame == nullptr) {
-                                             in.Fail(stream::kStreamGetUnregistered,
-                                                     static_cast<std::int16_t>(catalog::kCatalogWindowTypeId));
-                                             return nullptr;
-                                           }
-                                           return std::make_unique<catalog::CatalogWindow>(in, *frame);
-                                         });
+  types.Register<catalog::CatalogWindow>(
+      catalog::kCatalogWindowTypeId, [](ObjectStream& in) -> std::unique_ptr<catalog::CatalogWindow> {
+        catalog::FrameLink* frame = catalog::StreamFrame();
+        if (frame == nullptr) {
+          in.Fail(stream::kStreamGetUnregistered, static_cast<std::int16_t>(catalog::kCatalogWindowTypeId));
+          return nullptr;
+        }
+        return std::make_unique<catalog::CatalogWindow>(in, *frame);
+      });
 }
 
 }  // namespace app

@@ -8,14 +8,16 @@
 #include <string>
 
 #include "catalog/catalog_window.h"
-#include "platform/program_identity.h"
+#include "catalog/outcome_messages.h"
+#include "platform/clamp16.h"
+#include "platform/path_limit.h"
 #include "stream/object_stream.h"
 
 namespace catalog {
 
 namespace {
 
-constexpr std::size_t kFileNameField = kMaxFileName + 1;  // 79 characters and the terminating zero
+constexpr std::size_t kFileNameField = platform::kMaxPathLength + 1;  // 79 characters and the terminating zero
 
 FrameLink*& ReadingFrame() {
   static FrameLink* frame = nullptr;
@@ -40,8 +42,7 @@ CatalogWindow::CatalogWindow(stream::ObjectStream& in, FrameLink& frame) : Colle
   // name another file. Such a window is not made.
   const bool fits = end != name.end();
   if (!fits && in.Status() == stream::kStreamOk) {
-    platform::ReportError(nullptr, "Path too long\r" + std::string(name.data(), name.size()) + "\rPaths have at most " +
-                                       std::to_string(kMaxFileName) + " characters.");
+    ShowPathTooLong(nullptr, std::string_view(name.data(), name.size()));
     SetFlags(static_cast<std::uint8_t>(Flags() & ~kFlagAutoCreate));
   }
   if (fits) FileName.assign(name.begin(), end);
@@ -49,8 +50,12 @@ CatalogWindow::CatalogWindow(stream::ObjectStream& in, FrameLink& frame) : Colle
   if (FileName.empty() || in.Status() != stream::kStreamOk) {
     ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
     Maps = std::make_unique<model::MapList>();
-  } else {
-    LoadCatalog();
+  } else if (!LoadCatalog(FileName)) {
+    // The read was cancelled: a window without a name, not an empty catalog
+    // under the name of a file it would then be saved over.
+    FileName.clear();
+    ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
+    Maps = std::make_unique<model::MapList>();
   }
   MapOrder = std::make_unique<model::MapOrderCollection>();
   ++frame_.ChildCount();
@@ -72,8 +77,8 @@ void CatalogWindow::PrepareToStore() {
     }
     Iconic = child_->State() == platform::ShowState::Minimized;
     const platform::Placement p = child_->NormalPlacement();
-    auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    SetPlacement(clamp16(p.X), clamp16(p.Y), clamp16(p.Width), clamp16(p.Height));
+    using platform::Clamp16;
+    SetPlacement(Clamp16(p.X), Clamp16(p.Y), Clamp16(p.Width), Clamp16(p.Height));
   }
   SetFlags(flags);
   SetStyle(style);
@@ -83,7 +88,7 @@ void CatalogWindow::Write(stream::ObjectStream& out) const {
   CollectionListView::Write(out);
   out.WriteUint8(Iconic ? 1 : 0);
   std::array<char, kFileNameField> name{};
-  std::memcpy(name.data(), FileName.data(), std::min(FileName.size(), kMaxFileName));
+  std::memcpy(name.data(), FileName.data(), std::min(FileName.size(), platform::kMaxPathLength));
   out.WriteBytes(name.data(), name.size());
 }
 

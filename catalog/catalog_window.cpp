@@ -1,16 +1,18 @@
 #include "catalog/catalog_window.h"
 
 #include "catalog/command_ids.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
+#include "model/text_line_reader.h"
 #include "model/text_ops.h"
+#include "platform/busy_indicator.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
 
 namespace catalog {
-
 
 namespace {
 constexpr std::int16_t kCatalogFontHeight = 15;
@@ -54,9 +56,7 @@ model::EntryCollection* CatalogWindow::Entries() const {
   return lines == nullptr ? nullptr : &lines->Entries();
 }
 
-model::CatalogStore CatalogWindow::Store() {
-  return model::CatalogStore{*Entries(), *MapOrder, static_cast<model::DisplayOrder>(Order), rows_, Host()};
-}
+model::CatalogStore CatalogWindow::Store() { return model::CatalogStore{*Entries(), *MapOrder, Order, rows_}; }
 
 // ---- State ---------------------------------------------------------------------
 
@@ -66,7 +66,7 @@ void CatalogWindow::Reset(bool keepModified) {
   FileSearch.clear();
   MapSearch.clear();
   if (!keepModified) Modified = false;
-  Order = 0;
+  Order = model::DisplayOrder::FileName;
   UpdateCaption();
   model::RebuildMapOrder(Entries(), *MapOrder);
   UpdateMenus();
@@ -75,6 +75,8 @@ void CatalogWindow::Reset(bool keepModified) {
 
 void CatalogWindow::ClearCatalog() {
   FileName.clear();
+  diskStamp_.reset();
+  readCut_ = false;
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
   SetMaps(std::make_unique<model::MapList>());
   Reset();
@@ -108,14 +110,14 @@ void CatalogWindow::UpdateMenus() {
     return;
   }
   const bool any = entries->Count() > 0;
-  const std::string& search = Order == 0 ? FileSearch : MapSearch;
+  const std::string& search = Order == model::DisplayOrder::FileName ? FileSearch : MapSearch;
   Enable(cmd::Add, true);
   Enable(cmd::Change, any);
   Enable(cmd::Delete, any);
   Enable(cmd::Find, any);
   Enable(cmd::FindAgain, any && !search.empty());
-  Enable(cmd::FileNameOrder, any && Order == 1);
-  Enable(cmd::MapOrder, any && Order == 0);
+  Enable(cmd::FileNameOrder, any && Order == model::DisplayOrder::Map);
+  Enable(cmd::MapOrder, any && Order == model::DisplayOrder::FileName);
   Enable(cmd::MapList, Maps != nullptr && Maps->Count() > 0);
 }
 
@@ -124,13 +126,9 @@ bool CatalogWindow::ConfirmClose() {
   const int answer = platform::MessageBox(Host(), "Save changes?\r\r" + FileName, platform::Identity().ProgramName,
                                           platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   switch (answer) {
-    case platform::IDYES:
-      SaveCommand();
-      return !Modified;
-    case platform::IDNO:
-      return true;
-    default:
-      return false;
+    case platform::IDYES: SaveCommand(); return !Modified;
+    case platform::IDNO: return true;
+    default: return false;
   }
 }
 
@@ -144,7 +142,7 @@ void CatalogWindow::InvalidateErasing() {
 std::string CatalogWindow::GetLine(std::int16_t row) {
   const model::EntryCollection* entries = Entries();
   if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
-  const model::StoredText* entry = Order == 0 ? entries->At(row) : MapOrder->At(row);
+  const model::StoredText* entry = Order == model::DisplayOrder::FileName ? entries->At(row) : MapOrder->At(row);
   if (entry == nullptr) return {};
   return model::RowText(*entry, Maps.get());
 }
@@ -163,8 +161,8 @@ bool CatalogWindow::HandleCommand(int id) {
     case cmd::SaveAs: SaveAsCommand(); return true;
     case cmd::FirstRow: HomeCommand(); return true;
     case cmd::LastRow: EndCommand(); return true;
-    case cmd::FileNameOrder: FileNameOrderCommand(); return true;
-    case cmd::MapOrder: MapOrderCommand(); return true;
+    case cmd::FileNameOrder: OrderCommand(model::DisplayOrder::FileName); return true;
+    case cmd::MapOrder: OrderCommand(model::DisplayOrder::Map); return true;
     case cmd::Add: AddCommand(); return true;
     case cmd::Change: ChangeCommand(); return true;
     case cmd::Delete: DeleteCommand(); return true;
@@ -178,17 +176,9 @@ bool CatalogWindow::HandleCommand(int id) {
 void CatalogWindow::HomeCommand() { SetCurrentRow(0); }
 void CatalogWindow::EndCommand() { SetCurrentRow(LastRow); }
 
-void CatalogWindow::FileNameOrderCommand() {
-  if (Order == 0) return;
-  Order = 0;
-  SetCurrentRow(0);
-  UpdateMenus();
-  Refresh();
-}
-
-void CatalogWindow::MapOrderCommand() {
-  if (Order == 1) return;
-  Order = 1;
+void CatalogWindow::OrderCommand(model::DisplayOrder order) {
+  if (Order == order) return;
+  Order = order;
   SetCurrentRow(0);
   UpdateMenus();
   Refresh();
@@ -207,17 +197,26 @@ void CatalogWindow::OpenCommand() {
 }
 
 void CatalogWindow::OpenFile(const std::string& path) {
-  ClearCatalog();
-  FileName = path;
-  LoadCatalog();
+  // A cancelled read leaves the window as it was, catalog and mark.
+  if (!LoadCatalog(path)) return;
   Reset();
 }
 
-void CatalogWindow::LoadCatalog() {
-  model::CatalogFileContents read = model::ReadCatalogFile(FileName, Host());
+bool CatalogWindow::LoadCatalog(const std::string& path) {
+  // Before the read: a change while it reads then counts as a change too.
+  const std::optional<platform::FileStamp> stamp = platform::Files().StampOf(path);
+  model::CatalogFileContents read = model::ReadCatalogFile(path);
+  if (read.Cancelled) return false;
+  model::MapListContents maps = model::ReadMapListFile(path);
+  if (maps.Cancelled) return false;
+  ShowOutcomes(Host(), read.Outcomes);
+  FileName = path;
+  diskStamp_ = stamp;
+  readCut_ = read.Cut;
   ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Entries))));
-  model::MapListContents maps = model::ReadMapListFile(FileName, Host());
+  ShowOutcomes(Host(), maps.Outcomes);
   SetMaps(std::make_unique<model::MapList>(std::move(maps.Maps)));
+  return true;
 }
 
 void CatalogWindow::SaveCommand() {
@@ -232,8 +231,82 @@ void CatalogWindow::SaveCommand() {
     SaveAsCommand();
     return;
   }
-  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  if (!MayOverwriteOwnFile()) return;
+  WriteOwnFile();
   Refresh();
+}
+
+namespace {
+
+constexpr long long kCountCancelled = -2;
+
+// The lines of the file at path, as its reader counts them (empty lines
+// carry nothing and are not counted); -1 when it cannot be read,
+// kCountCancelled when the user stopped the count.
+long long CountLines(const std::string& path) {
+  const platform::BusyScope busy(platform::BusyIndicator::Kind::Reading, path);
+  std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, nullptr);
+  if (file == nullptr) return -1;
+  busy.Expect(file->Size());
+  model::TextLineReader reader(*file, [&busy](long long bytes) {
+    busy.Progress(bytes);
+    return !busy.Cancelled();
+  });
+  std::string line;
+  long long lines = 0;
+  for (;;) {
+    switch (reader.Next(line)) {
+      case model::TextLineReader::Result::Stopped: return kCountCancelled;
+      case model::TextLineReader::Result::End: return lines;
+      case model::TextLineReader::Result::Error: return -1;
+      case model::TextLineReader::Result::Line:
+        if (!line.empty()) ++lines;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool CatalogWindow::MayOverwriteOwnFile() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr || FileName.empty()) return true;
+  const std::string& caption = platform::Identity().ProgramName;
+  // Another program may have written the file since: its work would be lost
+  // without a word.
+  if (diskStamp_) {
+    const std::optional<platform::FileStamp> now = platform::Files().StampOf(FileName);
+    if (now && *now != *diskStamp_ &&
+        platform::MessageBox(
+            Host(),
+            "The file has changed on disk since it was read.\r" + FileName + "\rReplace it with this window's catalog?",
+            caption, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+      return false;
+  }
+  // The window holds only the entries that fitted: the rest of the file would go.
+  if (readCut_) {
+    const long long lines = CountLines(FileName);
+    if (lines == kCountCancelled) return false;  // the save is stopped with it
+    if (lines > entries->Count() &&
+        platform::MessageBox(Host(),
+                             "Only the first " + std::to_string(model::kMaxCollectionItems) + " entries of " +
+                                 FileName + " were read. Saving replaces its " + std::to_string(lines) +
+                                 " lines with " + std::to_string(entries->Count()) + ". Replace it?",
+                             caption, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+            platform::IDYES)
+      return false;
+  }
+  return true;
+}
+
+void CatalogWindow::WriteOwnFile() {
+  const model::EntryCollection* entries = Entries();
+  if (entries == nullptr) return;
+  ShowOutcome(Host(), model::WriteCatalogFile(FileName, *entries, [this] {
+                SetModified(false);
+                diskStamp_ = platform::Files().StampOf(FileName);
+                readCut_ = false;
+              }));
 }
 
 namespace {
@@ -262,11 +335,27 @@ void CatalogWindow::SaveAsCommand() {
   std::string path = FileName;
   for (;;) {
     if (platform::RunFileDialog(Host(), platform::FileDialogKind::Save, path) != platform::IDOK) return;
+    const std::string chosen = path;
     if (FileName.empty()) GiveCatalogExtension(path);
+    // Judged with the extension on: the window must never hold a name longer
+    // than the settings file can store, or the name stored there would be cut
+    // and name another file.
+    if (!platform::PathFits(path)) {
+      ShowPathTooLong(Host(), path);
+      path = chosen;
+      continue;
+    }
     if (MayReplace(path)) break;
   }
+  if (path == FileName) {
+    if (!MayOverwriteOwnFile()) return;
+  } else {
+    // Another file, which the user chose to replace as it is now.
+    diskStamp_ = platform::Files().StampOf(path);
+    readCut_ = false;
+  }
   FileName = path;
-  model::WriteCatalogFile(FileName, *entries, Host(), [this] { SetModified(false); });
+  WriteOwnFile();
   Reset(/*keepModified=*/true);
 }
 
@@ -291,8 +380,7 @@ void CatalogWindow::SystemCommand(int code) {
       Iconic = false;
       UpdateMenus();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalog/entry_lines.h"
@@ -13,6 +14,7 @@
 #include "model/catalog_collections.h"
 #include "model/catalog_store.h"
 #include "model/row_cursor.h"
+#include "platform/file_service.h"
 #include "platform/frame_window.h"
 
 namespace stream {
@@ -26,7 +28,6 @@ using listview::WS_MINIMIZE;
 
 inline constexpr std::uint16_t kCatalogWindowTypeId = 10055;
 inline constexpr int kCatalogIcon = 101;
-inline constexpr std::size_t kMaxFileName = 79;
 
 class CatalogWindow : public listview::CollectionListView, public platform::MdiChildEvents {
  public:
@@ -83,8 +84,8 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void DeleteCommand();
   void FindCommand();
   void FindAgainCommand();
-  void FileNameOrderCommand();
-  void MapOrderCommand();
+  // Shows the catalog in order, with the first row current.
+  void OrderCommand(model::DisplayOrder order);
   void MapListCommand();
 
   // MdiChildEvents
@@ -98,7 +99,7 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   const model::MapOrderCollection& GetMapOrder() const { return *MapOrder; }
   const model::MapList* GetMaps() const { return Maps.get(); }
   const std::string& GetFileName() const { return FileName; }
-  std::uint8_t GetOrder() const { return Order; }
+  model::DisplayOrder GetOrder() const { return Order; }
   bool IsIconic() const { return Iconic; }
   const std::string& GetFileSearch() const { return FileSearch; }
   const std::string& GetMapSearch() const { return MapSearch; }
@@ -111,7 +112,7 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   std::string FileSearch;
   std::string MapSearch;
   bool Modified = false;
-  std::uint8_t Order = 0;
+  model::DisplayOrder Order = model::DisplayOrder::FileName;
 
  private:
   // The store's view of this window's rows.
@@ -131,18 +132,31 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   // Find and Find again in the order shown.
   void FindFile();
   void FindMap();
-  void FindFileAgain();
-  void FindMapAgain();
   // Save as onto a file other than the window's own asks first.
   bool MayReplace(const std::string& path);
+  // Before the window's own file is written: asks when another program
+  // changed it since it was read or written, and when the window holds only
+  // the part of it that fitted. False when the user says No.
+  bool MayOverwriteOwnFile();
+  // The write of the window's catalog to FileName; afterwards the file is the
+  // one the window holds.
+  void WriteOwnFile();
   // keepModified: Save as keeps the mark the write left.
   void Reset(bool keepModified);
-  // Loads the catalog at FileName with its map list in place of the one held.
-  void LoadCatalog();
+  // Reads the catalog at path with its map list and makes them the window's,
+  // under that name. False, with the window as it was, when the user
+  // cancelled the read.
+  bool LoadCatalog(const std::string& path);
   void InvalidateErasing();
   // The window's rows as the store works on them.
   model::CatalogStore Store();
   void Enable(int id, bool enabled);
+
+  // The file at FileName as the window last read or wrote it; nothing when
+  // that cannot be told.
+  std::optional<platform::FileStamp> diskStamp_;
+  // The file had more entries than the window could hold.
+  bool readCut_ = false;
 
   FrameLink& frame_;
   platform::MdiChild* child_ = nullptr;

@@ -18,9 +18,11 @@ const std::vector<DialogTemplate>& Templates() {
     constexpr unsigned UPPERCASE = platform::CS_UPPERCASE, READONLY = platform::CS_READONLY,
                        AUTOHSCROLL = platform::CS_AUTOHSCROLL, DEFAULT = platform::CS_DEFAULT,
                        HIDDEN = platform::CS_HIDDEN, FILENAME = platform::CS_FILENAME;
-    auto add = [&t](ControlKind kind, int id, const char* text, int x, int y, int w, int h, int limit,
-                    unsigned style) { t.back().Controls.push_back(ControlTemplate{kind, id, text, x, y, w, h, limit, style}); };
-#define DIALOG(id, caption, x, y, w, h, face, points) t.push_back(DialogTemplate{id, caption, x, y, w, h, face, points, {}});
+    auto add = [&t](ControlKind kind, int id, const char* text, int x, int y, int w, int h, int limit, unsigned style) {
+      t.back().Controls.push_back(ControlTemplate{kind, id, text, x, y, w, h, limit, style});
+    };
+#define DIALOG(id, caption, x, y, w, h, face, points) \
+  t.push_back(DialogTemplate{id, caption, x, y, w, h, face, points, {}});
 #define TEXT(text, x, y, w, h) add(ControlKind::Static, platform::ID_NONE, text, x, y, w, h, 0, 0);
 #define EDIT(id, x, y, w, h, limit, style) add(ControlKind::Edit, id, "", x, y, w, h, limit, style);
 #define COMBO(id, x, y, w, h, limit) add(ControlKind::SimpleCombo, id, "", x, y, w, h, limit, 0);

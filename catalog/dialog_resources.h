@@ -8,6 +8,7 @@
 
 #include "model/catalog_collections.h"
 #include "model/catalog_entry.h"
+#include "catalog/outcome_messages.h"
 #include "model/file_name_validator.h"
 #include "platform/dialogs.h"
 
@@ -40,7 +41,7 @@ class FileNameCheck final : public platform::FieldCheck {
  public:
   bool CheckKeystroke(std::string& text) const override { return validator_.CheckKeystroke(text); }
   bool CheckWhole(std::string_view text) const override { return validator_.CheckWhole(text); }
-  void ReportInvalid() const override { validator_.ReportInvalid(); }
+  void ReportInvalid() const override { ShowInvalidFileName(); }
 
  private:
   model::FileNameValidator validator_;

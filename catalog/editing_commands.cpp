@@ -3,6 +3,7 @@
 
 #include "catalog/catalog_window.h"
 #include "catalog/dialog_resources.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_entry.h"
 #include "platform/message_box.h"
 
@@ -13,7 +14,9 @@ void CatalogWindow::AddCommand() {
   EntryDialogData data{"", Maps.get(), ""};
   if (RunEntryDialog(Host(), kAddDialog, data) != platform::IDOK) return;
   const std::string entry = model::MakeEntry({data.FileName, data.MapCode});
-  if (model::AddEntry(Store(), entry)) SetModified(true);
+  const model::AddOutcome added = model::AddEntry(Store(), entry);
+  ShowOutcome(Host(), added, entry);
+  if (added == model::AddOutcome::Added) SetModified(true);
   UpdateMenus();
   Refresh();
 }
@@ -34,12 +37,14 @@ void CatalogWindow::ChangeCommand() {
   const std::string changed = model::MakeEntry({data.FileName, data.MapCode});
   if (changed == old) return;
   model::DeleteCurrentEntry(Store());
-  if (model::AddEntry(Store(), changed)) {
+  const model::AddOutcome added = model::AddEntry(Store(), changed);
+  ShowOutcome(Host(), added, changed);
+  if (added == model::AddOutcome::Added) {
     SetModified(true);
   } else {
     // Refused: the old entry goes back where it was. Its file name has just
     // left the catalog, so it cannot be refused as a duplicate.
-    model::AddEntry(Store(), old);
+    ShowOutcome(Host(), model::AddEntry(Store(), old), old);
   }
   Refresh();
 }

@@ -9,18 +9,48 @@
 
 namespace catalog {
 
+namespace {
+
+// The row of the first entry after current that matches search, up to the
+// last row (no wrap); -1 for none.
+template <typename Rows>
+std::int16_t NextMatch(const Rows& rows, std::int16_t current, bool (*matches)(std::string_view, std::string_view),
+                       const std::string& search) {
+  for (std::int16_t i = current; i < rows.Count() - 1;) {
+    ++i;
+    const model::StoredText* entry = rows.At(i);
+    if (entry != nullptr && matches(*entry, search)) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
 void CatalogWindow::FindCommand() {
-  if (Order == 0)
+  if (Order == model::DisplayOrder::FileName)
     FindFile();
   else
     FindMap();
 }
 
+// The next entry whose name, or in map order whose map code, starts with
+// what was found last.
 void CatalogWindow::FindAgainCommand() {
-  if (Order == 0)
-    FindFileAgain();
-  else
-    FindMapAgain();
+  const bool byName = Order == model::DisplayOrder::FileName;
+  const model::EntryCollection* entries = Entries();
+  const std::string& search = byName ? FileSearch : MapSearch;
+  const int count =
+      byName ? (entries == nullptr ? 0 : entries->Count()) : (MapOrder == nullptr ? 0 : MapOrder->Count());
+  if (count == 0 || search.empty()) return;
+  const std::int16_t found = byName ? NextMatch(*entries, GetCurrentRow(), model::MatchesFileSearch, search)
+                                    : NextMatch(*MapOrder, GetCurrentRow(), model::MatchesMapSearch, search);
+  if (found >= 0) {
+    SetCurrentRow(found);
+    Refresh();
+    return;
+  }
+  platform::ReportNotice(Host(), std::string(byName ? "\rNo files matching\r\"" : "\rNo files with map\r\"") + search +
+                                     "\"\rstarting at current row.");
 }
 
 void CatalogWindow::FindFile() {
@@ -46,36 +76,6 @@ void CatalogWindow::FindMap() {
   SetCurrentRow(static_cast<std::int16_t>(MapOrder->FindPosition(key).Index));
   UpdateMenus();
   Refresh();
-}
-
-void CatalogWindow::FindFileAgain() {
-  const model::EntryCollection* entries = Entries();
-  if (entries == nullptr || entries->Count() == 0 || FileSearch.empty()) return;
-  // Forward from the row after the current one, up to the last row; no wrap.
-  for (std::int16_t i = GetCurrentRow(); i < entries->Count() - 1;) {
-    ++i;
-    const model::StoredText* entry = entries->At(i);
-    if (entry != nullptr && model::MatchesFileSearch(*entry, FileSearch)) {
-      SetCurrentRow(i);
-      Refresh();
-      return;
-    }
-  }
-  platform::ReportNotice(Host(), "\rNo files matching\r\"" + FileSearch + "\"\rstarting at current row.");
-}
-
-void CatalogWindow::FindMapAgain() {
-  if (MapOrder == nullptr || MapOrder->Count() == 0 || MapSearch.empty()) return;
-  for (std::int16_t i = GetCurrentRow(); i < MapOrder->Count() - 1;) {
-    ++i;
-    const model::StoredText* entry = MapOrder->At(i);
-    if (entry != nullptr && model::MatchesMapSearch(*entry, MapSearch)) {
-      SetCurrentRow(i);
-      Refresh();
-      return;
-    }
-  }
-  platform::ReportNotice(Host(), "\rNo files with map\r\"" + MapSearch + "\"\rstarting at current row.");
 }
 
 void CatalogWindow::MapListCommand() {

@@ -1,11 +1,14 @@
 // qorvel add: entries for the files of directories, as the Add dialog makes them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/catalogs.h"
 #include "cli/commands.h"
+#include "cli/directory_files.h"
+#include "cli/terminal_text.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
 #include "model/file_name_validator.h"
@@ -30,37 +33,6 @@ constexpr char kHelp[] =
     "\n"
     "Exit status: 0 added, 1 nothing to add, 2 usage or file errors.\n";
 
-struct Found {
-  std::string Path;  // for the messages
-  std::string Name;
-};
-
-void FilesOf(const Console& console, const std::string& directory, bool recursive, std::vector<Found>& files,
-             bool& ok) {
-  std::vector<platform::DirectoryEntry> entries;
-  std::string error;
-  if (!console.Directories->List(directory, entries, error)) {
-    console.Error(directory, error);
-    ok = false;
-    return;
-  }
-  for (const platform::DirectoryEntry& e : entries)
-    if (e.Kind == platform::EntryKind::RegularFile) files.push_back({JoinPath(directory, e.Name), e.Name});
-  if (!recursive) return;
-  // A symlinked directory is not entered: no loop can form.
-  for (const platform::DirectoryEntry& e : entries)
-    if (e.Kind == platform::EntryKind::Directory && !e.Symlink)
-      FilesOf(console, JoinPath(directory, e.Name), recursive, files, ok);
-}
-
-// What the Add dialog's file-name field makes of a name: typed letters become
-// capitals, only the allowed characters get in, at most 12 fit, and OK wants
-// NAME[.EXT].
-bool FitsAsTyped(std::string& name) {
-  const model::FileNameValidator check;
-  return name.size() <= model::kFileNameFieldWidth && check.CheckKeystroke(name) && check.CheckWhole(name);
-}
-
 }  // namespace
 
 int RunAdd(const Args& args, const Console& console) {
@@ -73,39 +45,30 @@ int RunAdd(const Args& args, const Console& console) {
   if (a.Operands().size() < 2) return console.Usage("add", "a catalog and at least one directory expected");
   const std::string& path = a.Operands().front();
 
-  bool ok = true;
-  std::vector<Found> files;
-  for (std::size_t i = 1; i < a.Operands().size(); ++i) {
-    const std::string& dir = a.Operands()[i];
-    if (console.Directories->KindOf(dir) != platform::EntryKind::Directory) {
-      console.Error(dir, "not a directory");
-      ok = false;
-      continue;
-    }
-    FilesOf(console, dir, a.Has("recursive"), files, ok);
-  }
+  std::vector<FoundFile> files;
+  const bool ok =
+      FilesOfDirectories(console, {a.Operands().begin() + 1, a.Operands().end()}, a.Has("recursive"), files);
   if (!ok) return kExitError;  // the catalog is not touched after a failed walk
 
-  std::optional<model::CatalogFileContents> catalog = ReadCatalog(console, path, /*missingIsEmpty=*/true);
+  DropCatalogItself(files, path);
+
+  std::optional<platform::FileStamp> read;
+  std::optional<model::CatalogFileContents> catalog = ReadCatalogToChange(console, path, &read);
   if (!catalog) return kExitError;
-  if (catalog->Cut) {
-    console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
-                            " entries: saving it would lose lines; nothing was written");
-    return kExitError;
-  }
 
   std::vector<std::string> added;
-  for (const Found& f : files) {
+  for (const FoundFile& f : files) {
     std::string name = f.Name;
     if (!FitsAsTyped(name)) {
-      console.Error(f.Path, "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped");
+      console.Error(f.Path, kNotADosName);
       continue;
     }
     const std::string entry = model::MakeEntry({name, *code});
     const model::Position at = catalog->Entries.FindPosition(entry);
     if (at.Found) {
-      console.Error(f.Path, name + " is already in the catalog as \"" + std::string(*catalog->Entries.At(at.Index)) +
-                                "\"; skipped");
+      // The catalog's line may hold any byte: shown escaped.
+      console.Error(f.Path, name + " is already in the catalog as \"" +
+                                TerminalText(*catalog->Entries.At(at.Index), false) + "\"; skipped");
       continue;
     }
     if (catalog->Entries.InsertUnique(entry).Outcome == model::InsertOutcome::Full) {
@@ -125,13 +88,7 @@ int RunAdd(const Args& args, const Console& console) {
     console.Error(path, "nothing to add; the catalog is unchanged");
     return kExitNothing;
   }
-  if (!CatalogPathFits(console, path)) return kExitError;
-  TakeModelMessages();
-  if (!model::WriteCatalogFile(path, catalog->Entries, nullptr)) {
-    console.Error(path, DescribeSaveFailure(TakeModelMessages()));
-    return kExitError;
-  }
-  return kExitOk;
+  return SaveCatalog(console, path, catalog->Entries, read) ? kExitOk : kExitError;
 }
 
 }  // namespace cli

@@ -11,8 +11,8 @@
 namespace cli {
 
 struct Option {
-  std::string_view Long;   // without "--"
-  char Short = 0;          // 0 when there is none
+  std::string_view Long;  // without "--"
+  char Short = 0;         // 0 when there is none
   bool TakesValue = false;
 };
 

@@ -25,33 +25,38 @@ bool FileBytes::Reserve(std::size_t capacity) {
 
 LoadOutcome FileBytes::Load(const std::string& path, platform::FileError* error, std::size_t limit) {
   size_ = 0;
+  TakeReadLimitReached();
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, error);
   if (file == nullptr) return LoadOutcome::NotOpened;
   // Large reads: a whole catalog usually comes in one.
   for (std::size_t chunk = std::size_t{1} << 20;; chunk = std::min(chunk * 2, std::size_t{16} << 20)) {
-    if (!Reserve(size_ + chunk)) return LoadOutcome::TooLarge;
-    const long long got = file->Read(data_ + size_, chunk);
+    // Never much more room than the limit: a page past it tells the file is
+    // too large (a page, not a byte: some files of /proc read only in
+    // multiples of 8), and the memory stays bounded by the limit.
+    const std::size_t take = limit - size_ < chunk ? limit - size_ + 4096 - (limit - size_) % 4096 : chunk;
+    if (!Reserve(size_ + take)) return LoadOutcome::TooLarge;
+    const long long got = file->Read(data_ + size_, take);
     if (got < 0) {
+      if (TakeReadLimitReached()) return LoadOutcome::TooLarge;  // the file service's own bound
       if (error) *error = file->LastError();
       return LoadOutcome::ReadFailed;
     }
     if (got == 0) return LoadOutcome::Loaded;
-    size_ += std::min(static_cast<std::size_t>(got), chunk);
+    size_ += std::min(static_cast<std::size_t>(got), take);
     if (size_ > limit) return LoadOutcome::TooLarge;
   }
 }
 
 std::string_view BeforeCtrlZ(std::string_view content) {
   const void* z = content.empty() ? nullptr : std::memchr(content.data(), 26, content.size());
-  return z == nullptr ? content : content.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - content.data()));
+  return z == nullptr ? content
+                      : content.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - content.data()));
 }
 
 namespace {
 
 // Where text may begin at offset i: its first and last bytes are there.
-bool Ends(const char* p, std::string_view text) {
-  return p[0] == text.front() && p[text.size() - 1] == text.back();
-}
+bool Ends(const char* p, std::string_view text) { return p[0] == text.front() && p[text.size() - 1] == text.back(); }
 
 void Check(std::string_view content, std::size_t i, std::string_view text, std::vector<std::size_t>& at) {
   if (!text.empty() && i + text.size() <= content.size() && Ends(content.data() + i, text) &&
@@ -99,10 +104,11 @@ void FindLineStarts(std::string_view content, std::string_view a, std::string_vi
 
 std::string_view LineAt(std::string_view content, std::size_t offset) {
   const std::size_t rest = content.size() - offset;
-  const void* cr = std::memchr(content.data() + offset, '\r', rest < model::kMaxLineLength ? rest : model::kMaxLineLength);
-  const std::size_t length =
-      cr == nullptr ? (rest < model::kMaxLineLength ? rest : model::kMaxLineLength)
-                    : static_cast<std::size_t>(static_cast<const char*>(cr) - (content.data() + offset));
+  const void* cr =
+      std::memchr(content.data() + offset, '\r', rest < model::kMaxLineLength ? rest : model::kMaxLineLength);
+  const std::size_t length = cr == nullptr
+                                 ? (rest < model::kMaxLineLength ? rest : model::kMaxLineLength)
+                                 : static_cast<std::size_t>(static_cast<const char*>(cr) - (content.data() + offset));
   return content.substr(offset, length);
 }
 
@@ -135,7 +141,8 @@ ScannedFile ScanLines(std::string_view content) {
     ScannedLine line;
     line.Start = at;
     const void* cr = std::memchr(seen.data() + at, '\r', seen.size() - at);
-    const std::size_t end = cr == nullptr ? seen.size() : static_cast<std::size_t>(static_cast<const char*>(cr) - seen.data());
+    const std::size_t end =
+        cr == nullptr ? seen.size() : static_cast<std::size_t>(static_cast<const char*>(cr) - seen.data());
     line.Length = end - at;
     line.Text = seen.substr(at, line.Length < model::kMaxLineLength ? line.Length : model::kMaxLineLength);
     if (cr == nullptr) {

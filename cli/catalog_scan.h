@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/buffered_files.h"
 #include "platform/file_service.h"
 
 namespace cli {
@@ -30,7 +31,7 @@ class FileBytes {
   std::string_view View() const { return {data_, size_}; }
   // TooLarge once more than limit bytes came, or no memory was left for them.
   LoadOutcome Load(const std::string& path, platform::FileError* error,
-                   std::size_t limit = static_cast<std::size_t>(-1));
+                   std::size_t limit = kMaxReadBytes);
 
  private:
   bool Reserve(std::size_t capacity);

@@ -18,15 +18,20 @@ namespace cli {
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: qorvel check CATALOG...\n"
+    "Usage: qorvel check [--raw] CATALOG...\n"
     "\n"
     "What opening and saving each catalog would change, one line per finding as\n"
     "CATALOG:LINE: what. Lines cut at 255 characters, empty lines, a Ctrl-Z and\n"
     "the bytes after it, later lines with the file name of an earlier one, lines\n"
     "past the 16380-entry limit, lines out of file-name order or without CR LF;\n"
     "and entries whose file-name field the Add dialog could not have made, or\n"
-    "whose map code the map file does not list.\n"
+    "whose map code the map file does not list; and map file lines that end in\n"
+    "LF only (a line ends at CR), with the description such a line gives.\n"
     "\n"
+    "To a terminal the texts are shown in its encoding with control bytes as\n"
+    "escapes (\\n, \\x1b); to a pipe, or with --raw, as the catalog holds them.\n"
+    "\n"
+    "  --raw       the catalog's bytes, also to a terminal\n"
     "  -h, --help  this text\n"
     "\n"
     "Exit status: 0 nothing to report, 1 something found, 2 usage or file errors.\n";
@@ -36,8 +41,7 @@ constexpr char kHelp[] =
 // made this field.
 bool FieldAsTheDialogMakesIt(std::string_view entry) {
   const std::string name = model::SplitEntry(entry).FileName;
-  return model::FileNameValidator().CheckWhole(name) &&
-         model::FormatFileNameField(name) == model::FileNameKey(entry);
+  return model::FileNameValidator().CheckWhole(name) && model::FormatFileNameField(name) == model::FileNameKey(entry);
 }
 
 std::string Quoted(std::string_view text) {
@@ -49,11 +53,40 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+// A map file written with LF line ends reads as long lines: each one that
+// holds an LF is named by the line an editor shows it on, with the
+// description the window takes from it.
+void ReportLfOnlyMapLines(const Console& records, const std::string& catalogPath, const std::string& mapPath,
+                          std::string& out) {
+  FileBytes bytes;
+  platform::FileError error = platform::FileError::None;
+  if (mapPath.empty() || bytes.Load(mapPath, &error, std::size_t{256} << 20) != LoadOutcome::Loaded) return;
+  const std::string_view content = bytes.View();
+  for (const ScannedLine& line : ScanLines(content).Lines) {
+    const std::size_t lf = line.Text.find('\n');
+    if (lf == std::string_view::npos) continue;
+    // Lines as an editor counts them: an LF ends one, and so does a CR
+    // that no LF follows.
+    const std::string_view before = content.substr(0, line.Start + lf);
+    std::size_t number = 1;
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (before[i] == '\n' || (before[i] == '\r' && (i + 1 >= before.size() || before[i + 1] != '\n'))) ++number;
+    std::string description;
+    for (const char c : model::SubText(line.Text, 4, 40))
+      description += c == '\n' ? std::string("\\n") : std::string(1, c);
+    out += records.Shown(catalogPath + ": map file line " + std::to_string(number) + " ends in LF only; map " +
+                         Quoted(model::TrimTrailingSpace(model::SubText(line.Text, 0, model::kMapCodeWidth))) +
+                         " gets the description " + Quoted(description)) +
+           "\n";
+  }
+}
+
 }  // namespace
 
 int RunCheck(const Args& args, const Console& console) {
   Arguments a;
-  if (const std::optional<int> done = ReadOptions(args, {}, "check", kHelp, console, a)) return *done;
+  if (const std::optional<int> done = ReadOptions(args, {{"raw", 0, false}}, "check", kHelp, console, a)) return *done;
+  const Console records = ForRecords(console, a.Has("raw"), false);
   if (a.Operands().empty()) return console.Usage("check", "no catalog given");
 
   bool ok = true;
@@ -69,7 +102,7 @@ int RunCheck(const Args& args, const Console& console) {
     const LoadOutcome loaded = bytes.Load(path, &fileError, std::size_t{256} << 20);
     const std::string_view content = bytes.View();
     if (loaded == LoadOutcome::NotOpened) {
-      console.Error(path, "cannot open: " + DescribeFileError(fileError));
+      console.Error(path, "cannot open: " + DescribeOpenFailure(path, fileError));
       ok = false;
       continue;
     }
@@ -78,12 +111,13 @@ int RunCheck(const Args& args, const Console& console) {
       ok = false;
       continue;
     }
-    const model::MapList maps = ReadMaps(path);
+    const model::MapListContents mapFile = ReadMapFile(console, path);
+    const model::MapList& maps = mapFile.Maps;
     const ScannedFile scanned = ScanLines(content);
 
     std::string out;
     auto report = [&](std::size_t line, const std::string& what) {
-      out += path + ":" + std::to_string(line) + ": " + what + "\n";
+      out += records.Shown(path + ":" + std::to_string(line) + ": " + what) + "\n";
     };
     std::map<std::string_view, std::size_t> firstLineOf;  // file-name key -> line number
     std::string_view previousKey;
@@ -127,10 +161,11 @@ int RunCheck(const Args& args, const Console& console) {
     }
     if (scanned.CtrlZ != std::string_view::npos &&
         (scanned.Lines.empty() || scanned.Lines.back().Ending != ScannedLine::End::CtrlZ))
-      report(scanned.Lines.size() + 1,
-             "Ctrl-Z: it and the " + std::to_string(content.size() - scanned.CtrlZ - 1) + " bytes after it are dropped");
+      report(scanned.Lines.size() + 1, "Ctrl-Z: it and the " + std::to_string(content.size() - scanned.CtrlZ - 1) +
+                                           " bytes after it are dropped");
+    ReportLfOnlyMapLines(records, path, mapFile.Path, out);
     if (maps.Count() == 0 && !firstLineOf.empty())
-      out += path + ": no map file lists a map code; the map codes are not checked\n";
+      out += records.Shown(path) + ": no map file lists a map code; the map codes are not checked\n";
     if (!out.empty()) found = true;
     console.Write(out);
   }

@@ -26,6 +26,10 @@ int RunCheck(const Args& args, const Console& console);
 int RunAdd(const Args& args, const Console& console);
 int RunSort(const Args& args, const Console& console);
 int RunExport(const Args& args, const Console& console);
+int RunSync(const Args& args, const Console& console);
+int RunDupes(const Args& args, const Console& console);
+int RunImport(const Args& args, const Console& console);
+int RunMaps(const Args& args, const Console& console);
 
 // The whole program: argv[1] names the sub-command.
 int RunQorvel(int argc, char** argv, const Console& console);

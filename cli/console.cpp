@@ -1,27 +1,33 @@
 #include "cli/console.h"
 
-#include <utility>
+#include <unistd.h>
 
-#include "platform/message_box.h"
+#include "cli/terminal_text.h"
 
 namespace cli {
-namespace {
-std::vector<std::string>& Caught() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-}  // namespace
 
 void Console::Error(std::string_view path, std::string_view what) const {
   std::string line = "qorvel: ";
   if (!path.empty()) {
-    line += path;
+    line += QuotedName(path);
     line += ": ";
   }
   line += what;
   line += '\n';
   std::fflush(Out);  // keep the order of both streams when they go to one place
   std::fwrite(line.data(), 1, line.size(), Err);
+}
+
+std::string Console::Shown(std::string_view bytes) const {
+  return ForTerminal ? TerminalText(bytes, Utf8) : std::string(bytes);
+}
+
+Console ForRecords(const Console& console, bool raw, bool null) {
+  Console records = console;
+  records.ForTerminal = !raw && ::isatty(::fileno(console.Out)) == 1;
+  records.Utf8 = records.ForTerminal && LocaleIsUtf8();
+  if (null) records.RecordEnd = '\0';
+  return records;
 }
 
 int Console::Usage(std::string_view command, std::string_view what) const {
@@ -34,24 +40,6 @@ int Console::Usage(std::string_view command, std::string_view what) const {
   hint += "--help'.\n";
   std::fwrite(hint.data(), 1, hint.size(), Err);
   return kExitError;
-}
-
-void CatchModelMessages() {
-  platform::SetMessageBoxOperation([](platform::Window*, const std::string& text, const std::string&, unsigned) {
-    Caught().push_back(text);
-    return platform::IDOK;
-  });
-}
-
-std::vector<std::string> TakeModelMessages() { return std::exchange(Caught(), {}); }
-
-std::string DescribeSaveFailure(const std::vector<std::string>& messages) {
-  for (const std::string& m : messages) {
-    if (m.rfind("Open error", 0) == 0) return "cannot be written here; nothing was changed";
-    if (m.rfind("Write error", 0) == 0) return "write error; the file on disk is as it was";
-    if (m.rfind("Path too long", 0) == 0) return "path longer than 79 characters";
-  }
-  return "could not be saved; the file on disk is as it was";
 }
 
 }  // namespace cli

@@ -19,19 +19,25 @@ struct Console {
   std::FILE* Out = stdout;
   std::FILE* Err = stderr;
   platform::DirectoryLister* Directories = nullptr;
+  // Absolute; a relative name is measured against it as the window program
+  // would hold it. Empty: names are measured as given.
+  std::string WorkingDirectory;
+  // How records go out: for a terminal the catalog's characters with control
+  // bytes as escapes (else the bytes as they are); each ended by RecordEnd.
+  bool ForTerminal = false;
+  bool Utf8 = false;
+  char RecordEnd = '\n';
 
   void Write(std::string_view text) const { std::fwrite(text.data(), 1, text.size(), Out); }
+  // Catalog bytes or a path, as records show them.
+  std::string Shown(std::string_view bytes) const;
   void Error(std::string_view path, std::string_view what) const;
   // A usage error of a sub-command, with the hint where its usage is.
   int Usage(std::string_view command, std::string_view what) const;
 };
 
-// The model reports through message boxes; here they are caught, and a
-// sub-command turns them into its own lines.
-void CatchModelMessages();
-std::vector<std::string> TakeModelMessages();
-
-// What a failed save of path comes to, from the message the model gave.
-std::string DescribeSaveFailure(const std::vector<std::string>& messages);
+// The console for a sub-command's records: escaped for a terminal unless
+// --raw was given (raw), records ended by a NUL with --null (null).
+Console ForRecords(const Console& console, bool raw, bool null);
 
 }  // namespace cli

@@ -20,12 +20,11 @@ NameSearch MakeNameSearch(std::string_view typed) {
   return search;
 }
 
-
 namespace {
 
 template <typename Collection, typename LandedMatches, typename LaterMatches>
 std::vector<const model::StoredText*> Walk(const Collection& rows, std::string_view key, LandedMatches landed,
-                                     LaterMatches later) {
+                                           LaterMatches later) {
   std::vector<const model::StoredText*> found;
   if (rows.Count() == 0) return found;
   // SetCurrentRow keeps the row within the last row.

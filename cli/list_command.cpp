@@ -5,6 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/catalogs.h"
 #include "cli/commands.h"
+#include "cli/export_records.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_store.h"
 #include "model/text_ops.h"
@@ -14,26 +15,32 @@ namespace cli {
 namespace {
 
 constexpr char kListHelp[] =
-    "Usage: qorvel list [--map-order] CATALOG\n"
+    "Usage: qorvel list [--map-order] [-0] [--raw] CATALOG\n"
     "\n"
     "The rows of the catalog as its window shows them: each entry, a blank and\n"
-    "the description of its map from the catalog's map file. Texts are written\n"
-    "as the catalog holds them (Windows code page).\n"
+    "the description of its map from the catalog's map file. To a terminal the\n"
+    "texts are shown in its encoding with control bytes as escapes (\\n, \\x1b);\n"
+    "to a pipe, or with --raw, as the catalog holds them (Windows code page).\n"
     "\n"
     "  --map-order  in map order (map code, then file name) instead of file-name order\n"
+    "  -0, --null   each row ended by a NUL instead of a line end\n"
+    "  --raw        the catalog's bytes, also to a terminal\n"
     "  -h, --help   this text\n"
     "\n"
     "Exit status: 0 listed, 2 usage or file errors.\n";
 
 constexpr char kExportHelp[] =
-    "Usage: qorvel export --format csv|json CATALOG\n"
+    "Usage: qorvel export --format csv|json [--raw-csv] CATALOG\n"
     "\n"
     "One record per entry, in file-name order: file name, extension, map code,\n"
     "map description, converted from the Windows code page to UTF-8. CSV as in\n"
     "RFC 4180 (a header line, every field quoted, CR LF line ends); JSON as an\n"
-    "array of objects.\n"
+    "array of objects. A CSV field that a spreadsheet would take for a formula\n"
+    "(one starting with =, +, -, @, a tab or a CR) is written with a ' in front,\n"
+    "so that opening the file runs nothing.\n"
     "\n"
     "  --format csv|json  the output format\n"
+    "  --raw-csv          no ' in front of such fields\n"
     "  -h, --help         this text\n"
     "\n"
     "Exit status: 0 exported, 2 usage or file errors.\n";
@@ -52,52 +59,23 @@ int LoadOne(const Arguments& a, const char* command, const Console& console, std
   if (catalog->Cut)
     console.Error(path, "more than " + std::to_string(model::kMaxCollectionItems) +
                             " entries; only the first are shown, as in the window");
-  loaded = Loaded{std::move(*catalog), ReadMaps(path)};
+  loaded = Loaded{std::move(*catalog), ReadMaps(console, path)};
   return kExitOk;
-}
-
-std::string CsvField(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
-std::string JsonString(std::string_view utf8) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  return out;
 }
 
 }  // namespace
 
 int RunList(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"map-order", 0, false}};
+  const std::vector<Option> options = {{"map-order", 0, false}, {"null", '0', false}, {"raw", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "list", kListHelp, console, a)) return *done;
+  const Console records = ForRecords(console, a.Has("raw"), a.Has("null"));
   std::optional<Loaded> loaded;
   if (const int status = LoadOne(a, "list", console, loaded); status != kExitOk) return status;
   std::string out;
   auto row = [&](std::string_view entry) {
-    out += model::RowText(entry, &loaded->Maps);
-    out += '\n';
+    out += records.Shown(model::RowText(entry, &loaded->Maps));
+    out += records.RecordEnd;
   };
   if (a.Has("map-order")) {
     model::MapOrderCollection mapOrder;
@@ -112,7 +90,7 @@ int RunList(const Args& args, const Console& console) {
 
 int RunExport(const Args& args, const Console& console) {
   Arguments a;
-  const std::vector<Option> options = {{"format", 0, true}};
+  const std::vector<Option> options = {{"format", 0, true}, {"raw-csv", 0, false}};
   if (const std::optional<int> done = ReadOptions(args, options, "export", kExportHelp, console, a)) return *done;
   const std::optional<std::string> format = a.Value("format");
   if (!format) return console.Usage("export", "--format csv or --format json expected");
@@ -120,40 +98,7 @@ int RunExport(const Args& args, const Console& console) {
   std::optional<Loaded> loaded;
   if (const int status = LoadOne(a, "export", console, loaded); status != kExitOk) return status;
 
-  const bool csv = *format == "csv";
-  std::string out = csv ? "\"name\",\"extension\",\"map\",\"description\"\r\n" : "[";
-  bool first = true;
-  loaded->Catalog.Entries.ForEach([&](std::string_view entry) {
-    // The words of the file-name field, as the Change dialog gets them.
-    std::string field = model::TrimTrailingSpace(std::string_view(entry).substr(0, model::kFileNameFieldWidth));
-    const std::string name = model::TakeWord(field);
-    const std::string extension = model::TakeWord(field);
-    const std::string code = model::SplitEntry(entry).MapCode;
-    const std::string description =
-        model::MapDescription(loaded->Maps, model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
-    const std::string fields[] = {name, extension, code, description};
-    if (csv) {
-      for (int i = 0; i < 4; ++i) {
-        if (i > 0) out += ',';
-        out += CsvField(platform::Cp1252ToUtf8(fields[i]));
-      }
-      out += "\r\n";
-    } else {
-      static const char* const kNames[] = {"name", "extension", "map", "description"};
-      out += first ? "\n  {" : ",\n  {";
-      for (int i = 0; i < 4; ++i) {
-        if (i > 0) out += ", ";
-        out += '"';
-        out += kNames[i];
-        out += "\": ";
-        out += JsonString(platform::Cp1252ToUtf8(fields[i]));
-      }
-      out += '}';
-    }
-    first = false;
-  });
-  if (!csv) out += first ? "]\n" : "\n]\n";
-  console.Write(out);
+  console.Write(ExportText(loaded->Catalog.Entries, loaded->Maps, *format == "csv", a.Has("raw-csv")));
   return loaded->Catalog.Cut ? kExitError : kExitOk;
 }
 

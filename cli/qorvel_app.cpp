@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cli/commands.h"
 
@@ -31,24 +32,41 @@ constexpr char kHelp[] =
     "line, read and written exactly as the window program does.\n"
     "\n"
     "Commands:\n"
-    "  find NAME [PATH...]          entries whose file name starts with NAME\n"
-    "  find --map CODE [PATH...]    entries of a map\n"
-    "  list CATALOG                 the rows as the window shows them\n"
-    "  check CATALOG...             what opening and saving would change\n"
+    "  find NAME [PATH...]            entries whose file name starts with NAME\n"
+    "  find --map CODE [PATH...]      entries of a map\n"
+    "  find --glob PATTERN [PATH...]  entries whose name fits DOS wildcards\n"
+    "  list CATALOG                   the rows as the window shows them\n"
+    "  check CATALOG...               what opening and saving would change\n"
     "  add --map CODE CATALOG DIR...  entries for the files of directories\n"
-    "  sort [-o OUT] CATALOG        sort and write back, as Open and Save would\n"
-    "  export --format csv|json CATALOG  records in UTF-8\n"
+    "  sort [-o OUT] CATALOG...       sort and write back, as Open and Save would\n"
+    "  export --format FMT CATALOG    records in UTF-8, FMT csv or json\n"
+    "  import --format FMT CAT FILE   a catalog made of such records\n"
+    "  sync --map CODE CATALOG DIR... the entries of a map made to match a disk\n"
+    "  dupes [PATH...]                file names held by more than one catalog\n"
+    "  maps CATALOG...                each map, its description and entries\n"
     "\n"
-    "'qorvel COMMAND --help' tells more of each.\n"
+    "'qorvel help COMMAND' or 'qorvel COMMAND --help' tells more of each.\n"
     "Exit status: 0 success, 1 nothing found or something would change,\n"
     "2 usage or file errors.\n";
 
 }  // namespace
 
+using Command = int (*)(const Args&, const Console&);
+
+Command FindCommand(std::string_view name) {
+  static constexpr std::pair<std::string_view, Command> kCommands[] = {
+      {"find", RunFind},     {"list", RunList}, {"check", RunCheck}, {"add", RunAdd},       {"sort", RunSort},
+      {"export", RunExport}, {"sync", RunSync}, {"dupes", RunDupes}, {"import", RunImport}, {"maps", RunMaps},
+  };
+  for (const auto& [n, run] : kCommands)
+    if (n == name) return run;
+  return nullptr;
+}
+
 int RunQorvel(int argc, char** argv, const Console& console) {
   if (argc < 2) return console.Usage("", "no command given");
   const std::string command = argv[1];
-  if (command == "--help" || command == "-h" || command == "help") {
+  if (command == "--help" || command == "-h" || (command == "help" && argc == 2)) {
     console.Write(kHelp);
     return kExitOk;
   }
@@ -56,14 +74,16 @@ int RunQorvel(int argc, char** argv, const Console& console) {
     console.Write("qorvel " QORVEL_VERSION "\n");
     return kExitOk;
   }
-  const Args args(argv + 2, argv + argc);
-  if (command == "find") return RunFind(args, console);
-  if (command == "list") return RunList(args, console);
-  if (command == "check") return RunCheck(args, console);
-  if (command == "add") return RunAdd(args, console);
-  if (command == "sort") return RunSort(args, console);
-  if (command == "export") return RunExport(args, console);
-  return console.Usage("", "unknown command '" + command + "'");
+  // qorvel help COMMAND is qorvel COMMAND --help.
+  if (command == "help") {
+    const Command run = FindCommand(argv[2]);
+    if (run == nullptr) return console.Usage("", "unknown command '" + std::string(argv[2]) + "'");
+    return run({"--help"}, console);
+  }
+  if (command.size() > 1 && command[0] == '-') return console.Usage("", "unknown option '" + command + "'");
+  const Command run = FindCommand(command);
+  if (run == nullptr) return console.Usage("", "unknown command '" + command + "'");
+  return run(Args(argv + 2, argv + argc), console);
 }
 
 }  // namespace cli

@@ -17,11 +17,11 @@ int main(int argc, char** argv) {
   platform::posix::PosixFileService posix;
   cli::BufferedFiles files(posix);
   platform::SetFileService(&files);
-  cli::CatchModelMessages();
   platform::posix::PosixDirectoryLister directories;
 
   cli::Console console;
   console.Directories = &directories;
+  console.WorkingDirectory = platform::posix::CurrentDirectory();
   int status = cli::kExitError;
   try {
     status = cli::RunQorvel(argc, argv, console);

@@ -4,8 +4,7 @@
 
 namespace listview {
 
-CollectionListView::CollectionListView(ParentKind parent, std::string title,
-                                       std::unique_ptr<LineCollection> collection)
+CollectionListView::CollectionListView(ParentKind parent, std::string title, std::unique_ptr<LineCollection> collection)
     : ListView(parent, std::move(title)) {
   ReplaceCollection(std::move(collection));
 }

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/clamp16.h"
 #include "stream/object_stream.h"
 
 namespace listview {
-namespace {
-
-std::int16_t ToCell(int pixels) { return static_cast<std::int16_t>(std::clamp(pixels, -32768, 32767)); }
-
-}  // namespace
 
 ListFont::ListFont() {
   LogFont.lfHeight = 10;
@@ -47,8 +43,8 @@ void ListFont::Select(platform::DeviceContext& dc) {
   TextColour = dc.GetTextColor();
   BackColour = dc.GetBkColor();
   const platform::TextExtent cell = dc.GetTextExtent("0");
-  CellWidth = ToCell(cell.width);
-  CellHeight = ToCell(cell.height);
+  CellWidth = platform::Clamp16(cell.width);
+  CellHeight = platform::Clamp16(cell.height);
   Selected = true;
 }
 

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <string_view>
 
-#include "stream/object_stream.h"
+#include "platform/clamp16.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "stream/object_stream.h"
 
 namespace listview {
-namespace {
 
-// Row and column arithmetic is done in int and saturated, so that a step past
-// the end of a long list clamps to the end instead of wrapping around.
-std::int16_t Sat(int value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
-
-}  // namespace
+using platform::Clamp16;
 
 ListView::ListView(ParentKind parent, std::string title)
     : FrameworkWindow(parent, std::move(title)), Font(std::make_unique<ListFont>()) {
@@ -61,8 +57,8 @@ bool ListView::Paint(platform::DeviceContext& dc) {
     const int width = host != nullptr ? std::max(0, host->ClientWidth()) : 0;
     const int height = host != nullptr ? std::max(0, host->ClientHeight()) : 0;
     const int cellHeight = CellHeightForDivision();
-    VisibleRows = Sat((height + 1) / cellHeight - 1);
-    VisibleColumns = Sat((width + 1) / CellWidthForDivision() - 1);
+    VisibleRows = Clamp16((height + 1) / cellHeight - 1);
+    VisibleColumns = Clamp16((width + 1) / CellWidthForDivision() - 1);
     KeepCurrentVisible();
 
     const int top = TopRow;
@@ -143,7 +139,7 @@ void ListView::SetLeftColumn(std::int16_t column) {
   if (column < 0)
     column = 0;
   else if (column > Extent - VisibleColumns)
-    column = Sat(Extent - VisibleColumns);
+    column = Clamp16(Extent - VisibleColumns);
   if (column == LeftColumn) return;
   LeftColumn = column;
   Refresh();
@@ -155,7 +151,7 @@ void ListView::KeepCurrentVisible() {
   else if (TopRow > CurrentRow)
     TopRow = CurrentRow;
   else if (CurrentRow - VisibleRows > TopRow)
-    TopRow = Sat(CurrentRow - VisibleRows);
+    TopRow = Clamp16(CurrentRow - VisibleRows);
   if (TopRow < 0) TopRow = 0;
 }
 
@@ -193,7 +189,7 @@ bool ListView::HitTest(std::int16_t y, std::int16_t& row) {
     k = 0;
   else if (k > VisibleRows)
     k = VisibleRows;
-  row = Sat(std::min(TopRow + k, static_cast<int>(LastRow)));
+  row = Clamp16(std::min(TopRow + k, static_cast<int>(LastRow)));
   return true;
 }
 
@@ -203,56 +199,57 @@ bool ListView::KeyDown(int virtualKey) {
     switch (virtualKey) {
       case platform::VK_PRIOR: SetCurrentRow(0); return true;
       case platform::VK_NEXT: SetCurrentRow(LastRow); return true;
-      case platform::VK_END: SetCurrentRow(Sat(TopRow + VisibleRows)); return true;
+      case platform::VK_END: SetCurrentRow(Clamp16(TopRow + VisibleRows)); return true;
       case platform::VK_HOME: SetCurrentRow(TopRow); return true;
-      case platform::VK_LEFT: SetLeftColumn(Sat(LeftColumn - VisibleColumns)); return true;
-      case platform::VK_RIGHT: SetLeftColumn(Sat(LeftColumn + VisibleColumns)); return true;
+      case platform::VK_LEFT: SetLeftColumn(Clamp16(LeftColumn - VisibleColumns)); return true;
+      case platform::VK_RIGHT: SetLeftColumn(Clamp16(LeftColumn + VisibleColumns)); return true;
       default: return false;
     }
   }
   switch (virtualKey) {
     case platform::VK_RETURN: RowChosen(CurrentRow); return true;
-    case platform::VK_PRIOR: SetCurrentRow(Sat(CurrentRow - VisibleRows)); return true;
-    case platform::VK_NEXT: SetCurrentRow(Sat(CurrentRow + VisibleRows)); return true;
-    case platform::VK_END: SetLeftColumn(Sat(Extent - VisibleColumns)); return true;
+    case platform::VK_PRIOR: SetCurrentRow(Clamp16(CurrentRow - VisibleRows)); return true;
+    case platform::VK_NEXT: SetCurrentRow(Clamp16(CurrentRow + VisibleRows)); return true;
+    case platform::VK_END: SetLeftColumn(Clamp16(Extent - VisibleColumns)); return true;
     case platform::VK_HOME: SetLeftColumn(0); return true;
-    case platform::VK_LEFT: SetLeftColumn(Sat(LeftColumn - 1)); return true;
-    case platform::VK_UP: SetCurrentRow(Sat(CurrentRow - 1)); return true;
-    case platform::VK_RIGHT: SetLeftColumn(Sat(LeftColumn + 1)); return true;
-    case platform::VK_DOWN: SetCurrentRow(Sat(CurrentRow + 1)); return true;
+    case platform::VK_LEFT: SetLeftColumn(Clamp16(LeftColumn - 1)); return true;
+    case platform::VK_UP: SetCurrentRow(Clamp16(CurrentRow - 1)); return true;
+    case platform::VK_RIGHT: SetLeftColumn(Clamp16(LeftColumn + 1)); return true;
+    case platform::VK_DOWN: SetCurrentRow(Clamp16(CurrentRow + 1)); return true;
     default: return false;
   }
+}
+
+// Both bars step alike; they differ in what they move, by how much a page
+// is, and where the end is.
+bool ListView::Scroll(int code, int thumbPosition, const BarMove& move) {
+  std::int16_t to = 0;
+  switch (code) {
+    case platform::SB_LINEUP: to = Clamp16(move.At - 1); break;
+    case platform::SB_LINEDOWN: to = Clamp16(move.At + 1); break;
+    case platform::SB_PAGEUP: to = Clamp16(move.At - move.Page); break;
+    case platform::SB_PAGEDOWN: to = Clamp16(move.At + move.Page); break;
+    case platform::SB_THUMBPOSITION: to = Clamp16(thumbPosition); break;
+    case platform::SB_TOP: to = 0; break;
+    case platform::SB_BOTTOM: to = move.Last; break;
+    default: return false;  // the thumb is followed only when it is released
+  }
+  (this->*move.Set)(to);
+  return true;
 }
 
 bool ListView::HorizontalScroll(int code, int thumbPosition) {
-  switch (code) {
-    case platform::SB_LINEUP: SetLeftColumn(Sat(LeftColumn - 1)); return true;
-    case platform::SB_LINEDOWN: SetLeftColumn(Sat(LeftColumn + 1)); return true;
-    case platform::SB_PAGEUP: SetLeftColumn(Sat(LeftColumn - VisibleColumns)); return true;
-    case platform::SB_PAGEDOWN: SetLeftColumn(Sat(LeftColumn + VisibleColumns)); return true;
-    case platform::SB_THUMBPOSITION: SetLeftColumn(Sat(thumbPosition)); return true;
-    case platform::SB_TOP: SetLeftColumn(0); return true;
-    case platform::SB_BOTTOM: SetLeftColumn(Sat(Extent - VisibleColumns)); return true;
-    default: return false;  // the thumb is followed only when it is released
-  }
+  return Scroll(code, thumbPosition,
+                {LeftColumn, VisibleColumns, Clamp16(Extent - VisibleColumns), &ListView::SetLeftColumn});
 }
 
 bool ListView::VerticalScroll(int code, int thumbPosition) {
-  switch (code) {
-    case platform::SB_LINEUP: SetCurrentRow(Sat(CurrentRow - 1)); return true;
-    case platform::SB_LINEDOWN: SetCurrentRow(Sat(CurrentRow + 1)); return true;
-    case platform::SB_PAGEUP: SetCurrentRow(Sat(CurrentRow - VisibleRows)); return true;
-    case platform::SB_PAGEDOWN: SetCurrentRow(Sat(CurrentRow + VisibleRows)); return true;
-    case platform::SB_THUMBPOSITION: SetCurrentRow(Sat(thumbPosition)); return true;
-    case platform::SB_TOP: SetCurrentRow(0); return true;
-    case platform::SB_BOTTOM: SetCurrentRow(LastRow); return true;
-    default: return false;
-  }
+  return Scroll(code, thumbPosition, {CurrentRow, VisibleRows, LastRow, &ListView::SetCurrentRow});
 }
 
 bool ListView::LeftButtonDown(int y) {
   std::int16_t row = 0;
-  if (!HitTest(Sat(y), row)) return false;
+  if (!HitTest(Clamp16(y), row)) return false;
   if (!Captured) {
     if (Host() != nullptr) Host()->SetCapture();
     Captured = true;
@@ -264,7 +261,7 @@ bool ListView::LeftButtonDown(int y) {
 bool ListView::MouseMove(int y) {
   if (!Captured) return false;
   std::int16_t row = 0;
-  if (HitTest(Sat(y), row)) SetCurrentRow(row);
+  if (HitTest(Clamp16(y), row)) SetCurrentRow(row);
   return true;
 }
 
@@ -277,7 +274,7 @@ bool ListView::LeftButtonUp() {
 
 bool ListView::LeftButtonDoubleClick(int y) {
   std::int16_t row = 0;
-  if (!HitTest(Sat(y), row)) return false;
+  if (!HitTest(Clamp16(y), row)) return false;
   SetCurrentRow(row);
   RowChosen(row);
   return true;

@@ -83,7 +83,7 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   std::unique_ptr<ListFont> Font;
   std::int16_t TopRow = 0;
   std::int16_t CurrentRow = 0;
-  std::int16_t LastRow = -1;        // -1: the list is empty
+  std::int16_t LastRow = -1;  // -1: the list is empty
   std::int16_t LeftColumn = 0;
   std::int16_t Extent = -1;         // -1 until a paint drew a row, then kMaxLineLength
   std::int16_t VisibleRows = 0;     // rows that fit, minus one
@@ -99,6 +99,15 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   // below 1 until the next paint measures the font again.
   int CellWidthForDivision() const;
   int CellHeightForDivision() const;
+
+  // What a scroll bar moves: where it is, a page, the end, and the setter.
+  struct BarMove {
+    std::int16_t At;
+    std::int16_t Page;
+    std::int16_t Last;
+    void (ListView::*Set)(std::int16_t);
+  };
+  bool Scroll(int code, int thumbPosition, const BarMove& move);
 };
 
 }  // namespace listview

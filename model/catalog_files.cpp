@@ -8,12 +8,9 @@
 #include "model/text_line_reader.h"
 #include "platform/busy_indicator.h"
 #include "platform/file_service.h"
-#include "platform/program_identity.h"
 
 namespace model {
 namespace {
-
-const std::string kLimitNote = "\rPaths have at most " + std::to_string(kMaxPathLength) + " characters.";
 
 // Gathers the lines of a file for a collection in the given ordering, with the
 // same outcome as inserting them one by one, but in bounded memory: from time
@@ -25,9 +22,9 @@ class LineGatherer {
   void Add(std::string_view line) {
     if (full_) {
       if (!cut_) {
-        const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), line, [](const StoredText* a, std::string_view b) {
-          return Ordering::Compare(*a, b) < 0;
-        });
+        const auto at =
+            std::lower_bound(sorted_.begin(), sorted_.end(), line,
+                             [](const StoredText* a, std::string_view b) { return Ordering::Compare(*a, b) < 0; });
         if (at == sorted_.end() || Ordering::Compare(**at, line) != 0) cut_ = true;
       }
       return;
@@ -90,49 +87,69 @@ class LineGatherer {
   bool cut_ = false;
 };
 
-enum class ReadOutcome { Read, NotOpened, Failed };
+FileOutcome Outcome(FileOutcome::Kind what, FileKind kind, const std::string& path,
+                    platform::FileError error = platform::FileError::None) {
+  return FileOutcome{what, kind, path, error};
+}
 
 template <typename Ordering>
-ReadOutcome GatherLines(const std::string& path, LineGatherer<Ordering>& gatherer) {
+FileOutcome GatherLines(FileKind kind, const std::string& path, LineGatherer<Ordering>& gatherer) {
   const platform::BusyScope busy(platform::BusyIndicator::Kind::Reading, path);
   platform::FileError error = platform::FileError::None;
   std::unique_ptr<platform::InputFile> file = platform::Files().OpenForReading(path, &error);
-  if (file == nullptr) return ReadOutcome::NotOpened;
+  if (file == nullptr) return Outcome(FileOutcome::Kind::NotOpened, kind, path, error);
   busy.Expect(file->Size());
-  TextLineReader reader(*file, [&busy](long long bytes) { busy.Progress(bytes); });
+  TextLineReader reader(*file, [&busy](long long bytes) {
+    busy.Progress(bytes);
+    return !busy.Cancelled();
+  });
   std::string line;
   for (;;) {
     switch (reader.Next(line)) {
-      case TextLineReader::Result::End: return ReadOutcome::Read;
-      case TextLineReader::Result::Error: return ReadOutcome::Failed;
+      case TextLineReader::Result::End: return Outcome(FileOutcome::Kind::Done, kind, path);
+      case TextLineReader::Result::Stopped: return Outcome(FileOutcome::Kind::Cancelled, kind, path);
+      case TextLineReader::Result::Error: return Outcome(FileOutcome::Kind::ReadFailed, kind, path, file->LastError());
       case TextLineReader::Result::Line:
         // An empty line carries nothing; it would only become a blank row.
         if (!line.empty()) gatherer.Add(line);
         // The rest of a huge file (or of one that never ends) would change nothing.
-        if (gatherer.Settled()) return ReadOutcome::Read;
+        if (gatherer.Settled()) return Outcome(FileOutcome::Kind::Done, kind, path);
         break;
     }
   }
 }
 
-enum class WriteOutcome { Written, NotCreated, Failed };
+// The tail both readers share: what was gathered goes into the collection,
+// and what went wrong, the read first, then a cut, into the outcomes.
+template <typename Contents, typename Collection, typename Ordering>
+void TakeGathered(Contents& contents, Collection& collection, LineGatherer<Ordering>& gatherer, FileOutcome read) {
+  contents.ReadFailed = read.What == FileOutcome::Kind::ReadFailed;
+  contents.Cut = collection.AssignUnique(gatherer.TakeArena(), gatherer.TakeLines()).Cut || gatherer.Cut();
+  const FileKind kind = read.File;
+  const std::string path = read.Path;
+  if (!read.Ok()) contents.Outcomes.push_back(std::move(read));
+  if (contents.Cut) contents.Outcomes.push_back(Outcome(FileOutcome::Kind::Cut, kind, path));
+}
 
-WriteOutcome WriteLines(const std::string& path, const EntryCollection& entries) {
+FileOutcome WriteLines(const std::string& path, const EntryCollection& entries) {
   const platform::BusyScope busy(platform::BusyIndicator::Kind::Quick, path);
   platform::FileError error = platform::FileError::None;
   std::unique_ptr<platform::OutputFile> file = platform::Files().CreateReplacing(path, &error);
-  if (file == nullptr) return WriteOutcome::NotCreated;
+  if (file == nullptr) return Outcome(FileOutcome::Kind::NotCreated, FileKind::Catalog, path, error);
+  const auto failed = [&] {
+    return Outcome(FileOutcome::Kind::WriteFailed, FileKind::Catalog, path, file->LastError());
+  };
   std::string line;
   long long written = 0;
   for (int16_t i = 0; i < entries.Count(); ++i) {
     line = entries.At(i)->View();
     line += "\r\n";
     // Dropping the file without Commit leaves the previous one in place.
-    if (!file->Write(line.data(), line.size())) return WriteOutcome::Failed;
+    if (!file->Write(line.data(), line.size())) return failed();
     written += static_cast<long long>(line.size());
     busy.Progress(written);
   }
-  return file->Commit() ? WriteOutcome::Written : WriteOutcome::Failed;
+  return file->Commit() ? Outcome(FileOutcome::Kind::Done, FileKind::Catalog, path) : failed();
 }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -162,7 +179,8 @@ std::string FindMapFile(const std::string& mapPath) {
   if (files.EntryExists(mapPath)) return mapPath;
   const std::size_t slash = mapPath.rfind('/');
   const std::string prefix = slash == std::string::npos ? std::string() : mapPath.substr(0, slash + 1);
-  const std::string directory = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : mapPath.substr(0, slash));
+  const std::string directory =
+      slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : mapPath.substr(0, slash));
   const std::string_view name = std::string_view(mapPath).substr(prefix.size());
 
   const std::string* best = nullptr;
@@ -194,32 +212,29 @@ std::string MapListPath(std::string_view catalogPath) {
   return std::string(catalogPath.substr(0, catalogPath.find('.'))) + ".MAP";
 }
 
-CatalogFileContents ReadCatalogFile(const std::string& path, platform::Window* owner) {
+CatalogFileContents ReadCatalogFile(const std::string& path) {
   CatalogFileContents contents;
-  if (path.size() > kMaxPathLength) {
-    platform::ReportError(owner, "Path too long\r" + path + kLimitNote);
+  if (!platform::PathFits(path)) {
+    contents.Outcomes.push_back(Outcome(FileOutcome::Kind::PathTooLong, FileKind::Catalog, path));
     return contents;
   }
   LineGatherer<FileNameOrdering> gatherer;
-  const ReadOutcome outcome = GatherLines(path, gatherer);
-  if (outcome == ReadOutcome::Failed) {
-    contents.ReadFailed = true;
-    platform::ReportError(owner, "Error reading file\r" + path);
+  FileOutcome read = GatherLines(FileKind::Catalog, path, gatherer);
+  if (read.What == FileOutcome::Kind::Cancelled) {
+    contents.Cancelled = true;
+    return contents;
   }
-  contents.Cut = contents.Entries.AssignUnique(gatherer.TakeArena(), gatherer.TakeLines()).Cut || gatherer.Cut();
-  if (contents.Cut)
-    platform::ReportError(owner, "Too many entries\r" + path + "\rOnly the first " +
-                                     std::to_string(kMaxCollectionItems) + " were read.");
+  TakeGathered(contents, contents.Entries, gatherer, std::move(read));
   return contents;
 }
 
-MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window* owner) {
+MapListContents ReadMapListFile(const std::string& catalogPath) {
   MapListContents contents;
   // A catalog without a name has no map file (not ".MAP" in the current directory).
-  if (catalogPath.empty() || catalogPath.size() > kMaxPathLength) return contents;
+  if (catalogPath.empty() || !platform::PathFits(catalogPath)) return contents;
   const std::string mapPath = MapListPath(catalogPath);
-  if (mapPath.size() > kMaxPathLength) {
-    platform::ReportError(owner, "Map file path too long\r" + mapPath + kLimitNote);
+  if (!platform::PathFits(mapPath)) {
+    contents.Outcomes.push_back(Outcome(FileOutcome::Kind::PathTooLong, FileKind::MapList, mapPath));
     return contents;
   }
   std::string path = FindMapFile(mapPath);
@@ -228,32 +243,23 @@ MapListContents ReadMapListFile(const std::string& catalogPath, platform::Window
       const std::string found = FindMapFile(sibling);
       if (platform::Files().EntryExists(found)) path = found;
     }
+  contents.Path = path;
   LineGatherer<MapListOrdering> gatherer;
-  const ReadOutcome outcome = GatherLines(path, gatherer);
-  if (outcome == ReadOutcome::Failed) {
-    contents.ReadFailed = true;
-    platform::ReportError(owner, "Error reading file\r\r" + path);
+  FileOutcome read = GatherLines(FileKind::MapList, path, gatherer);
+  if (read.What == FileOutcome::Kind::Cancelled) {
+    contents.Cancelled = true;
+    return contents;
   }
-  contents.Cut = contents.Maps.AssignUnique(gatherer.TakeArena(), gatherer.TakeLines()).Cut || gatherer.Cut();
-  if (contents.Cut)
-    platform::ReportError(owner, "Too many map codes\r" + path + "\rOnly the first " +
-                                     std::to_string(kMaxCollectionItems) + " were read.");
+  TakeGathered(contents, contents.Maps, gatherer, std::move(read));
   return contents;
 }
 
-bool WriteCatalogFile(const std::string& path, const EntryCollection& entries, platform::Window* owner,
-                      const std::function<void()>& written) {
-  if (path.size() > kMaxPathLength) {
-    platform::ReportError(owner, "Path too long\r" + path + kLimitNote);
-    return false;
-  }
-  switch (WriteLines(path, entries)) {
-    case WriteOutcome::NotCreated: platform::ReportError(owner, "Open error\r" + path); return false;
-    case WriteOutcome::Failed: platform::ReportError(owner, "Write error\r" + path); return false;
-    case WriteOutcome::Written: break;
-  }
-  if (written) written();
-  return true;
+FileOutcome WriteCatalogFile(const std::string& path, const EntryCollection& entries,
+                             const std::function<void()>& written) {
+  if (!platform::PathFits(path)) return Outcome(FileOutcome::Kind::PathTooLong, FileKind::Catalog, path);
+  FileOutcome outcome = WriteLines(path, entries);
+  if (outcome.Ok() && written) written();
+  return outcome;
 }
 
 }  // namespace model

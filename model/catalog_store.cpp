@@ -4,7 +4,6 @@
 
 #include "model/catalog_entry.h"
 #include "model/text_ops.h"
-#include "platform/program_identity.h"
 
 namespace model {
 namespace {
@@ -15,27 +14,20 @@ Position FindInShownOrder(const CatalogStore& store, std::string_view entry) {
 
 }  // namespace
 
-bool AddEntry(const CatalogStore& store, const std::string& entry) {
-  if (store.Entries.FindPosition(entry).Found) {
-    platform::ReportError(store.Owner, "Cannot add\r\"" + entry + "\"\rduplicate filename.");
-    return false;
-  }
-  if (store.Entries.IsFull() || store.MapOrder.IsFull()) {
-    platform::ReportError(store.Owner, "Cannot add\r\"" + entry + "\"\rthe catalog is full (" +
-                                           std::to_string(kMaxCollectionItems) + " entries).");
-    return false;
-  }
+AddOutcome AddEntry(const CatalogStore& store, const std::string& entry) {
+  if (store.Entries.FindPosition(entry).Found) return AddOutcome::Duplicate;
+  if (store.Entries.IsFull() || store.MapOrder.IsFull()) return AddOutcome::Full;
   const InsertResult added = store.Entries.InsertUnique(entry);
-  if (added.Outcome != InsertOutcome::Inserted) return false;  // cannot happen after the checks above
+  if (added.Outcome != InsertOutcome::Inserted) return AddOutcome::Refused;  // cannot happen after the checks above
   const StoredText* text = store.Entries.At(added.Index);
   if (store.MapOrder.InsertUnique(text).Outcome != InsertOutcome::Inserted) {
     // The two orders must hold the same texts: undo rather than leave them apart.
     store.Entries.Free(entry);
-    return false;
+    return AddOutcome::Refused;
   }
   store.Rows.SetLastRow(static_cast<int16_t>(store.Entries.Count() - 1));
   store.Rows.SetCurrentRow(FindInShownOrder(store, entry).Index);
-  return true;
+  return AddOutcome::Added;
 }
 
 bool DeleteCurrentEntry(const CatalogStore& store) {

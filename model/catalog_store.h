@@ -10,10 +10,6 @@
 #include "model/catalog_collections.h"
 #include "model/row_cursor.h"
 
-namespace platform {
-class Window;
-}
-
 namespace model {
 
 enum class DisplayOrder : uint8_t { FileName = 0, Map = 1 };
@@ -23,13 +19,18 @@ struct CatalogStore {
   MapOrderCollection& MapOrder;  // the same texts as Entries
   DisplayOrder Order;
   RowCursor& Rows;
-  platform::Window* Owner;  // of the messages; may be null
+};
+
+enum class AddOutcome : uint8_t {
+  Added,
+  Duplicate,  // the file name is in the catalog already
+  Full,       // the catalog holds as many entries as it can
+  Refused,    // the two orders would no longer hold the same texts
 };
 
 // Adds a copy of entry to both collections and makes its row current. A file
-// name already in the catalog, or a full catalog, is refused with a message
-// and changes nothing; the result is then false.
-bool AddEntry(const CatalogStore& store, const std::string& entry);
+// name already in the catalog, or a full catalog, is refused and changes nothing.
+AddOutcome AddEntry(const CatalogStore& store, const std::string& entry);
 
 // Removes the entry at the current row from both collections and drops its
 // text; the following entry becomes current. False (nothing changes) on an

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/text_ops.h"
-#include "platform/program_identity.h"
 
 namespace model {
 namespace {
@@ -26,18 +25,15 @@ bool FileNameValidator::CheckKeystroke(std::string& text) const {
   return true;
 }
 
-bool FileNameValidator::CheckWhole(std::string_view text) const {
-  if (!AllFileNameChars(text)) return false;
+FileNameFault FileNameValidator::FaultOf(std::string_view text) const {
+  if (!AllFileNameChars(text)) return FileNameFault::BadCharacter;
   const std::string name = TextBefore(text, '.');
   const std::string extension = TextAfter(text, '.');
-  if (extension.find('.') != std::string::npos) return false;
-  if (name.empty()) return false;
-  if (name.size() > 8) return false;
-  return extension.size() <= 3;
-}
-
-void FileNameValidator::ReportInvalid() const {
-  platform::ReportError(nullptr, "Invalid filename\rNeed \"filename[.ext]\"");
+  if (extension.find('.') != std::string::npos) return FileNameFault::SecondDot;
+  if (name.empty()) return FileNameFault::NoName;
+  if (name.size() > 8) return FileNameFault::NameTooLong;
+  if (extension.size() > 3) return FileNameFault::ExtensionTooLong;
+  return FileNameFault::None;
 }
 
 }  // namespace model

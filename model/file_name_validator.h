@@ -4,6 +4,7 @@
 // have the form NAME[.EXT] with a name of 1 to 8 characters and an extension
 // of at most 3.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@ namespace model {
 // @ A-Z ^ _ ` a-z { } ~
 bool IsFileNameChar(unsigned char c);
 
+// What is wrong with a whole typed file name, the first fault found.
+enum class FileNameFault : std::uint8_t {
+  None,
+  BadCharacter,      // one outside the allowed set
+  SecondDot,         // more than one dot
+  NoName,            // nothing before the dot
+  NameTooLong,       // more than 8 characters before the dot
+  ExtensionTooLong,  // more than 3 after it
+};
+
 class FileNameValidator {
  public:
   // text is the field's whole text after a keystroke. Accepted when every
@@ -20,12 +31,10 @@ class FileNameValidator {
   // is what the field shows. Refused texts are left as they were.
   bool CheckKeystroke(std::string& text) const;
 
-  // Valid when all characters are allowed, there is at most one dot, and the
+  // None when all characters are allowed, there is at most one dot, and the
   // name before it has 1 to 8 characters and the extension at most 3.
-  bool CheckWhole(std::string_view text) const;
-
-  // The message for an invalid whole text (no owner window).
-  void ReportInvalid() const;
+  FileNameFault FaultOf(std::string_view text) const;
+  bool CheckWhole(std::string_view text) const { return FaultOf(text) == FileNameFault::None; }
 };
 
 }  // namespace model

@@ -44,8 +44,7 @@ struct BulkResult {
 template <typename Ordering>
 class SortedCollection {
  public:
-  SortedCollection(int16_t initialCapacity, int16_t growthStep)
-      : capacity_(initialCapacity), step_(growthStep) {
+  SortedCollection(int16_t initialCapacity, int16_t growthStep) : capacity_(initialCapacity), step_(growthStep) {
     items_.reserve(static_cast<std::size_t>(capacity_));
   }
 

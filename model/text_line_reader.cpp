@@ -11,7 +11,7 @@ constexpr unsigned char kLf = 10;
 constexpr unsigned char kCtrlZ = 26;
 }  // namespace
 
-TextLineReader::TextLineReader(platform::InputFile& file, std::function<void(long long)> progress)
+TextLineReader::TextLineReader(platform::InputFile& file, std::function<bool(long long)> progress)
     : file_(file), progress_(std::move(progress)), buffer_(kBufferSize) {}
 
 int TextLineReader::Peek() {
@@ -24,7 +24,7 @@ int TextLineReader::Peek() {
     filled_ = static_cast<std::size_t>(got) < buffer_.size() ? static_cast<std::size_t>(got) : buffer_.size();
     position_ = 0;
     read_ += static_cast<long long>(filled_);
-    if (progress_) progress_(read_);
+    if (progress_ && !progress_(read_)) return state_ = kStopped;
   }
   const auto c = static_cast<unsigned char>(buffer_[position_]);
   if (c == kCtrlZ) return state_ = kEnd;
@@ -36,9 +36,11 @@ TextLineReader::Result TextLineReader::Next(std::string& line) {
   int c = Peek();
   if (c == kEnd) return Result::End;
   if (c == kError) return Result::Error;
+  if (c == kStopped) return Result::Stopped;
   for (;;) {
     c = Peek();
     if (c == kError) return Result::Error;  // a line cut short by a failed read is not taken
+    if (c == kStopped) return Result::Stopped;
     if (c == kEnd) return Result::Line;
     // Take the run of ordinary bytes up to the next CR or Ctrl-Z at once.
     const char* from = buffer_.data() + position_;

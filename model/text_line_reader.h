@@ -22,30 +22,33 @@ inline constexpr std::size_t kMaxLineLength = 255;
 
 class TextLineReader {
  public:
-  enum class Result { Line, End, Error };
+  enum class Result { Line, End, Error, Stopped };
 
   // progress (when given) hears the number of bytes read so far after each
-  // read from the file.
-  explicit TextLineReader(platform::InputFile& file, std::function<void(long long)> progress = {});
+  // read from the file, and answers whether to go on: false stops the read
+  // there (Stopped), even in the middle of a line that never ends.
+  explicit TextLineReader(platform::InputFile& file, std::function<bool(long long)> progress = {});
 
-  // The next line into line. After End or Error every further call gives the same.
+  // The next line into line. After End, Error or Stopped every further call
+  // gives the same.
   Result Next(std::string& line);
 
  private:
   static constexpr int kEnd = -1;
   static constexpr int kError = -2;
+  static constexpr int kStopped = -3;
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  // The next byte without taking it, or kEnd / kError.
+  // The next byte without taking it, or kEnd / kError / kStopped.
   int Peek();
 
   platform::InputFile& file_;
-  std::function<void(long long)> progress_;
+  std::function<bool(long long)> progress_;
   long long read_ = 0;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
-  int state_ = 0;  // 0 while reading, then kEnd or kError for good
+  int state_ = 0;  // 0 while reading, then kEnd, kError or kStopped for good
 };
 
 }  // namespace model

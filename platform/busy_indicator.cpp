@@ -30,4 +30,6 @@ void BusyScope::Progress(long long bytes) const {
   if (indicator_ != nullptr) indicator_->Progress(bytes);
 }
 
+bool BusyScope::Cancelled() const { return indicator_ != nullptr && indicator_->Cancelled(); }
+
 }  // namespace platform

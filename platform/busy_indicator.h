@@ -22,6 +22,9 @@ class BusyIndicator {
   // bytes of the innermost operation handled so far; called often, so cheap
   // unless something is to be shown.
   virtual void Progress(long long bytes) = 0;
+  // True once the user asked to stop the innermost operation (Cancel in its
+  // progress window); the operation then ends as soon as it can.
+  virtual bool Cancelled() const { return false; }
   virtual void End() = 0;
 };
 
@@ -39,6 +42,7 @@ class BusyScope {
 
   void Expect(long long bytes) const;
   void Progress(long long bytes) const;
+  bool Cancelled() const;
 
  private:
   BusyIndicator* indicator_;

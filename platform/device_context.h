@@ -17,11 +17,11 @@ inline constexpr std::uint8_t VARIABLE_PITCH = 2;
 // The description a font is made from. The layout (50 bytes in the settings
 // file) is fixed; the stream code writes it field by field.
 struct LogFont {
-  std::int16_t lfHeight = 0;       // cell height in pixels
+  std::int16_t lfHeight = 0;  // cell height in pixels
   std::int16_t lfWidth = 0;
   std::int16_t lfEscapement = 0;
   std::int16_t lfOrientation = 0;
-  std::int16_t lfWeight = 0;       // 0: don't care, 400 normal, 700 bold
+  std::int16_t lfWeight = 0;  // 0: don't care, 400 normal, 700 bold
   std::uint8_t lfItalic = 0;
   std::uint8_t lfUnderline = 0;
   std::uint8_t lfStrikeOut = 0;
@@ -30,7 +30,7 @@ struct LogFont {
   std::uint8_t lfClipPrecision = 0;
   std::uint8_t lfQuality = 0;
   std::uint8_t lfPitchAndFamily = 0;  // low two bits: pitch
-  char lfFaceName[32] = {};        // zero-terminated
+  char lfFaceName[32] = {};           // zero-terminated
 };
 
 inline constexpr int kLogFontFaceSize = 32;
@@ -56,7 +56,7 @@ class DeviceContext {
   virtual COLORREF GetTextColor() const = 0;
   virtual COLORREF SetTextColor(COLORREF colour) = 0;  // gives back the old colour
   virtual COLORREF GetBkColor() const = 0;
-  virtual COLORREF SetBkColor(COLORREF colour) = 0;    // gives back the old colour
+  virtual COLORREF SetBkColor(COLORREF colour) = 0;  // gives back the old colour
 
   // Draws text (one character cell per byte) with its top-left corner at
   // (x, y), in the selected font, painting the background of every cell.

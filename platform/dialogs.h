@@ -25,12 +25,12 @@ enum class ControlKind {
 };
 
 // Control styles.
-inline constexpr unsigned CS_UPPERCASE = 0x01;   // typed letters become upper case
+inline constexpr unsigned CS_UPPERCASE = 0x01;  // typed letters become upper case
 inline constexpr unsigned CS_READONLY = 0x02;
 inline constexpr unsigned CS_AUTOHSCROLL = 0x04;  // the text scrolls sideways when it is longer than the field
-inline constexpr unsigned CS_DEFAULT = 0x08;     // the default button (Enter)
+inline constexpr unsigned CS_DEFAULT = 0x08;      // the default button (Enter)
 inline constexpr unsigned CS_HIDDEN = 0x10;
-inline constexpr unsigned CS_FILENAME = 0x20;    // the field carries the file-name check (attached by the dialog's owner)
+inline constexpr unsigned CS_FILENAME = 0x20;  // the field carries the file-name check (attached by the dialog's owner)
 
 // Control ids with a fixed meaning.
 inline constexpr int ID_OK = 1;
@@ -42,7 +42,7 @@ struct ControlTemplate {
   int Id = ID_NONE;
   std::string Text;
   int X = 0, Y = 0, Width = 0, Height = 0;  // dialog units
-  int Limit = 0;  // most characters that can be typed; 0 for no limit
+  int Limit = 0;                            // most characters that can be typed; 0 for no limit
   unsigned Style = 0;
 };
 
@@ -79,8 +79,8 @@ struct ControlValue {
 };
 
 struct DialogData {
-  std::map<int, ControlValue> Values;             // by control id
-  std::map<int, const FieldCheck*> Checks;        // by control id, not owned
+  std::map<int, ControlValue> Values;       // by control id
+  std::map<int, const FieldCheck*> Checks;  // by control id, not owned
 };
 
 // Runs the dialog modally, owned by owner (which may be null). Returns IDOK

@@ -4,7 +4,9 @@
 // the installed FileService, so tests can put a failing one in its place.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,19 @@ struct EntryInfo {
   unsigned long long Inode = 0;
 };
 
+// What tells one state of a file from another: which file the path names,
+// its size and its modification time. A file changed by another program since
+// it was read has another stamp.
+struct FileStamp {
+  bool Exists = false;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  long long Size = 0;
+  long long ModifiedSeconds = 0;
+  long long ModifiedNanoseconds = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 class FileService {
  public:
   virtual ~FileService() = default;
@@ -81,6 +96,10 @@ class FileService {
     if (EntryExists(path)) info.Kind = PathKind::File;
     return info;
   }
+
+  // The stamp of what path names now (a symlink followed); Exists false when
+  // nothing is there. Nothing when it cannot be told: then no change is seen.
+  virtual std::optional<FileStamp> StampOf(const std::string& /*path*/) { return std::nullopt; }
 };
 
 // The installed service. Start-up (and the test mains) install the real one.

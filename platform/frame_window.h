@@ -38,7 +38,7 @@ struct KeyStroke {
   bool Ctrl = false;
   bool Alt = false;
   bool Shift = false;
-  int Character = 0;   // the character the press produces (Ctrl+letter gives 1 to 26), 0 for none
+  int Character = 0;  // the character the press produces (Ctrl+letter gives 1 to 26), 0 for none
 };
 
 // ---- MDI children ----------------------------------------------------------------

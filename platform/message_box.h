@@ -18,6 +18,8 @@ inline constexpr unsigned MB_ICONHAND = 0x10;  // also the stop icon
 inline constexpr unsigned MB_ICONSTOP = MB_ICONHAND;
 inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+// The second button (No of Yes/No) is the default one, for Enter.
+inline constexpr unsigned MB_DEFBUTTON2 = 0x100;
 
 // Button identifiers returned by a message box (and by dialogs: IDOK, IDCANCEL).
 inline constexpr int IDOK = 1;

@@ -23,12 +23,12 @@ class OutputFile;
 namespace stream {
 
 inline constexpr std::int16_t kStreamOk = 0;
-inline constexpr std::int16_t kStreamAccessError = -1;       // a read or write failed; info: error code
-inline constexpr std::int16_t kStreamInitError = -2;         // cannot open or create; info: error code
-inline constexpr std::int16_t kStreamReadBeyondEnd = -3;     // info 0
-inline constexpr std::int16_t kStreamCannotExpand = -4;      // disk full; info 0
-inline constexpr std::int16_t kStreamGetUnregistered = -5;   // info: the type id read
-inline constexpr std::int16_t kStreamPutUnregistered = -6;   // info: a number for the class
+inline constexpr std::int16_t kStreamAccessError = -1;      // a read or write failed; info: error code
+inline constexpr std::int16_t kStreamInitError = -2;        // cannot open or create; info: error code
+inline constexpr std::int16_t kStreamReadBeyondEnd = -3;    // info 0
+inline constexpr std::int16_t kStreamCannotExpand = -4;     // disk full; info 0
+inline constexpr std::int16_t kStreamGetUnregistered = -5;  // info: the type id read
+inline constexpr std::int16_t kStreamPutUnregistered = -6;  // info: a number for the class
 
 class ObjectStream {
  public:

@@ -53,7 +53,7 @@ std::string MakeCatalogFile() {
 // Read, sort and drop duplicates: the load itself.
 void BM_ReadCatalogFile(benchmark::State& state) {
   for (auto _ : state) {
-    auto read = std::make_unique<model::CatalogFileContents>(model::ReadCatalogFile(g_path, nullptr));
+    auto read = std::make_unique<model::CatalogFileContents>(model::ReadCatalogFile(g_path));
     if (read->Entries.Count() != model::kMaxCollectionItems) state.SkipWithError("wrong count");
     benchmark::DoNotOptimize(read);
     state.PauseTiming();  // freeing the catalog is not part of loading it
@@ -65,7 +65,7 @@ void BM_ReadCatalogFile(benchmark::State& state) {
 // The same, with freeing the catalog again, as replacing a loaded one does.
 void BM_ReadAndFreeCatalogFile(benchmark::State& state) {
   for (auto _ : state) {
-    model::CatalogFileContents read = model::ReadCatalogFile(g_path, nullptr);
+    model::CatalogFileContents read = model::ReadCatalogFile(g_path);
     benchmark::DoNotOptimize(read);
   }
 }

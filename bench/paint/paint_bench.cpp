@@ -70,9 +70,7 @@ class CountingContext : public platform::DeviceContext {
   platform::COLORREF GetBkColor() const override { return back_; }
   platform::COLORREF SetBkColor(platform::COLORREF c) override { return std::exchange(back_, c); }
   void TextOut(int, int, std::string_view text) override { characters += static_cast<long long>(text.size()); }
-  platform::TextExtent GetTextExtent(std::string_view text) override {
-    return {9 * static_cast<int>(text.size()), 17};
-  }
+  platform::TextExtent GetTextExtent(std::string_view text) override { return {9 * static_cast<int>(text.size()), 17}; }
   long long characters = 0;
 
  private:
@@ -86,9 +84,7 @@ constexpr int kWidth = 800;
 int HeightFor(int rows) { return rows * 17 - 1; }
 
 // The current row in the middle of the list, so the window shows rows around it.
-void PlaceCurrentRow(CountingView& view, int lines) {
-  view.SetCurrentRow(static_cast<std::int16_t>(lines / 2));
-}
+void PlaceCurrentRow(CountingView& view, int lines) { view.SetCurrentRow(static_cast<std::int16_t>(lines / 2)); }
 
 void BM_PaintCountingContext(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));

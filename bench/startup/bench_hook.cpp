@@ -120,7 +120,8 @@ double Median(std::vector<double> v) {
 void Keys() {
   QMainWindow* main = MainWindow();
   auto* area = main != nullptr ? main->findChild<QMdiArea*>() : nullptr;
-  const QList<QMdiSubWindow*> windows = area != nullptr ? area->subWindowList(QMdiArea::CreationOrder) : QList<QMdiSubWindow*>();
+  const QList<QMdiSubWindow*> windows =
+      area != nullptr ? area->subWindowList(QMdiArea::CreationOrder) : QList<QMdiSubWindow*>();
   if (windows.size() < 2) {
     std::printf("keys: two windows needed, %d found\n", static_cast<int>(windows.size()));
     std::_Exit(1);
@@ -159,8 +160,7 @@ void Keys() {
       list->removeEventFilter(&counter);
     }
   }
-  for (int k = 0; k < 3; ++k)
-    std::printf("%s_ms %.4f %.4f\n", keys[k].name, Median(times[0][k]), Median(times[1][k]));
+  for (int k = 0; k < 3; ++k) std::printf("%s_ms %.4f %.4f\n", keys[k].name, Median(times[0][k]), Median(times[1][k]));
   std::fflush(stdout);
   std::_Exit(0);
 }

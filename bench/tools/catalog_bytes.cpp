@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   platform::posix::InstallFileService();
   const std::size_t before = mallinfo2().uordblks;
-  auto entries = std::make_unique<model::EntryCollection>(model::ReadCatalogFile(argv[1], nullptr).Entries);
+  auto entries = std::make_unique<model::EntryCollection>(model::ReadCatalogFile(argv[1]).Entries);
   auto mapOrder = std::make_unique<model::MapOrderCollection>();
   model::RebuildMapOrder(entries.get(), *mapOrder);
-  auto maps = std::make_unique<model::MapList>(model::ReadMapListFile(argv[1], nullptr).Maps);
+  auto maps = std::make_unique<model::MapList>(model::ReadMapListFile(argv[1]).Maps);
   const std::size_t after = mallinfo2().uordblks;
   std::printf("%zu\n", after - before);
   return 0;

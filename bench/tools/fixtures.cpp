@@ -55,7 +55,8 @@ std::vector<std::string> Entries(std::mt19937& random, int count, bool withReadm
     lines.push_back(e);
   }
   while (static_cast<int>(lines.size()) < count) {
-    const std::string name = Letters(random, 1 + static_cast<int>(random() % 8), true) + "." + Letters(random, 3, false);
+    const std::string name =
+        Letters(random, 1 + static_cast<int>(random() % 8), true) + "." + Letters(random, 3, false);
     const std::string entry = model::MakeEntry({name, MapCode(random)});
     if (keys.insert(entry.substr(0, 12)).second) lines.push_back(entry);
   }
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 9; ++n) cascade9.push_back({FullPath(dir, n), n * 24, n * 16, 700, 560, false});
   std::vector<WindowRecord> cascade1(cascade9.begin(), cascade9.begin() + 1);
   // Two windows side by side: the long list and the short one, the same size.
-  std::vector<WindowRecord> keys{{FullPath(dir, 1), 0, 0, 476, 700, false}, {dir + "/SMALL.QRV", 480, 0, 476, 700, false}};
+  std::vector<WindowRecord> keys{{FullPath(dir, 1), 0, 0, 476, 700, false},
+                                 {dir + "/SMALL.QRV", 480, 0, 476, 700, false}};
   if (!WriteSettings(dir + "/set-four", four) || !WriteSettings(dir + "/set-many10", many10) ||
       !WriteSettings(dir + "/set-many40", many40) || !WriteSettings(dir + "/set-cascade9", cascade9) ||
       !WriteSettings(dir + "/set-cascade1", cascade1) || !WriteSettings(dir + "/set-keys", keys))
@@ -203,7 +205,8 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 400; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "/W%03d.QRV", n);
-    if (!WriteLines(dir + name, Entries(random, 10, false)) || !WriteLines(dir + std::string(name, 5) + ".MAP", shortMaps))
+    if (!WriteLines(dir + name, Entries(random, 10, false)) ||
+        !WriteLines(dir + std::string(name, 5) + ".MAP", shortMaps))
       return 1;
     counted.push_back({dir + name, (n % 20) * 16, (n % 25) * 12, 400, 300, false});
     if (n == 100 || n == 200 || n == 400) {

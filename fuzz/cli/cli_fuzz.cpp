@@ -16,7 +16,7 @@
 #include "model/text_line_reader.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 using fuzz_support::Check;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + (split < size ? split + 1 : split),
                           reinterpret_cast<const char*>(data) + size);
 
-  model_test::MemoryFiles files;
+  testing_support::MemoryFiles files;
   files.files["/d/CAT.QRV"] = bytes;
 
   std::vector<std::string> read;
@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(scanned.Lines.size() == read.size());
   for (std::size_t i = 0; i < read.size(); ++i) Check(scanned.Lines[i].Text == read[i]);
 
-  const model::CatalogFileContents opened = model::ReadCatalogFile("/d/CAT.QRV", nullptr);
+  const model::CatalogFileContents opened = model::ReadCatalogFile("/d/CAT.QRV");
   const cli::SortedLines sorted = cli::SortLines(bytes);
   Check(sorted.Cut == opened.Cut);
   if (!opened.Cut) {
-    Check(model::WriteCatalogFile("/d/OUT.QRV", opened.Entries, nullptr));
+    Check(model::WriteCatalogFile("/d/OUT.QRV", opened.Entries).Ok());
     Check(cli::CatalogText(sorted.Entries) == files.files["/d/OUT.QRV"]);
   }
 

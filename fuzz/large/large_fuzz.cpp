@@ -19,7 +19,7 @@
 #include "model/text_line_reader.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -35,8 +35,10 @@ class Recipe {
   std::vector<std::string> Texts() {
     std::vector<std::string> texts(1);
     for (; at_ < size_; ++at_) {
-      if (data_[at_] == 0) texts.emplace_back();
-      else texts.back().push_back(static_cast<char>(data_[at_]));
+      if (data_[at_] == 0)
+        texts.emplace_back();
+      else
+        texts.back().push_back(static_cast<char>(data_[at_]));
     }
     return texts;
   }
@@ -48,10 +50,10 @@ class Recipe {
 };
 
 std::string Build(Recipe& recipe) {
-  const long lines = 16000 + static_cast<long>(recipe.Word()) % 56000;           // up to past 65520
-  const long distinct = 16200 + static_cast<long>(recipe.Word()) % 600;          // around 16380
-  const long stride = 1 + 2 * static_cast<long>(recipe.Word());                  // the order keys come in
-  const unsigned ends = recipe.Byte();                                            // line ends
+  const long lines = 16000 + static_cast<long>(recipe.Word()) % 56000;   // up to past 65520
+  const long distinct = 16200 + static_cast<long>(recipe.Word()) % 600;  // around 16380
+  const long stride = 1 + 2 * static_cast<long>(recipe.Word());          // the order keys come in
+  const unsigned ends = recipe.Byte();                                   // line ends
   const long stopAt = (recipe.Byte() & 0x80) != 0 ? static_cast<long>(recipe.Word()) * 2 : -1;  // a Ctrl-Z
   std::vector<std::string> texts = recipe.Texts();
   static const char* const kEnds[] = {"\r\n", "\r", "\n", "\r\r\n", "\r\n\r\n"};
@@ -82,7 +84,7 @@ std::vector<std::string> Texts(const Collection& c) {
 // What inserting every line of the file one by one keeps: the first line of
 // each key, for the first kMaxCollectionItems keys met; the rest is refused.
 template <typename Ordering>
-bool KeepFirstOfEachKey(model_test::MemoryFiles& files, const std::string& path, std::vector<std::string>& kept) {
+bool KeepFirstOfEachKey(testing_support::MemoryFiles& files, const std::string& path, std::vector<std::string>& kept) {
   auto less = [](const std::string& a, const std::string& b) { return Ordering::Compare(a, b) < 0; };
   std::set<std::string, decltype(less)> keys(less);
   std::unique_ptr<platform::InputFile> file = files.OpenForReading(path, nullptr);
@@ -91,8 +93,10 @@ bool KeepFirstOfEachKey(model_test::MemoryFiles& files, const std::string& path,
   bool refused = false;
   while (reader.Next(line) == model::TextLineReader::Result::Line) {
     if (line.empty() || keys.count(line) != 0) continue;
-    if (keys.size() == static_cast<std::size_t>(model::kMaxCollectionItems)) refused = true;
-    else keys.insert(line);
+    if (keys.size() == static_cast<std::size_t>(model::kMaxCollectionItems))
+      refused = true;
+    else
+      keys.insert(line);
   }
   kept.assign(keys.begin(), keys.end());
   return refused;
@@ -109,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
 
   Recipe recipe(data, size);
-  model_test::MemoryFiles files;
+  testing_support::MemoryFiles files;
   files.readChunk = 4096 + recipe.Byte() * 509;
   files.files["/d/BIG.QRV"] = Build(recipe);
   files.files["/d/BIG.MAP"] = files.files["/d/BIG.QRV"];
@@ -117,10 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boxes = 0;
   std::vector<std::string> entries;
   const bool entriesCut = KeepFirstOfEachKey<model::FileNameOrdering>(files, "/d/BIG.QRV", entries);
-  const model::CatalogFileContents catalog = model::ReadCatalogFile("/d/BIG.QRV", nullptr);
+  const model::CatalogFileContents catalog = model::ReadCatalogFile("/d/BIG.QRV");
   Check(Texts(catalog.Entries) == entries);
   Check(catalog.Cut == entriesCut);
-  Check(boxes == (entriesCut ? 1 : 0));
+  Check(catalog.Outcomes.size() == (entriesCut ? 1u : 0u));
+  Check(!entriesCut || catalog.Outcomes[0].What == model::FileOutcome::Kind::Cut);
+  Check(boxes == 0);  // the model tells, it shows nothing
 
   // sort refuses what opening would cut, and otherwise writes what Save would.
   const cli::SortedLines sorted = cli::SortLines(files.files["/d/BIG.QRV"]);
@@ -134,9 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boxes = 0;
   std::vector<std::string> maps;
   const bool mapsCut = KeepFirstOfEachKey<model::MapListOrdering>(files, "/d/BIG.MAP", maps);
-  const model::MapListContents read = model::ReadMapListFile("/d/BIG.QRV", nullptr);
+  const model::MapListContents read = model::ReadMapListFile("/d/BIG.QRV");
   Check(Texts(read.Maps) == maps);
   Check(read.Cut == mapsCut);
-  Check(boxes == (mapsCut ? 1 : 0));
+  Check(read.Outcomes.size() == (mapsCut ? 1u : 0u));
+  Check(!mapsCut || read.Outcomes[0].What == model::FileOutcome::Kind::Cut);
+  Check(boxes == 0);
   return 0;
 }

@@ -13,7 +13,7 @@
 #include "model/text_ops.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)quiet;
 
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  model_test::MemoryFiles files;
+  testing_support::MemoryFiles files;
   // The first byte picks how the bytes arrive, to reach the buffer edges.
   files.readChunk = size == 0 ? 1 : 1 + data[0] % 7;
   files.files["/d/CAT.QRV"] = bytes;
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  model::CatalogFileContents catalog = model::ReadCatalogFile("/d/CAT.QRV", nullptr);
+  model::CatalogFileContents catalog = model::ReadCatalogFile("/d/CAT.QRV");
   CheckSorted<model::EntryCollection, model::FileNameOrdering>(catalog.Entries);
-  model::MapListContents maps = model::ReadMapListFile("/d/CAT.QRV", nullptr);
+  model::MapListContents maps = model::ReadMapListFile("/d/CAT.QRV");
   CheckSorted<model::MapList, model::MapListOrdering>(maps.Maps);
 
   model::MapOrderCollection mapOrder;

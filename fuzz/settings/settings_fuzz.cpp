@@ -16,7 +16,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "platform/message_box.h"
 #include "platform/program_identity.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/fake_frame.h"
 
 namespace {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }();
   (void)ready;
 
-  model_test::MemoryFiles files;
+  testing_support::MemoryFiles files;
   files.directories.insert("/s");
   files.directories.insert("/d");
   files.files["/d/A.QRV"] = "README   TXT A01\r\nZIP      ZIP B12\r\n";

@@ -46,6 +46,14 @@ bool PosixDirectoryLister::List(const std::string& directory, std::vector<Direct
     if (name == "." || name == "..") continue;
     DirectoryEntry entry;
     entry.Name = name;
+    // Most file systems tell the kind in the entry itself: no stat for a
+    // plain file or directory.
+    if (d->d_type == DT_REG || d->d_type == DT_DIR) {
+      entry.Kind = d->d_type == DT_REG ? EntryKind::RegularFile : EntryKind::Directory;
+      entries.push_back(std::move(entry));
+      errno = 0;
+      continue;
+    }
     struct stat st {};
     if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       entry.Kind = EntryKind::Missing;  // gone while we looked
@@ -65,9 +73,28 @@ bool PosixDirectoryLister::List(const std::string& directory, std::vector<Direct
     entries.clear();
     return false;
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.Name < b.Name; });
+  // Sorted through their places, so that the entries themselves move once.
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return entries[a].Name < entries[b].Name; });
+  std::vector<DirectoryEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(entries[i]));
+  entries = std::move(sorted);
   return true;
+}
+
+std::string CurrentDirectory() {
+  std::string path(4096, '\0');
+  for (;;) {
+    if (::getcwd(path.data(), path.size()) != nullptr) {
+      path.resize(std::strlen(path.c_str()));
+      return path;
+    }
+    if (errno != ERANGE) return {};
+    path.resize(path.size() * 2);
+  }
 }
 
 }  // namespace platform::posix

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -290,6 +291,132 @@ class PosixOutputFile final : public OutputFile {
   bool committed_ = false;
 };
 
+// A save that writes into the file itself, where a rename would split a file
+// of several hard links or cannot be done in its directory. The new content
+// is gathered first; the old one is read back before the file is touched and
+// written back when the new one cannot be written or synced. Not atomic: a
+// kill in the middle leaves the file torn.
+class PosixInPlaceFile final : public OutputFile {
+ public:
+  explicit PosixInPlaceFile(UniqueFd file) : file_(std::move(file)) {}
+
+  bool Write(const char* data, std::size_t size) override {
+    if (done_) return false;
+    content_.append(data, size);
+    return true;
+  }
+
+  bool Commit() override {
+    if (done_) return false;
+    done_ = true;
+    // Another in-place save of the same file waits for this one to end.
+    ::flock(file_.Get(), LOCK_EX);
+    std::string old;
+    if (!ReadAllOf(old)) {
+      error_ = FileError::ReadFault;
+      return false;
+    }
+    if (Put(content_)) return true;
+    const FileError failed = error_;
+    Put(old);  // the old content back, on blocks it had before
+    error_ = failed;
+    return false;
+  }
+
+  FileError LastError() const override { return error_; }
+
+ private:
+  bool ReadAllOf(std::string& bytes) {
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+      const ssize_t got = ::pread(file_.Get(), buffer, sizeof buffer, at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) return true;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+      at += got;
+    }
+  }
+
+  bool Put(const std::string& bytes) {
+    off_t at = 0;
+    while (static_cast<std::size_t>(at) < bytes.size()) {
+      const ssize_t wrote = ::pwrite(file_.Get(), bytes.data() + at, bytes.size() - static_cast<std::size_t>(at), at);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return Failed(wrote < 0 ? errno : ENOSPC);
+      at += wrote;
+    }
+    if (::ftruncate(file_.Get(), static_cast<off_t>(bytes.size())) != 0) return Failed(errno);
+    if (::fsync(file_.Get()) != 0) return Failed(errno);
+    return true;
+  }
+
+  bool Failed(int why) {
+    error_ = FromWriteErrno(why);
+    return false;
+  }
+
+  UniqueFd file_;
+  std::string content_;
+  FileError error_ = FileError::None;
+  bool done_ = false;
+};
+
+// Copies the extended attributes of the file named in directory (its ACL is
+// one of them) to the file being written. What cannot be copied (a
+// security label the process may not set, a file system without them) is
+// left out: the save goes on with mode, owner and group.
+void CopyAttributes(int directory, const std::string& name, int to) {
+  UniqueFd from(::openat(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!from.Valid()) return;
+  const std::string self = "/proc/self/fd/" + std::to_string(from.Get());
+  std::string names(1024, '\0');
+  ssize_t size;
+  for (;;) {
+    size = ::listxattr(self.c_str(), names.data(), names.size());
+    if (size >= 0) break;
+    if (errno != ERANGE) return;
+    const ssize_t needed = ::listxattr(self.c_str(), nullptr, 0);
+    if (needed < 0) return;
+    names.resize(static_cast<std::size_t>(needed) + 1);
+  }
+  names.resize(static_cast<std::size_t>(size));
+  std::string value;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string attribute = names.c_str() + at;
+    at += attribute.size() + 1;
+    if (attribute.empty()) continue;
+    const ssize_t length = ::getxattr(self.c_str(), attribute.c_str(), nullptr, 0);
+    if (length < 0) continue;
+    value.assign(static_cast<std::size_t>(length), '\0');
+    const ssize_t got = ::getxattr(self.c_str(), attribute.c_str(), value.data(), value.size());
+    if (got < 0) continue;
+    ::fsetxattr(to, attribute.c_str(), value.data(), static_cast<std::size_t>(got), 0);
+  }
+}
+
+// Whether fs.protected_symlinks is on, as the kernel tells it. Taken to be on
+// when it cannot be read: the kernel may still apply it.
+bool ProtectedSymlinks(const std::string& setting) {
+  if (setting.empty()) return false;
+  UniqueFd fd(::open(setting.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return true;
+  char first = '1';
+  if (::read(fd.Get(), &first, 1) != 1) return true;
+  return first != '0';
+}
+
+// The kernel's rule for a link in a sticky, world-writable directory: it is
+// followed only by its owner, or when the directory's owner owns it too.
+bool MayFollow(int directory, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
+  struct stat dir {};
+  if (::fstat(directory, &dir) != 0) return false;
+  if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return dir.st_uid == link.st_uid;
+}
+
 // Where a save to a path really goes: the real directory and the name in it,
 // after following symlinks at the last name the way the kernel does (a
 // relative target counts from the directory the link stands in).
@@ -300,7 +427,7 @@ struct Destination {
   struct stat status {};
 };
 
-FileError Resolve(const std::string& path, Destination& out) {
+FileError Resolve(const std::string& path, bool protectedSymlinks, Destination& out) {
   auto [directoryPath, name] = Split(path);
   int error = 0;
   UniqueFd directory = OpenDirectory(AT_FDCWD, directoryPath, &error);
@@ -322,6 +449,7 @@ FileError Resolve(const std::string& path, Destination& out) {
       return FileError::None;
     }
     if (links >= 40) return FileError::AccessDenied;  // the kernel's own limit on a chain of links
+    if (protectedSymlinks && !MayFollow(directory.Get(), st)) return FileError::AccessDenied;
     const std::string target = ReadLinkAt(directory.Get(), name);
     if (target.empty()) return FileError::AccessDenied;
     auto [targetDirectory, targetName] = Split(target);
@@ -386,7 +514,8 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
     return nullptr;
   }
   Destination to;
-  if (const FileError resolved = Resolve(path, to); resolved != FileError::None) {
+  if (const FileError resolved = Resolve(path, ProtectedSymlinks(protectedSymlinks_), to);
+      resolved != FileError::None) {
     Tell(error, resolved);
     return nullptr;
   }
@@ -402,12 +531,35 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
       return nullptr;
     }
   }
+  struct stat dir {};
+  if (::fstat(directory, &dir) != 0) {
+    Tell(error, FileError::AccessDenied);
+    return nullptr;
+  }
+  const bool directoryWritable =
+      (dir.st_mode & kAnyWrite) != 0 && ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  // In a sticky directory only the owner of the file or of the directory (or
+  // root) may rename over the file.
+  const bool stickyForeign = (dir.st_mode & S_ISVTX) != 0 && ::geteuid() != 0 && dir.st_uid != ::geteuid() &&
+                             to.exists && to.status.st_uid != ::geteuid();
+  if (to.exists && (to.status.st_nlink > 1 || !directoryWritable || stickyForeign)) {
+    // A rename would split the file from its other names, or cannot be
+    // done: the file is written where it is.
+    UniqueFd file(::openat(directory, to.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!file.Valid() || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_ino != to.status.st_ino || opened.st_dev != to.status.st_dev) {
+      Tell(error, FileError::AccessDenied);
+      return nullptr;
+    }
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags >= 0) ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    Tell(error, FileError::None);
+    return std::make_unique<PosixInPlaceFile>(std::move(file));
+  }
   // The temporary name must fit where the name does (a link can name a file
   // far longer than the paths the program takes).
-  struct stat dir {};
-  if (to.name.size() + 1 + kTemporaryInfix.size() + kRandomLetters > NAME_MAX ||
-      ::fstat(directory, &dir) != 0 || (dir.st_mode & kAnyWrite) == 0 ||
-      ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+  if (to.name.size() + 1 + kTemporaryInfix.size() + kRandomLetters > NAME_MAX || !directoryWritable) {
     Tell(error, FileError::AccessDenied);
     return nullptr;
   }
@@ -436,7 +588,8 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
   }
   if (fd < 0) {
     const int why = errno;
-    Tell(error, IsDiskFull(why) ? FileError::DiskFull : (why == ENOENT ? FileError::PathNotFound : FileError::AccessDenied));
+    Tell(error,
+         IsDiskFull(why) ? FileError::DiskFull : (why == ENOENT ? FileError::PathNotFound : FileError::AccessDenied));
     return nullptr;
   }
   UniqueFd file(fd);
@@ -447,7 +600,10 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
     ::fstat(fd, &mine);
     if (mine.st_uid != to.status.st_uid || mine.st_gid != to.status.st_gid) {
       // The owner only as root; the group also when the user belongs to it.
-      if (::fchown(fd, to.status.st_uid, to.status.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), to.status.st_gid);
+      // Where neither may be set, the file stays the saving user's: no failure.
+      if (::fchown(fd, to.status.st_uid, to.status.st_gid) != 0 &&
+          ::fchown(fd, static_cast<uid_t>(-1), to.status.st_gid) != 0) {
+      }
     }
     // After the owner, which may clear the set-id bits.
     if (::fchmod(fd, to.status.st_mode & 07777) != 0) {
@@ -455,6 +611,8 @@ std::unique_ptr<OutputFile> PosixFileService::CreateReplacing(const std::string&
       Tell(error, FileError::AccessDenied);
       return nullptr;
     }
+    // After the mode: an ACL carries the group bits of the mode with it.
+    CopyAttributes(directory, to.name, fd);
   }
   Tell(error, FileError::None);
   return std::make_unique<PosixOutputFile>(std::move(to.directory), to.name, std::move(file), std::move(temporaryName));
@@ -488,6 +646,23 @@ std::vector<std::string> PosixFileService::DirectoryNames(const std::string& dir
   }
   ::closedir(dir);
   return names;
+}
+
+std::optional<FileStamp> PosixFileService::StampOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty()) return std::nullopt;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return FileStamp{};
+    return std::nullopt;
+  }
+  FileStamp stamp;
+  stamp.Exists = true;
+  stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.Size = static_cast<long long>(st.st_size);
+  stamp.ModifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+  stamp.ModifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+  return stamp;
 }
 
 void InstallFileService() {

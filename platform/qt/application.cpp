@@ -85,8 +85,8 @@ std::string DisplayName(const DisplayChoice& choice) {
     return value != nullptr ? std::string(value) : std::string();
   };
   std::string platform = choice.Platform.empty() ? env("QT_QPA_PLATFORM") : choice.Platform;
-  const bool wayland = platform.rfind("wayland", 0) == 0 || (platform.empty() && env("DISPLAY").empty() &&
-                                                             !env("WAYLAND_DISPLAY").empty());
+  const bool wayland = platform.rfind("wayland", 0) == 0 ||
+                       (platform.empty() && env("DISPLAY").empty() && !env("WAYLAND_DISPLAY").empty());
   if (wayland) return env("WAYLAND_DISPLAY").empty() ? std::string("wayland-0") : env("WAYLAND_DISPLAY");
   if (!choice.Display.empty()) return choice.Display;
   if (!env("DISPLAY").empty()) return env("DISPLAY");
@@ -103,8 +103,10 @@ std::string BaseName(const char* path) {
 
 struct Application::State {
   State(char** argv, const std::vector<std::string>& toolkitArguments, const DisplayChoice& display)
-      : arguments(MakeArguments(argv, toolkitArguments)), argc(static_cast<int>(arguments.size())),
-        pointers(Pointers(arguments)), app((WatchStart(argv, display), argc), pointers.data()) {
+      : arguments(MakeArguments(argv, toolkitArguments)),
+        argc(static_cast<int>(arguments.size())),
+        pointers(Pointers(arguments)),
+        app((WatchStart(argv, display), argc), pointers.data()) {
     EndStartWatch();
   }
   // Qt sees the program's name and the toolkit's options only: a catalog

@@ -1,10 +1,11 @@
 #pragma once
 // The busy indicator on Qt: the wait cursor for every file operation, and for
 // a read still running after a moment a progress window (bytes read of the
-// file's size, when the size is known). While the window shows, the program
-// paints but takes no input: keys and clicks wait until the read is over, and
-// a request to close a window is dropped, so that nothing runs inside the
-// read that could end the window it reads for.
+// file's size, when the size is known) with a Cancel button. While the window
+// shows, the program paints, and only the progress window takes input: its
+// Cancel (or Escape, or closing it) asks the read to stop; a request to close
+// any other window is dropped, so that nothing runs inside the read that could
+// end the window it reads for.
 
 #include <QElapsedTimer>
 #include <chrono>
@@ -26,6 +27,7 @@ class QtBusyIndicator final : public BusyIndicator {
   void Begin(Kind kind, const std::string& path) override;
   void Expect(long long bytes) override;
   void Progress(long long bytes) override;
+  bool Cancelled() const override;
   void End() override;
 
   // The progress window while it shows, else null.
@@ -38,7 +40,9 @@ class QtBusyIndicator final : public BusyIndicator {
     std::string path;
     long long size;  // as the opened file told it; 0 when not known
     QElapsedTimer started;
+    bool cancelled = false;
   };
+  void Cancel();
   void Show(const Operation& op, long long bytes);
 
   std::chrono::milliseconds showAfter_;

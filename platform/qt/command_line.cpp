@@ -23,11 +23,12 @@ constexpr const char* kDescription =
 // value, those that may carry it after "=", and those without one. Qt takes
 // each with one dash or two.
 constexpr std::array<std::string_view, 12> kWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "display", "geometry", "style", "stylesheet"};
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "style",         "stylesheet"};
 constexpr std::array<std::string_view, 4> kWithJoinedValue = {"style", "stylesheet", "session", "qmljsdebugger"};
-constexpr std::array<std::string_view, 6> kFlags = {"reverse", "widgetcount", "nograb", "dograb", "sync",
-                                                     "testability"};
+constexpr std::array<std::string_view, 6> kFlags = {"reverse", "widgetcount", "nograb",
+                                                    "dograb",  "sync",        "testability"};
 
 template <std::size_t N>
 bool Among(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -48,8 +49,8 @@ std::string HelpText(const std::string& name) {
   parser.setApplicationDescription(QString::fromUtf8(kDescription));
   // Our own help option: Qt's adds --help-all for Qt's options, which are
   // only passed on.
-  parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                      QStringLiteral("Show this help and exit.")));
+  parser.addOption(
+      QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")));
   parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                                       QStringLiteral("Show the version and exit.")));
   parser.addOption(QCommandLineOption(QStringLiteral("new-instance"),

@@ -11,8 +11,8 @@ namespace platform::qt {
 struct CommandLine {
   bool Exit = false;  // end at once with ExitCode: help, version or a wrong option
   int ExitCode = 0;
-  std::string Out;    // for stdout
-  std::string Err;    // for stderr
+  std::string Out;                    // for stdout
+  std::string Err;                    // for stderr
   std::vector<std::string> Catalogs;  // the file names given, byte for byte
   bool NewInstance = false;           // --new-instance: never hand the names to a running program
   // The toolkit's options (-platform xcb, -style Fusion, -reverse, ...), each

@@ -74,7 +74,8 @@ QString FromTextWithPaths(std::string_view bytes) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = bytes.find('\r', start);
-    const std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     out += IsUtf8WithHighBytes(line) ? QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))
                                      : FromCp1252(line);
     if (end == std::string_view::npos) break;

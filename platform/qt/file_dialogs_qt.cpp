@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/message_box.h"
+#include "platform/path_limit.h"
 #include "platform/program_identity.h"
 #include "platform/qt/qt_services.h"
 #include "platform/window.h"
@@ -16,13 +17,10 @@ namespace platform::qt {
 namespace {
 
 // The longest path the program keeps (an 80-byte buffer with its zero).
-constexpr int kMaxPathBytes = 79;
 
 QString LastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-bool HasWildcard(const QString& name) {
-  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
+bool HasWildcard(const QString& name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
 
 // ".EXT" of the last component, or empty when it has no dot or nothing after it.
 QString ExtensionOf(const QString& path) {
@@ -56,11 +54,9 @@ QString MatchExtensionCase(const QString& path, const QString& extension) {
   const QFileInfo info(path);
   const QString name = info.fileName();
   const QString base = name.left(name.size() - extension.size());
-  const QStringList entries =
-      info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  const QStringList entries = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& entry : entries) {
-    if (entry.size() == name.size() && entry.startsWith(base) &&
-        entry.endsWith(extension, Qt::CaseInsensitive))
+    if (entry.size() == name.size() && entry.startsWith(base) && entry.endsWith(extension, Qt::CaseInsensitive))
       return info.dir().filePath(entry);
   }
   return path;
@@ -164,8 +160,8 @@ void FileDialog::accept() {
                             "\rIts bytes are not valid UTF-8, so the dialog cannot name the file; rename it.");
     return;
   }
-  if (bytes.size() > static_cast<std::size_t>(kMaxPathBytes)) {
-    ReportError(owner_, "Path too long\r" + bytes + "\rPaths have at most 79 characters.");
+  if (!PathFits(bytes)) {
+    ReportError(owner_, PathTooLongText(bytes));
     return;
   }
   chosen_ = bytes;

@@ -53,8 +53,8 @@ class FileDialog : public QFileDialog {
 
   Window* owner_;
   FileDialogKind kind_;
-  QString extension_;  // ".QRV", ".DAT" or empty: added to a name typed without one
-  QString pattern_;    // the wildcard the list is filtered by, empty for none
+  QString extension_;         // ".QRV", ".DAT" or empty: added to a name typed without one
+  QString pattern_;           // the wildcard the list is filtered by, empty for none
   QString initialPath_;       // the full path the dialog started with, as Qt shows it, or empty
   std::string initialBytes_;  // the same path as the program has it
   std::string chosen_;

@@ -1,6 +1,7 @@
 #include "platform/qt/font_matching.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -32,9 +33,15 @@ QFont MatchFont(const LogFont& description) {
   const QString face = FromCp1252(std::string_view(description.lfFaceName, nameLength));
 
   QFont font = face.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(face);
-  int pixels = description.lfHeight == 0 ? kDefaultPixelSize : std::abs(static_cast<int>(description.lfHeight));
-  font.setPixelSize(std::clamp(pixels, 1, kMaxPixelSize));
-  if (description.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(description.lfWeight, 1, 1000)));
+  const int height = description.lfHeight;
+  // A negative height is the character's (the font's pixel size), a positive
+  // one the whole cell's: the largest size whose line height fits in it.
+  int pixels = std::clamp(height == 0 ? kDefaultPixelSize : std::abs(height), 1, kMaxPixelSize);
+  font.setPixelSize(pixels);
+  if (height > 0)
+    while (pixels > 1 && QFontMetrics(font).height() > height) font.setPixelSize(--pixels);
+  if (description.lfWeight > 0)
+    font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(description.lfWeight, 1, 1000)));
   font.setItalic(description.lfItalic != 0);
   font.setUnderline(description.lfUnderline != 0);
   font.setStrikeOut(description.lfStrikeOut != 0);

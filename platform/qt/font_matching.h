@@ -7,8 +7,9 @@
 
 namespace platform::qt {
 
-// "Courier" is mapped to an installed monospace font with Courier's metrics;
-// lfHeight is the cell height in pixels.
+// "Courier" is mapped to an installed monospace font with Courier's metrics.
+// A positive lfHeight is the cell height in pixels, a negative one the
+// character height.
 QFont MatchFont(const LogFont& description);
 
 }  // namespace platform::qt

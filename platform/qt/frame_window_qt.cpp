@@ -104,9 +104,7 @@ int FrameWindowQt::ClientWidth() const { return area_->viewport()->width(); }
 
 int FrameWindowQt::ClientHeight() const { return area_->viewport()->height(); }
 
-bool FrameWindowQt::CtrlHeld() const {
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
+bool FrameWindowQt::CtrlHeld() const { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); }
 
 // ---- Menu --------------------------------------------------------------------
 
@@ -252,8 +250,8 @@ void FrameWindowQt::ChooseFromWindowList(MdiChildQt* child) {
 
 // ---- Children ------------------------------------------------------------------
 
-MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& caption,
-                                     const Placement& placement, ShowState state) {
+MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& caption, const Placement& placement,
+                                     ShowState state) {
   if (destroyed_ || events == nullptr || !inner_) return nullptr;
   const InnerWidget inner = inner_(events);
   if (inner.widget == nullptr) return nullptr;
@@ -350,8 +348,7 @@ QRect FrameWindowQt::PlaceInSight(const QRect& asked, const QRect& fallback, con
 std::vector<MdiChildQt*> FrameWindowQt::LiveChildren(QMdiArea::WindowOrder order) const {
   std::vector<MdiChildQt*> children;
   for (QMdiSubWindow* window : area_->subWindowList(order))
-    if (auto* child = qobject_cast<MdiChildQt*>(window); child != nullptr && child->Alive())
-      children.push_back(child);
+    if (auto* child = qobject_cast<MdiChildQt*>(window); child != nullptr && child->Alive()) children.push_back(child);
   return children;
 }
 
@@ -437,8 +434,8 @@ void FrameWindowQt::Cascade() {
   QRect domain;
   const std::vector<MdiChildQt*> windows = WindowsToArrange(/*topFirst=*/false, domain);
   if (windows.empty()) return;
-  const int step = std::max(8, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
-                                                                     windows.front()));
+  const int step =
+      std::max(8, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()));
   // Past half the area's height the cascade starts again at the top left.
   const int perRun = std::max(1, domain.height() / 2 / step + 1);
   const int run = std::min(static_cast<int>(windows.size()), perRun);
@@ -550,7 +547,8 @@ void FrameWindowQt::Destroy() {
   QCoreApplication::exit(0);
   // When the loop is not running yet (the program gave up while it was being
   // set up), exit() finds nothing to end; this ends the loop once it runs.
-  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void FrameWindowQt::showEvent(QShowEvent* event) {

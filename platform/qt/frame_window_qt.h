@@ -48,8 +48,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   Q_OBJECT
 
  public:
-  FrameWindowQt(FrameEvents* events, const MenuDefinition& menu, const std::string& title,
-                InnerWidgetFactory inner);
+  FrameWindowQt(FrameEvents* events, const MenuDefinition& menu, const std::string& title, InnerWidgetFactory inner);
   ~FrameWindowQt() override;
 
   // Window
@@ -132,7 +131,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   std::string caption_;
   QMdiArea* area_ = nullptr;
   std::map<int, QAction*> actions_;
-  std::set<int> menu_keys_;  // the menu items' shortcuts, as key combinations
+  std::set<int> menu_keys_;   // the menu items' shortcuts, as key combinations
   std::set<int> table_keys_;  // the keys of the program's tables, the same way
   QMenu* window_menu_ = nullptr;
   // The live children in creation order, and where each one stands in it.
@@ -144,7 +143,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   QPointer<MdiChildQt> active_;        // the child last told it is active
   bool quiet_ = false;                 // set while everything is taken down
   bool destroyed_ = false;
-  bool trimPending_ = false;           // memory is given back once the closing is over
+  bool trimPending_ = false;  // memory is given back once the closing is over
   // Until the frame is first shown its children wait disabled: Qt would
   // otherwise activate each one in turn when the frame comes up, against all
   // the others. The one to activate then is kept here.

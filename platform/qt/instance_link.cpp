@@ -116,7 +116,8 @@ Decoded DecodeHandOver(std::string& data, HandOverMessage* message) {
   std::string count;
   if (found) count = NextField(rest, &found);
   if (!found) return data.size() > kMaxMessage ? Decoded::Bad : Decoded::Incomplete;
-  if (count.empty() || count.size() > 7 || count.find_first_not_of("0123456789") != std::string::npos) return Decoded::Bad;
+  if (count.empty() || count.size() > 7 || count.find_first_not_of("0123456789") != std::string::npos)
+    return Decoded::Bad;
   const std::size_t names = std::strtoul(count.c_str(), nullptr, 10);
   if (names > kMaxNames) return Decoded::Bad;
   for (std::size_t i = 0; i < names; ++i) {
@@ -132,8 +133,7 @@ Decoded DecodeHandOver(std::string& data, HandOverMessage* message) {
 std::string InstanceSocketPath(const std::string& settingsPath, const char* runtimeDirectory) {
   if (runtimeDirectory == nullptr || runtimeDirectory[0] != '/') return {};
   struct stat st {};
-  if (::stat(runtimeDirectory, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-      (st.st_mode & 077) != 0)
+  if (::stat(runtimeDirectory, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
     return {};
   // The settings directory as the file system resolves it: two spellings of
   // one directory are one settings file.

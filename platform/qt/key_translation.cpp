@@ -15,6 +15,7 @@ struct KeyCode {
 
 // Keys whose code does not follow from their character. Shifted symbols take
 // the code of the key they are on in the US layout, as the system reports them.
+// clang-format off
 constexpr KeyCode kKeys[] = {
     {Qt::Key_Backspace, 0x08},  {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
     {Qt::Key_Clear, 0x0C},      {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},
@@ -39,6 +40,7 @@ constexpr KeyCode kKeys[] = {
     {Qt::Key_Bar, 0xDC},        {Qt::Key_BracketRight, 0xDD}, {Qt::Key_BraceRight, 0xDD},
     {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_QuoteDbl, 0xDE},
 };
+// clang-format on
 
 // The numeric keypad with Num Lock on; with it off the keypad sends the
 // navigation keys, which keep their own codes.
@@ -116,9 +118,12 @@ std::vector<QKeyCombination> QtKeysFor(const KeyStroke& stroke) {
   std::vector<QKeyCombination> keys;
   auto add = [&](int qtKey) { keys.emplace_back(mods, static_cast<Qt::Key>(qtKey)); };
   const int vk = stroke.VirtualKey;
-  if (vk >= 'A' && vk <= 'Z') add(Qt::Key_A + (vk - 'A'));
-  else if (vk >= '0' && vk <= '9') add(Qt::Key_0 + (vk - '0'));
-  else if (vk >= VK_F1 && vk < VK_F1 + 24) add(Qt::Key_F1 + (vk - VK_F1));
+  if (vk >= 'A' && vk <= 'Z')
+    add(Qt::Key_A + (vk - 'A'));
+  else if (vk >= '0' && vk <= '9')
+    add(Qt::Key_0 + (vk - '0'));
+  else if (vk >= VK_F1 && vk < VK_F1 + 24)
+    add(Qt::Key_F1 + (vk - VK_F1));
   else {
     // Every key that is no character (Return and the keypad's Enter), but of
     // the symbols on one key only the first, unshifted one: the shifted one

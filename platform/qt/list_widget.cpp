@@ -151,7 +151,10 @@ class ListScrollBar final : public QScrollBar {
   };
   Appearance Look() const {
     const QStyleOptionSlider option = Option();
-    Appearance look{{}, option.state, option.activeSubControls, option.sliderValue <= option.minimum,
+    Appearance look{{},
+                    option.state,
+                    option.activeSubControls,
+                    option.sliderValue <= option.minimum,
                     option.sliderValue >= option.maximum};
     const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine,
                                         QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage,
@@ -171,11 +174,12 @@ class ListScrollBar final : public QScrollBar {
 ListScrollBar* Bar(QScrollBar* bar) { return static_cast<ListScrollBar*>(bar); }
 
 // Qt draws a thumb pageStep / (range + pageStep) of its groove long; this is
-// the page step that makes that the share a window shows.
+// the page step that makes that the share a window shows. When all of the
+// list is in view, a thumb that filled the groove could not show where the
+// current row is: it gets one position's share instead, and room to move.
 int PageStepFor(ScrollShare share, int range) {
-  constexpr std::int64_t kWhole = std::int64_t{1} << 24;  // the thumb fills the groove
-  if (share.visible <= 0 || share.total <= 0 || range <= 0) return 1;
-  if (share.visible >= share.total) return static_cast<int>(kWhole);
+  constexpr std::int64_t kWhole = std::int64_t{1} << 24;
+  if (share.visible <= 0 || share.total <= 0 || range <= 0 || share.visible >= share.total) return 1;
   const std::int64_t rest = share.total - share.visible;
   const std::int64_t step = (2 * std::int64_t{share.visible} * range + rest) / (2 * rest);
   return static_cast<int>(std::clamp<std::int64_t>(step, 1, kWhole));
@@ -183,8 +187,7 @@ int PageStepFor(ScrollShare share, int range) {
 
 }  // namespace
 
-ListWidget::ListWidget(WindowEvents* events, QWidget* parent)
-    : QWidget(parent), events_(events) {
+ListWidget::ListWidget(WindowEvents* events, QWidget* parent) : QWidget(parent), events_(events) {
   InstallListAccessible();
   setFocusPolicy(Qt::StrongFocus);
   // Every pixel of the client area is drawn here; what is not drawn keeps its pixels.

@@ -34,8 +34,8 @@ QAccessibleInterface* MakeMdiChildAccessible(const QString& key, QObject* object
 
 }  // namespace
 
-MdiChildQt::MdiChildQt(FrameWindowQt* frame, MdiChildEvents* events, const std::string& caption,
-                       QWidget* innerWidget, Window* innerWindow)
+MdiChildQt::MdiChildQt(FrameWindowQt* frame, MdiChildEvents* events, const std::string& caption, QWidget* innerWidget,
+                       Window* innerWindow)
     : frame_(frame), events_(events), caption_(caption), inner_widget_(innerWidget), inner_window_(innerWindow) {
   static const bool accessibleInstalled = [] {
     QAccessible::installFactory(&MakeMdiChildAccessible);
@@ -78,13 +78,9 @@ void MdiChildQt::Invalidate(bool erase) {
   if (inner_window_ != nullptr) inner_window_->Invalidate(erase);
 }
 
-int MdiChildQt::ClientWidth() const {
-  return inner_window_ != nullptr ? inner_window_->ClientWidth() : width();
-}
+int MdiChildQt::ClientWidth() const { return inner_window_ != nullptr ? inner_window_->ClientWidth() : width(); }
 
-int MdiChildQt::ClientHeight() const {
-  return inner_window_ != nullptr ? inner_window_->ClientHeight() : height();
-}
+int MdiChildQt::ClientHeight() const { return inner_window_ != nullptr ? inner_window_->ClientHeight() : height(); }
 
 int MdiChildQt::GetScrollPos(ScrollBar bar) const {
   return inner_window_ != nullptr ? inner_window_->GetScrollPos(bar) : 0;

@@ -71,17 +71,22 @@ int ShowQtMessageBox(Window* owner, const std::string& text, const std::string& 
   };
   std::vector<Choice> choices;
   switch (style & 0x0F) {
-    case MB_YESNOCANCEL: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_YESNOCANCEL:
+      choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
     case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
     default: choices = {{QMessageBox::Ok, IDOK}}; break;
   }
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.button;
   box.setStandardButtons(buttons);
-  box.setDefaultButton(choices.front().button);
-  if (choices.size() == 1) box.setEscapeButton(choices.front().button);
-  else if ((style & 0x0F) == MB_YESNOCANCEL) box.setEscapeButton(QMessageBox::Cancel);
-  else box.SetButtonsOnly(true);
+  box.setDefaultButton(choices[(style & MB_DEFBUTTON2) != 0 && choices.size() > 1 ? 1 : 0].button);
+  if (choices.size() == 1)
+    box.setEscapeButton(choices.front().button);
+  else if ((style & 0x0F) == MB_YESNOCANCEL)
+    box.setEscapeButton(QMessageBox::Cancel);
+  else
+    box.SetButtonsOnly(true);
 
   // A box that comes while the program is busy takes input: the normal pointer.
   const bool busy = QApplication::overrideCursor() != nullptr;

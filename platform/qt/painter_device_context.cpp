@@ -167,7 +167,8 @@ void CopyCellsInto(QImage& image, const CellStrip& strip, const FontMetricsTable
       const int from_x = std::max(x, part.left());
       const int to_x = std::min(x + advance, part.right() + 1);
       if (from_x < to_x)
-        std::memcpy(line + from_x, from + strip.left[b] + (from_x - x), static_cast<std::size_t>(to_x - from_x) * sizeof(QRgb));
+        std::memcpy(line + from_x, from + strip.left[b] + (from_x - x),
+                    static_cast<std::size_t>(to_x - from_x) * sizeof(QRgb));
       x += advance;
       if (x > part.right()) break;
     }
@@ -190,7 +191,8 @@ QImage* DirectImage(QPainter& painter, QPoint& offset) {
       (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
     return nullptr;
   const QTransform t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return nullptr;
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    return nullptr;
   offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
   return image;
 }

@@ -90,8 +90,8 @@ class PainterDeviceContext : public DeviceContext {
   std::size_t LiveFonts() const { return fonts_.size() - 1; }
 
  private:
-  PainterDeviceContext(QPainter* painter, std::vector<TextRun>* runs, const QFont& stock, COLORREF text,
-                       COLORREF back, FontCache* cache);
+  PainterDeviceContext(QPainter* painter, std::vector<TextRun>* runs, const QFont& stock, COLORREF text, COLORREF back,
+                       FontCache* cache);
   const FontMetricsTables& Selected() const;
   const std::shared_ptr<const FontMetricsTables>& SelectedTables() const;
 

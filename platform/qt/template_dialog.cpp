@@ -63,8 +63,7 @@ QString NameOfLabel(const QString& text) {
 
 // ---- DialogEdit ---------------------------------------------------------------
 
-DialogEdit::DialogEdit(TemplateDialog* dialog, const ControlTemplate& control, const FieldCheck* check,
-                       QWidget* parent)
+DialogEdit::DialogEdit(TemplateDialog* dialog, const ControlTemplate& control, const FieldCheck* check, QWidget* parent)
     : QLineEdit(parent),
       dialog_(dialog),
       check_(check),
@@ -240,136 +239,161 @@ TemplateDialog::~TemplateDialog() {
 }
 
 QRect TemplateDialog::Place(const ControlTemplate& c) const {
-  return QRect(c.X * unitX_ / 4, c.Y * unitY_ / 8, std::max(1, c.Width * unitX_ / 4), std::max(1, c.Height * unitY_ / 8));
+  return QRect(c.X * unitX_ / 4, c.Y * unitY_ / 8, std::max(1, c.Width * unitX_ / 4),
+               std::max(1, c.Height * unitY_ / 8));
 }
 
 void TemplateDialog::Build(const DialogTemplate& dialog, const DialogData& data) {
-  // A label names the field that follows it: it is the field's buddy (its
-  // mnemonic, if the text has one, goes there) and what a screen reader
-  // reads as the field's name.
-  QLabel* label = nullptr;
-  const auto named = [&label](QWidget* field) {
-    if (label == nullptr) return;
-    label->setBuddy(field);
-    field->setAccessibleName(NameOfLabel(label->text()));
-    label = nullptr;
-  };
   for (const ControlTemplate& c : dialog.Controls) {
     const auto value = data.Values.find(c.Id);
-    const ControlValue* v = value == data.Values.end() ? nullptr : &value->second;
     const auto checked = data.Checks.find(c.Id);
-    const FieldCheck* check = checked == data.Checks.end() ? nullptr : checked->second;
+    const ControlSource source{c, Place(c), value == data.Values.end() ? nullptr : &value->second,
+                               checked == data.Checks.end() ? nullptr : checked->second};
     Control control;
-    control.Template = &c;
-    const QRect rect = Place(c);
     switch (c.Kind) {
-      case ControlKind::Static: {
-        label = new QLabel(FromCp1252(c.Text), this);
-        label->setGeometry(rect);
-        control.Widget = label;
-        break;
-      }
-      case ControlKind::Edit: {
-        auto* edit = new DialogEdit(this, c, check, this);
-        edit->setGeometry(rect);
-        if (v != nullptr) edit->SetBytes(v->Text);
-        named(edit);
-        control.Edit = edit;
-        control.Widget = edit;
-        break;
-      }
-      case ControlKind::SimpleCombo: {
-        // The edit part is one text line high; the list fills the rest.
-        const int editHeight = std::min(rect.height(), 12 * unitY_ / 8 + 4);
-        auto* edit = new DialogEdit(this, c, check, this);
-        edit->setGeometry(rect.x(), rect.y(), rect.width(), editHeight);
-        auto* list = new QListWidget(this);
-        list->setGeometry(rect.x(), rect.y() + editHeight, rect.width(), std::max(1, rect.height() - editHeight));
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setFocusPolicy(Qt::ClickFocus);
-        // The open list goes by the field's name too.
-        if (label != nullptr) list->setAccessibleName(NameOfLabel(label->text()));
-        named(edit);
-        if (v != nullptr) {
-          for (const std::string& line : v->Lines) list->addItem(FromCp1252(line));
-          if (v->Selected >= 0 && v->Selected < list->count()) list->setCurrentRow(v->Selected);
-          else list->setCurrentRow(-1);
-          edit->SetBytes(v->Text);
-        }
-        // Choosing a line puts it into the edit part; typing highlights the
-        // first line that begins with what was typed.
-        connect(list, &QListWidget::itemPressed, edit, [edit](QListWidgetItem* item) { edit->setText(item->text()); });
-        connect(list, &QListWidget::currentRowChanged, edit, [edit, list](int row) {
-          if (row >= 0 && list->hasFocus()) edit->setText(list->item(row)->text());
-        });
-        connect(edit, &DialogEdit::Changed, list, [list](const QString& text) {
-          const int row = FirstLineStartingWith(list, text);
-          const QSignalBlocker quiet(list);
-          list->setCurrentRow(row);
-          if (row >= 0) list->scrollToItem(list->item(row));
-        });
-        connect(edit, &DialogEdit::StepRequested, list, [edit, list](int delta) {
-          if (list->count() == 0) return;
-          const int row = std::clamp(list->currentRow() < 0 ? 0 : list->currentRow() + delta, 0, list->count() - 1);
-          const QSignalBlocker quiet(list);
-          list->setCurrentRow(row);
-          edit->setText(list->item(row)->text());
-          edit->selectAll();
-        });
-        control.Edit = edit;
-        control.List = list;
-        control.Widget = edit;
-        break;
-      }
-      case ControlKind::ListBox: {
-        auto* list = new QListWidget(this);
-        list->setGeometry(rect);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        if (v != nullptr) {
-          for (const std::string& line : v->Lines) list->addItem(FromCp1252(line));
-          if (v->Selected >= 0 && v->Selected < list->count()) list->setCurrentRow(v->Selected);
-        }
-        // A list without a label is the dialog's one list: it goes by the caption.
-        list->setAccessibleName(NameOfLabel(FromCp1252(dialog.Caption)));
-        named(list);
-        control.List = list;
-        control.Widget = list;
-        break;
-      }
-      case ControlKind::Separator: {
-        auto* line = new DialogSeparator(this);
-        line->setGeometry(rect);
-        control.Widget = line;
-        break;
-      }
-      case ControlKind::Button: {
-        // The OK and Cancel faces: a symbol above the word, in the screen's
-        // own font, which fits the small buttons better than the dialog's.
-        auto* button = new QToolButton(this);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setFont(QApplication::font());
-        button->setFocusPolicy(Qt::StrongFocus);
-        if (c.Id == ID_OK) {
-          button->setText(FromCp1252(c.Text));
-          button->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-          connect(button, &QToolButton::clicked, this, &TemplateDialog::accept);
-        } else if (c.Id == ID_CANCEL) {
-          // The template's text of the Cancel button is not shown.
-          button->setText(tr("Cancel"));
-          button->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-          connect(button, &QToolButton::clicked, this, &TemplateDialog::reject);
-        } else {
-          button->setText(FromCp1252(c.Text));
-        }
-        button->setGeometry(rect);
-        control.Widget = button;
-        break;
-      }
+      case ControlKind::Static: control = BuildStatic(source); break;
+      case ControlKind::Edit: control = BuildEdit(source); break;
+      case ControlKind::SimpleCombo: control = BuildSimpleCombo(source); break;
+      case ControlKind::ListBox: control = BuildListBox(source, dialog.Caption); break;
+      case ControlKind::Separator: control = BuildSeparator(source); break;
+      case ControlKind::Button: control = BuildButton(source); break;
     }
+    control.Template = &c;
     if (control.Widget != nullptr && (c.Style & CS_HIDDEN) != 0) control.Widget->hide();
     if (c.Id != ID_NONE) controls_[c.Id] = control;
   }
-  // The focus starts in the first control that takes it.
+  FocusFirstField(dialog);
+}
+
+// A label names the field that follows it: it is the field's buddy (its
+// mnemonic, if the text has one, goes there) and what a screen reader reads
+// as the field's name.
+void TemplateDialog::NameByLabel(QWidget* field) {
+  if (label_ == nullptr) return;
+  label_->setBuddy(field);
+  field->setAccessibleName(NameOfLabel(label_->text()));
+  label_ = nullptr;
+}
+
+TemplateDialog::Control TemplateDialog::BuildStatic(const ControlSource& c) {
+  label_ = new QLabel(FromCp1252(c.Template.Text), this);
+  label_->setGeometry(c.Rect);
+  Control control;
+  control.Widget = label_;
+  return control;
+}
+
+TemplateDialog::Control TemplateDialog::BuildEdit(const ControlSource& c) {
+  auto* edit = new DialogEdit(this, c.Template, c.Check, this);
+  edit->setGeometry(c.Rect);
+  if (c.Value != nullptr) edit->SetBytes(c.Value->Text);
+  NameByLabel(edit);
+  Control control;
+  control.Edit = edit;
+  control.Widget = edit;
+  return control;
+}
+
+TemplateDialog::Control TemplateDialog::BuildSimpleCombo(const ControlSource& c) {
+  // The edit part is one text line high; the list fills the rest.
+  const QRect rect = c.Rect;
+  const int editHeight = std::min(rect.height(), 12 * unitY_ / 8 + 4);
+  auto* edit = new DialogEdit(this, c.Template, c.Check, this);
+  edit->setGeometry(rect.x(), rect.y(), rect.width(), editHeight);
+  auto* list = new QListWidget(this);
+  list->setGeometry(rect.x(), rect.y() + editHeight, rect.width(), std::max(1, rect.height() - editHeight));
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setFocusPolicy(Qt::ClickFocus);
+  // The open list goes by the field's name too.
+  if (label_ != nullptr) list->setAccessibleName(NameOfLabel(label_->text()));
+  NameByLabel(edit);
+  if (c.Value != nullptr) {
+    for (const std::string& line : c.Value->Lines) list->addItem(FromCp1252(line));
+    if (c.Value->Selected >= 0 && c.Value->Selected < list->count())
+      list->setCurrentRow(c.Value->Selected);
+    else
+      list->setCurrentRow(-1);
+    edit->SetBytes(c.Value->Text);
+  }
+  // Choosing a line puts it into the edit part; typing highlights the
+  // first line that begins with what was typed.
+  connect(list, &QListWidget::itemPressed, edit, [edit](QListWidgetItem* item) { edit->setText(item->text()); });
+  connect(list, &QListWidget::currentRowChanged, edit, [edit, list](int row) {
+    if (row >= 0 && list->hasFocus()) edit->setText(list->item(row)->text());
+  });
+  connect(edit, &DialogEdit::Changed, list, [list](const QString& text) {
+    const int row = FirstLineStartingWith(list, text);
+    const QSignalBlocker quiet(list);
+    list->setCurrentRow(row);
+    if (row >= 0) list->scrollToItem(list->item(row));
+  });
+  connect(edit, &DialogEdit::StepRequested, list, [edit, list](int delta) {
+    if (list->count() == 0) return;
+    const int row = std::clamp(list->currentRow() < 0 ? 0 : list->currentRow() + delta, 0, list->count() - 1);
+    const QSignalBlocker quiet(list);
+    list->setCurrentRow(row);
+    edit->setText(list->item(row)->text());
+    edit->selectAll();
+  });
+  Control control;
+  control.Edit = edit;
+  control.List = list;
+  control.Widget = edit;
+  return control;
+}
+
+TemplateDialog::Control TemplateDialog::BuildListBox(const ControlSource& c, const std::string& caption) {
+  auto* list = new QListWidget(this);
+  list->setGeometry(c.Rect);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  if (c.Value != nullptr) {
+    for (const std::string& line : c.Value->Lines) list->addItem(FromCp1252(line));
+    if (c.Value->Selected >= 0 && c.Value->Selected < list->count()) list->setCurrentRow(c.Value->Selected);
+  }
+  // A list without a label is the dialog's one list: it goes by the caption.
+  list->setAccessibleName(NameOfLabel(FromCp1252(caption)));
+  NameByLabel(list);
+  Control control;
+  control.List = list;
+  control.Widget = list;
+  return control;
+}
+
+TemplateDialog::Control TemplateDialog::BuildSeparator(const ControlSource& c) {
+  auto* line = new DialogSeparator(this);
+  line->setGeometry(c.Rect);
+  Control control;
+  control.Widget = line;
+  return control;
+}
+
+// The OK and Cancel faces: a symbol above the word, in the screen's own font,
+// which fits the small buttons better than the dialog's.
+TemplateDialog::Control TemplateDialog::BuildButton(const ControlSource& c) {
+  auto* button = new QToolButton(this);
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setFont(QApplication::font());
+  button->setFocusPolicy(Qt::StrongFocus);
+  if (c.Template.Id == ID_OK) {
+    button->setText(FromCp1252(c.Template.Text));
+    button->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(button, &QToolButton::clicked, this, &TemplateDialog::accept);
+  } else if (c.Template.Id == ID_CANCEL) {
+    // The template's text of the Cancel button is not shown.
+    button->setText(tr("Cancel"));
+    button->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    connect(button, &QToolButton::clicked, this, &TemplateDialog::reject);
+  } else {
+    button->setText(FromCp1252(c.Template.Text));
+  }
+  button->setGeometry(c.Rect);
+  Control control;
+  control.Widget = button;
+  return control;
+}
+
+// The focus starts in the first control that takes it.
+void TemplateDialog::FocusFirstField(const DialogTemplate& dialog) {
   for (const ControlTemplate& c : dialog.Controls) {
     const auto it = controls_.find(c.Id);
     if (it == controls_.end() || it->second.Widget == nullptr || it->second.Widget->isHidden()) continue;

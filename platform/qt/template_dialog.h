@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <functional>
 #include <map>
@@ -108,7 +109,24 @@ class TemplateDialog : public QDialog {
     QWidget* Widget = nullptr;
   };
 
+  // What a control is made from: its template, its place in pixels, its
+  // value and its check (either may be null).
+  struct ControlSource {
+    const ControlTemplate& Template;
+    QRect Rect;
+    const ControlValue* Value;
+    const FieldCheck* Check;
+  };
+
   void Build(const DialogTemplate& dialog, const DialogData& data);
+  Control BuildStatic(const ControlSource& c);
+  Control BuildEdit(const ControlSource& c);
+  Control BuildSimpleCombo(const ControlSource& c);
+  Control BuildListBox(const ControlSource& c, const std::string& caption);
+  Control BuildSeparator(const ControlSource& c);
+  Control BuildButton(const ControlSource& c);
+  void NameByLabel(QWidget* field);
+  void FocusFirstField(const DialogTemplate& dialog);
   QRect Place(const ControlTemplate& control) const;
   // Focus left a field for another control of this dialog.
   void FocusMoved(QWidget* from, QWidget* to);
@@ -117,6 +135,7 @@ class TemplateDialog : public QDialog {
   int unitX_ = 1;  // pixels per four horizontal dialog units
   int unitY_ = 1;  // pixels per eight vertical dialog units
   std::map<int, Control> controls_;
+  QLabel* label_ = nullptr;  // while building: the label that names the next field
   bool reporting_ = false;
 };
 

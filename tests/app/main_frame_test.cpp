@@ -3,6 +3,7 @@
 
 #include "app/main_frame.h"
 #include "app/menu_tables.h"
+#include "app/startup_values.h"
 #include "app/stream_types.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 #include "tests/support/file_dialog_script.h"
 #include "tests/support/message_box_script.h"
 #include "tests/support/temp_dir.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ void RegisterStreamTypesOnce() {
 
 KeyStroke Key(int vk, bool ctrl = false, bool alt = false, int ch = 0) { return KeyStroke{vk, ctrl, alt, false, ch}; }
 
-constexpr int kWindowCommands[] = {cmd::Save, cmd::SaveAs, cmd::SaveAll, cmd::ArrangeIcons,
+constexpr int kWindowCommands[] = {cmd::Save,    cmd::SaveAs,   cmd::SaveAll, cmd::ArrangeIcons,
                                    cmd::Cascade, cmd::CloseAll, cmd::Tile};
-constexpr int kCatalogCommands[] = {cmd::Add, cmd::Change, cmd::Delete, cmd::Find, cmd::FindAgain,
-                                    cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
+constexpr int kCatalogCommands[] = {cmd::Add,       cmd::Change,        cmd::Delete,   cmd::Find,
+                                    cmd::FindAgain, cmd::FileNameOrder, cmd::MapOrder, cmd::MapList};
 constexpr int kNeverGrayed[] = {cmd::New, cmd::Open, cmd::Exit, cmd::NewWindow, cmd::Info, cmd::About};
 
 class MainFrameTest : public ::testing::Test {
@@ -117,9 +118,9 @@ TEST_F(MainFrameTest, WithoutWindowsNewAndOpenMakeOne) {
 TEST_F(MainFrameTest, KeysOfGrayedCommandsDoNothingButAreTaken) {
   Start();
   screen.ChildAt(0)->Destroy();
-  for (const KeyStroke& k : {Key(VK_F2), Key(VK_INSERT), Key(VK_RETURN, false, false, 13), Key(VK_DELETE),
-                             Key('F', true, false, 6), Key('A', true, false, 1), Key('N', true, false, 14),
-                             Key('M', true, false, 13), Key(VK_F4)}) {
+  for (const KeyStroke& k :
+       {Key(VK_F2), Key(VK_INSERT), Key(VK_RETURN, false, false, 13), Key(VK_DELETE), Key('F', true, false, 6),
+        Key('A', true, false, 1), Key('N', true, false, 14), Key('M', true, false, 13), Key(VK_F4)}) {
     EXPECT_TRUE(frame.KeyDown(k)) << k.VirtualKey;
   }
   EXPECT_EQ(screen.ChildCountOnScreen(), 0u);
@@ -157,9 +158,9 @@ TEST_F(MainFrameTest, HomeEndAndTheOrderKeysGoToTheActiveWindow) {
   frame.KeyDown(Key(VK_HOME));
   EXPECT_EQ(w->GetCurrentRow(), 0);
   frame.KeyDown(Key('M', true, false, 13));
-  EXPECT_EQ(w->GetOrder(), 1);
+  EXPECT_EQ(w->GetOrder(), model::DisplayOrder::Map);
   frame.KeyDown(Key('N', true, false, 14));
-  EXPECT_EQ(w->GetOrder(), 0);
+  EXPECT_EQ(w->GetOrder(), model::DisplayOrder::FileName);
 }
 
 TEST_F(MainFrameTest, MdiKeysCloseAfterAskingAndStepToTheNextWindow) {
@@ -268,6 +269,16 @@ TEST_F(MainFrameTest, AboutBox) {
   EXPECT_EQ(std::count(boxes.Shown()[0].text.begin(), boxes.Shown()[0].text.end(), '\r'), 4);
 }
 
+TEST(AboutText, NamesTheIssueTrackerOnlyWhenTheBuildKnowsTheAddress) {
+  const std::string without = app::AboutText("");
+  EXPECT_EQ(without.find("://"), std::string::npos) << without;
+  EXPECT_NE(without.find("where you got Quorvel from"), std::string::npos) << without;
+  const std::string with = app::AboutText("https://git.example.net/quorvel");
+  EXPECT_NE(with.find("Questions and bug reports: https://git.example.net/quorvel/issues\r"), std::string::npos)
+      << with;
+  EXPECT_EQ(std::count(with.begin(), with.end(), '\r'), 4);
+}
+
 TEST_F(MainFrameTest, AWindowThatCannotBeMadeIsReportedAndTheUserChooses) {
   Start();
   screen.refuse_children = true;
@@ -363,6 +374,52 @@ TEST_F(MainFrameTest, ANamedCatalogWhosePathIsTooLongIsRefusedLikeInTheOpenDialo
   EXPECT_EQ(frame.Children()[0]->GetFileName(), dir / "BOOKS.QRV");
 }
 
+// The names on qorvelw's command line, made full paths as the program makes
+// them, at 79 characters and one more; typed in full or relative to the
+// working directory.
+TEST_F(MainFrameTest, NamedCatalogsOf79CharactersOpenAnd80AreRefused) {
+  ASSERT_LT((dir / "").size(), 60u) << "the temporary directory is too long for the length cases";
+  const std::string room(79 - (dir / "").size() - 4, 'n');
+  const std::string name79 = room + ".QRV";
+  const std::string name80 = room + "n.QRV";
+  dir.Write(name79, "README   TXT A01\r\n");
+  dir.Write(name80, "README   TXT A01\r\n");
+  ::mkdir((dir / "sub").c_str(), 0755);
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::size_t full;
+  } cases[] = {
+      {"full, 79", dir / name79, 79},
+      {"full, 80", dir / name80, 80},
+      {"relative, 79", name79, 79},
+      {"relative, 80", name80, 80},
+      {"relative through .., 79", "sub/../" + name79, 79},
+      {"relative through .., 80", "sub/../" + name80, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = app::ExpandPath(c.typed, dir.Path());
+    ASSERT_EQ(path.size(), c.full);
+    MessageBoxScript boxes;
+    FakeFrame s;
+    app::MainFrame f;
+    f.Attach(&s);
+    f.SetUpFrame({path, dir / "BOOKS.QRV"});
+    const std::size_t windows = c.full == 79 ? 2 : 1;
+    ASSERT_EQ(s.ChildCountOnScreen(), windows);
+    EXPECT_EQ(f.Children().back()->GetFileName(), dir / "BOOKS.QRV");
+    if (c.full == 79) {
+      EXPECT_TRUE(boxes.Shown().empty());
+      EXPECT_EQ(f.Children()[0]->GetFileName(), path);
+      EXPECT_EQ(f.Children()[0]->GetLastRow(), 0);  // read
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + path + "\rPaths have at most 79 characters.");
+  }
+}
+
 // A named catalog that cannot be read gets what the Open command shows for
 // the same file, and its window keeps what was read, as after Open.
 TEST_F(MainFrameTest, ANamedCatalogThatCannotBeReadGetsTheMessagesOfOpen) {
@@ -380,7 +437,7 @@ TEST_F(MainFrameTest, ANamedCatalogThatCannotBeReadGetsTheMessagesOfOpen) {
       int lastRow = -2;
     };
     auto run = [&](bool atStart) {
-      model_test::MemoryFiles files;
+      testing_support::MemoryFiles files;
       files.files["/c/BOOKS.QRV"] = "README   TXT A01\r\nAUTOEXEC BAT B12\r\n";
       files.files["/c/BOOKS.MAP"] = "A01 Tax papers\r\nB12 Boot disks\r\n";
       files.failReadAfter = c.failReadAfter;
@@ -504,7 +561,8 @@ TEST_F(MainFrameTest, TheTableKeysAreEveryPressTheTableOrTheMdiKeysTake) {
     });
   };
   for (const app::Accelerator& a : app::Accelerators100())
-    if (a.Match == app::Accelerator::Kind::Key) EXPECT_TRUE(has(KeyStroke{a.Code, a.Ctrl, a.Alt, a.Shift, 0})) << a.Code;
+    if (a.Match == app::Accelerator::Kind::Key)
+      EXPECT_TRUE(has(KeyStroke{a.Code, a.Ctrl, a.Alt, a.Shift, 0})) << a.Code;
   // The presses that produce the characters of the table's character entries.
   EXPECT_TRUE(has(KeyStroke{'N', true, false, false, 14}));
   EXPECT_TRUE(has(KeyStroke{'N', true, false, true, 14}));

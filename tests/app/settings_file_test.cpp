@@ -70,8 +70,8 @@ std::string CatalogRecord(const Record& r, const std::string& inner = "", const 
     b.s += scroller;
   b.I16(1050).I16(15).I16(0).I16(0).I16(0).I16(0);  // LOGFONT: height 15, the rest 0
   b.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).Field("Courier", 32);
-  b.I16(1).I16(1).U8(0);                      // cell never measured, not selected
-  b.I16(0).I16(0).I16(-1).I16(0).I16(0);      // rows and columns reset, no collection
+  b.I16(1).I16(1).U8(0);                  // cell never measured, not selected
+  b.I16(0).I16(0).I16(-1).I16(0).I16(0);  // rows and columns reset, no collection
   b.U8(r.iconic).Field(r.fileName, 80);
   return b.s;
 }
@@ -124,9 +124,8 @@ TEST_F(SettingsFileTest, WritesTheSignatureAndOneRecordPerWindowInChildOrder) {
     run.frame.MakeCatalogWindow(/*maximized=*/true);
     if (firstOnTop) a->Child()->Activate();
     app::SaveSettings(run.frame);
-    EXPECT_EQ(dir.Read("QORVELW.SET"),
-              File({{books, 0x04300000, firstOnTop ? 2 : 1, -32768, 0, -32768, 0, 0, books},
-                    {"no name", 0x05300000, firstOnTop ? 1 : 2, -32768, 0, -32768, 0, 0, ""}}))
+    EXPECT_EQ(dir.Read("QORVELW.SET"), File({{books, 0x04300000, firstOnTop ? 2 : 1, -32768, 0, -32768, 0, 0, books},
+                                             {"no name", 0x05300000, firstOnTop ? 1 : 2, -32768, 0, -32768, 0, 0, ""}}))
         << "first on top: " << firstOnTop;
   }
 }
@@ -141,8 +140,7 @@ TEST_F(SettingsFileTest, MinimizedAndPlacedWindowsKeepTheirStateAndNormalPlace) 
   run.frame.Children()[0]->SetPlacement(0, 0, 0, 0);
   app::SaveSettings(run.frame);
   const std::string books = dir / "BOOKS.QRV";
-  EXPECT_EQ(dir.Read("QORVELW.SET"),
-            File({{"<" + books + ">", 0x24300000, 1, -32768, 0, -32768, 0, 1, books}}));
+  EXPECT_EQ(dir.Read("QORVELW.SET"), File({{"<" + books + ">", 0x24300000, 1, -32768, 0, -32768, 0, 1, books}}));
 }
 
 TEST_F(SettingsFileTest, ReadBackTheWindowsComeBackInOrderWithTheirCatalogs) {
@@ -227,8 +225,8 @@ TEST_F(SettingsFileTest, LoadOutcomes) {
       {"zero bytes", true, "", false, 0, "Unable to load setup file\r" + path + "\r-3(0) Read beyond end of stream"},
       {"an unregistered type after a good record", true, Bytes().Str(kSignature).I16(2).s + good + Bytes().I16(4242).s,
        false, 1, "Unable to load setup file\r" + path + "\r-5(4242) Get of unregistered object type"},
-      {"a font where a window must stand", true, Bytes().Str(kSignature).I16(1).I16(1050).s + std::string(55, '\0'), false, 0,
-       "Unable to load setup file\r" + path + "\r-5(1050) Get of unregistered object type"},
+      {"a font where a window must stand", true, Bytes().Str(kSignature).I16(1).I16(1050).s + std::string(55, '\0'),
+       false, 0, "Unable to load setup file\r" + path + "\r-5(1050) Get of unregistered object type"},
       {"cut off in the second record", true, Bytes().Str(kSignature).I16(2).s + good + good.substr(0, 100), false, 1,
        "Unable to load setup file\r" + path + "\r-3(0) Read beyond end of stream"},
       {"a window inside a window", true,
@@ -237,11 +235,11 @@ TEST_F(SettingsFileTest, LoadOutcomes) {
                          CatalogRecord({"inner", 0x04300000, 2, -32768, 0, -32768, 0, 0, "", 0x0C})),
        true, 1, ""},
       {"a window where the scroller stands", true,
-       Bytes().Str(kSignature).I16(1).s + CatalogRecord({"outer", 0x04300000, 1, -32768, 0, -32768, 0, 0, "", 0x0C}, "",
-                                                        good),
+       Bytes().Str(kSignature).I16(1).s +
+           CatalogRecord({"outer", 0x04300000, 1, -32768, 0, -32768, 0, 0, "", 0x0C}, "", good),
        false, 0, "Unable to load setup file\r" + path + "\r-5(10055) Get of unregistered object type"},
-      {"a window that is not to be made", true,
-       File({{"a", 0x04300000, 1, -32768, 0, -32768, 0, 0, "", 0x08}}), true, 0, ""},
+      {"a window that is not to be made", true, File({{"a", 0x04300000, 1, -32768, 0, -32768, 0, 0, "", 0x08}}), true,
+       0, ""},
   };
   for (const Case& c : cases) {
     std::remove(path.c_str());
@@ -342,6 +340,34 @@ TEST_F(SettingsFileTest, AStoredNameThatDoesNotFitIsRefusedNotCut) {
   }
 }
 
+// A record whose name takes the whole 79 characters the field can hold comes
+// back as that window and is written again byte for byte; the catalog saved
+// from it goes to that very file.
+TEST_F(SettingsFileTest, ARecordWithA79CharacterNameIsRestoredAndWrittenAgainTheSame) {
+  std::string name = dir / "";
+  ASSERT_LT(name.size(), 60u) << "the temporary directory is too long for the length cases";
+  name += std::string(79 - name.size() - 4, 'N') + ".QRV";
+  ASSERT_EQ(name.size(), 79u);
+  dir.Write(name.substr(dir.Path().size() + 1), "ZIP      ZIP A01\r\nREADME   TXT A01\r\n");
+  const std::string file = File({{name, 0x04300000, 1, -32768, 0, -32768, 0, 0, name},
+                                 {"no name", 0x05300000, 2, -32768, 0, -32768, 0, 0, ""}});
+  dir.Write("QORVELW.SET", file);
+  MessageBoxScript boxes;
+  Run run;
+  ASSERT_TRUE(app::LoadSettings(run.frame));
+  ASSERT_EQ(run.frame.Children().size(), 2u);
+  CatalogWindow* w = run.frame.Children()[0];
+  EXPECT_EQ(w->GetFileName(), name);
+  EXPECT_EQ(w->Child()->Caption(), name);
+  EXPECT_EQ(w->Entries()->Count(), 2);
+  EXPECT_TRUE(boxes.Shown().empty());
+  w->SaveCommand();
+  EXPECT_EQ(dir.Read(name.substr(dir.Path().size() + 1)), "README   TXT A01\r\nZIP      ZIP A01\r\n");
+  app::SaveSettings(run.frame);
+  EXPECT_EQ(dir.Read("QORVELW.SET"), file);
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 // Reading and writing the settings show the busy pointer around the catalogs'
 // own reads; a message comes once that is over.
 TEST_F(SettingsFileTest, ReadingAndWritingShowTheBusyPointerBeforeAnyMessage) {
@@ -384,7 +410,8 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   run.frame.MakeCatalogWindow();
   app::SaveSettings(run.frame);
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, "Unable to save setup file\r" + id.SettingsPath + "\r-2(3) Cannot initialize stream");
+  EXPECT_EQ(boxes.Shown()[0].text,
+            "Unable to save setup file\r" + id.SettingsPath + "\r-2(3) Cannot initialize stream");
   EXPECT_EQ(boxes.Shown()[0].owner, &run.screen);
 }
 

@@ -7,7 +7,7 @@
 
 #include "catalog/command_ids.h"
 #include "catalog/dialog_resources.h"
-#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/message_box_script.h"
@@ -40,7 +40,8 @@ class CatalogCommandsTest : public CatalogWindowTest {
   // The entry of the current row in the order shown.
   static std::string Current(const CatalogWindow* w) {
     const std::int16_t row = w->GetCurrentRow();
-    const auto* entry = w->GetOrder() == 0 ? w->Entries()->At(row) : w->GetMapOrder().At(row);
+    const auto* entry =
+        w->GetOrder() == model::DisplayOrder::FileName ? w->Entries()->At(row) : w->GetMapOrder().At(row);
     return entry == nullptr ? std::string("(none)") : std::string(*entry);
   }
   static FakeChild* Screen(const CatalogWindow* w) { return static_cast<FakeChild*>(w->Child()); }
@@ -79,10 +80,10 @@ TEST_F(CatalogCommandsTest, AddInsertsInBothOrdersAndMakesTheNewRowCurrent) {
     std::string entry;
     std::int16_t row;  // in the order shown
   } cases[] = {
-      {false, "NEW.TXT", "B1", "NEW      TXT B01", 1},   // a two-character code gets its 0
-      {true, "NEW.TXT", "A01", "NEW      TXT A01", 0},   // first of map A01 by file name
-      {false, "new", "", "NEW          ", 1},             // no map code: the entry ends after the blank
-      {true, "A.B", "Z", "A        B   Z", 4},            // map code after every other
+      {false, "NEW.TXT", "B1", "NEW      TXT B01", 1},  // a two-character code gets its 0
+      {true, "NEW.TXT", "A01", "NEW      TXT A01", 0},  // first of map A01 by file name
+      {false, "new", "", "NEW          ", 1},           // no map code: the entry ends after the blank
+      {true, "A.B", "Z", "A        B   Z", 4},          // map code after every other
   };
   for (const Case& c : cases) {
     CatalogWindow* w = OpenBooks();
@@ -154,12 +155,21 @@ TEST_F(CatalogCommandsTest, ChangeReplacesTheEntryOrLeavesItAlone) {
   } cases[] = {
       {"confirmed unchanged", false, 1, {}, false, "README   TXT A01", 1},
       {"read in lower case, confirmed unchanged", false, 3, {}, true, "CONFIG   SYS A01", 1},
-      {"new map code in file-name order keeps the row", false, 1, {{catalog::kChangeMapCombo, "B12"}}, true,
-       "README   TXT B12", 1},
-      {"new map code in map order moves the row", true, 0, {{catalog::kChangeMapCombo, "Q99"}}, true,
-       "README   TXT Q99", 2},
-      {"new file name moves the row", false, 1, {{catalog::kChangeFileField, "A.TXT"}}, true, "A        TXT A01",
-       0},
+      {"new map code in file-name order keeps the row",
+       false,
+       1,
+       {{catalog::kChangeMapCombo, "B12"}},
+       true,
+       "README   TXT B12",
+       1},
+      {"new map code in map order moves the row",
+       true,
+       0,
+       {{catalog::kChangeMapCombo, "Q99"}},
+       true,
+       "README   TXT Q99",
+       2},
+      {"new file name moves the row", false, 1, {{catalog::kChangeFileField, "A.TXT"}}, true, "A        TXT A01", 0},
   };
   for (const Case& c : cases) {
     CatalogWindow* w = OpenBooks();
@@ -188,8 +198,8 @@ TEST_F(CatalogCommandsTest, ChangeToANameAnotherEntryHasPutsTheOldEntryBack) {
   w->HandleCommand(cmd::Change);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Cannot add\r\"ZIP      ZIP A01\"\rduplicate filename.");
-  EXPECT_EQ(Entries(w), (std::vector<std::string>{"AUTOEXEC BAT B12", "README   TXT A01", "ZIP      ZIP Q99",
-                                                  "config   sys A01"}));
+  EXPECT_EQ(Entries(w),
+            (std::vector<std::string>{"AUTOEXEC BAT B12", "README   TXT A01", "ZIP      ZIP Q99", "config   sys A01"}));
   EXPECT_EQ(InMapOrder(w).size(), 4u);
   EXPECT_EQ(Current(w), "README   TXT A01");
   EXPECT_FALSE(w->IsModified());
@@ -287,6 +297,63 @@ TEST_F(CatalogCommandsTest, ANewCatalogSavedWithoutExtensionGetsTheCatalogOne) {
   }
 }
 
+// A window holds at most 79 characters of name, judged with the extension
+// Save as gives a new catalog: a longer name would be cut in the settings
+// file, and the cut name would later save over another file.
+TEST_F(CatalogCommandsTest, SaveAsTakesANameOfExactly79CharactersWithTheAddedExtension) {
+  ASSERT_LT((dir / "").size(), 60u) << "the temporary directory is too long for the length cases";
+  const std::size_t room = 79 - (dir / "").size();  // characters left for the name
+  struct Case {
+    const char* what;
+    bool named;          // the window already holds a catalog
+    std::string typed;   // relative to the directory, as the dialog gives it
+    std::string stored;  // the name the window should hold; empty when refused
+  } cases[] = {
+      {"new, .QRV added to 79", false, std::string(room - 4, 'n'), std::string(room - 4, 'n') + ".QRV"},
+      {"new, .QRV added to 80", false, std::string(room - 3, 'n'), ""},
+      {"new, its own extension, 79", false, std::string(room - 4, 'e') + ".DSK", std::string(room - 4, 'e') + ".DSK"},
+      {"new, its own extension, 80", false, std::string(room - 3, 'e') + ".DSK", ""},
+      {"named, 79", true, std::string(room - 4, 'm') + ".QRV", std::string(room - 4, 'm') + ".QRV"},
+      {"named, 80", true, std::string(room - 3, 'm') + ".QRV", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageBoxScript boxes;
+    CatalogWindow* w = c.named ? OpenBooks() : frame.Make();
+    script.Type({{catalog::kAddFileField, "ONE.TXT"}, {catalog::kAddMapCombo, "A01"}});
+    w->HandleCommand(cmd::Add);
+    const std::string before = w->GetFileName();
+    const std::size_t opened = dialogs.Opened().size();
+    dialogs.Choose(dir / c.typed);
+    dialogs.Cancel();  // for the second dialog, when the name is refused
+    w->SaveAsCommand();
+    if (!c.stored.empty()) {
+      ASSERT_EQ((dir / c.stored).size(), 79u);
+      EXPECT_EQ(w->GetFileName(), dir / c.stored);
+      EXPECT_TRUE(dir.Exists(c.stored));
+      EXPECT_FALSE(w->IsModified());
+      EXPECT_TRUE(boxes.Shown().empty());
+      EXPECT_EQ(dialogs.Opened().size(), opened + 1);
+      w->SaveAsCommand();  // takes the cancel that the dialog did not need
+      w->Child()->Destroy();
+      continue;
+    }
+    const std::string refused = dir / (c.typed + (c.named || c.typed.find('.') != std::string::npos ? "" : ".QRV"));
+    ASSERT_EQ(refused.size(), 80u);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + refused + "\rPaths have at most 79 characters.");
+    EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+    // The dialog comes again with the name as typed, to be shortened; cancelled, nothing changed.
+    ASSERT_EQ(dialogs.Opened().size(), opened + 2);
+    EXPECT_EQ(dialogs.Opened().back().initialText, dir / c.typed);
+    EXPECT_EQ(w->GetFileName(), before);
+    EXPECT_TRUE(w->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    EXPECT_FALSE(std::filesystem::exists(refused.substr(0, 79)));
+    w->Child()->Destroy();
+  }
+}
+
 // ---- Find and Find again --------------------------------------------------------------
 
 TEST_F(CatalogCommandsTest, FindFileMovesToWhereTheNameStands) {
@@ -347,6 +414,26 @@ TEST_F(CatalogCommandsTest, FindAgainStepsThroughTheNamesThatStartWithTheText) {
   w->HandleCommand(cmd::FindAgain);
   EXPECT_EQ(boxes.Shown().size(), 3u);
   EXPECT_EQ(w->GetCurrentRow(), w->GetLastRow());
+}
+
+// A name that fills the whole 12-character field (8, a dot, 3) is kept whole
+// as the search text, and Find again compares all twelve characters: a
+// hand-made line that holds the name itself, dot and all, matches.
+TEST_F(CatalogCommandsTest, FindAgainWithAFull83NameComparesAllTwelveCharacters) {
+  MessageBoxScript boxes;
+  CatalogWindow* w =
+      OpenCatalog("ABCDEFGH TXT A01\r\nABCDEFGH.TX  B12\r\nABCDEFGH.TXT B12\r\nABCDEFGH.TXX B12\r\n");
+  script.Type({{catalog::kFindFileField, "ABCDEFGH.TXT"}});
+  w->HandleCommand(cmd::Find);
+  EXPECT_EQ(w->GetFileSearch(), "ABCDEFGH.TXT");
+  EXPECT_EQ(Current(w), "ABCDEFGH TXT A01");  // the field the dialog makes of the name
+  w->HandleCommand(cmd::FindAgain);
+  EXPECT_EQ(Current(w), "ABCDEFGH.TXT B12");
+  EXPECT_TRUE(boxes.Shown().empty());
+  w->HandleCommand(cmd::FindAgain);  // .TXX differs in the twelfth character
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "\rNo files matching\r\"ABCDEFGH.TXT\"\rstarting at current row.");
+  EXPECT_EQ(Current(w), "ABCDEFGH.TXT B12");
 }
 
 TEST_F(CatalogCommandsTest, FindMapMovesToTheFirstEntryOfTheMap) {
@@ -429,9 +516,9 @@ TEST(CatalogDialogTemplates, EveryDialogHasItsControls) {
     const char* caption;
     std::vector<int> controls;
   } cases[] = {
-      {catalog::kAddDialog, "Add", {110, 111, 1, 2}},        {catalog::kChangeDialog, "Change", {120, 121, 1, 2}},
-      {catalog::kDeleteDialog, "Delete", {130, 131, 1, 2}},  {catalog::kFindFileDialog, "Find file", {141, 1, 2}},
-      {catalog::kFindMapDialog, "Find map", {151, 1, 2}},    {catalog::kMapListDialog, "Map list", {190, 102, 1, 2}},
+      {catalog::kAddDialog, "Add", {110, 111, 1, 2}},       {catalog::kChangeDialog, "Change", {120, 121, 1, 2}},
+      {catalog::kDeleteDialog, "Delete", {130, 131, 1, 2}}, {catalog::kFindFileDialog, "Find file", {141, 1, 2}},
+      {catalog::kFindMapDialog, "Find map", {151, 1, 2}},   {catalog::kMapListDialog, "Map list", {190, 102, 1, 2}},
   };
   for (const Case& c : cases) {
     const platform::DialogTemplate* t = catalog::DialogResource(c.dialog);

@@ -2,13 +2,30 @@
 // its errors, its exit status and the files it leaves.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/buffered_files.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "platform/file_service.h"
+#include "platform/posix/directory_lister_posix.h"
+#include "platform/posix/file_service_posix.h"
 #include "tests/cli/run_qorvel.h"
+#include "tests/faults/mounted_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -95,17 +112,24 @@ TEST_F(QorvelTest, FindNamesAndMapsInEveryCatalog) {
       {{"find", "notes.t"}, 0, "BOOKS.QRV:NOTES    TAB Z77 \n", ""},
       {{"find", "notes.txt"}, 0, "BOOKS.QRV:NOTES    TXT B12 Boot disks\n", ""},
       {{"find", "-r", "readme"}, 0, "BOOKS.QRV:README   TXT A01 Tax papers\nsub/MORE.qrv:README   TXT C03 \n", ""},
-      {{"find", "readme", "sub", "."}, 0, "sub/MORE.qrv:README   TXT C03 \n./BOOKS.QRV:README   TXT A01 Tax papers\n",
+      {{"find", "readme", "sub", "."},
+       0,
+       "sub/MORE.qrv:README   TXT C03 \n./BOOKS.QRV:README   TXT A01 Tax papers\n",
        ""},
-      {{"find", "--map", "a1"}, 0,
+      {{"find", "--map", "a1"},
+       0,
        "BOOKS.QRV:README   TXT A01 Tax papers\nBOOKS.QRV:ZIP      ZIP A01 Tax papers\n"
        "BOOKS.QRV:notes    txt A01 Tax papers\n",
        ""},
-      {{"find", "--tab", "--map", "B12", "BOOKS.QRV"}, 0,
-       "BOOKS.QRV\tAUTOEXEC BAT B12\tBoot disks\nBOOKS.QRV\tNOTES    TXT B12\tBoot disks\n", ""},
+      {{"find", "--tab", "--map", "B12", "BOOKS.QRV"},
+       0,
+       "BOOKS.QRV\tAUTOEXEC BAT B12\tBoot disks\nBOOKS.QRV\tNOTES    TXT B12\tBoot disks\n",
+       ""},
       {{"find", "garbage"}, 1, "", ""},  // after the Ctrl-Z
       {{"find", "xyz"}, 1, "", ""},
-      {{"find", "readme", "gone.QRV", "BOOKS.QRV"}, 2, "BOOKS.QRV:README   TXT A01 Tax papers\n",
+      {{"find", "readme", "gone.QRV", "BOOKS.QRV"},
+       2,
+       "BOOKS.QRV:README   TXT A01 Tax papers\n",
        "qorvel: gone.QRV: no such file or directory\n"},
   };
   for (const Case& c : cases) {
@@ -194,7 +218,7 @@ TEST_F(QorvelTest, AddMakesTheEntriesTheAddDialogWouldAndSkipsTheRest) {
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(dir.Read("NEW.QRV"), "AUTOEXEC BAT A01\r\nNOEXT        A01\r\nREADME   TXT A01\r\n");
   const std::string skipped = "not a NAME[.EXT] file name (at most 8 and 3 of the allowed characters); skipped\n";
-  EXPECT_EQ(made.err, "qorvel: disk/.hidden: " + skipped + "qorvel: disk/sp ace.txt: " + skipped +
+  EXPECT_EQ(made.err, "qorvel: disk/.hidden: " + skipped + "qorvel: 'disk/sp ace.txt': " + skipped +
                           "qorvel: disk/toolongname.txt: " + skipped + "qorvel: disk/two.dots.txt: " + skipped +
                           "qorvel: disk/\xC3\x84PFEL.TXT: " + skipped);
 
@@ -211,7 +235,8 @@ TEST_F(QorvelTest, AddMakesTheEntriesTheAddDialogWouldAndSkipsTheRest) {
   ::chmod((dir / "NEW.QRV").c_str(), 0444);
   const Outcome refused = Qorvel({"add", "-r", "NEW.QRV", "--map", "b2", "disk"});
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("qorvel: NEW.QRV: cannot be written here; nothing was changed\n"), std::string::npos)
+  EXPECT_NE(refused.err.find("qorvel: NEW.QRV: cannot be written: permission denied; nothing was changed\n"),
+            std::string::npos)
       << refused.err;
   EXPECT_EQ(dir.Read("NEW.QRV"), before);
 
@@ -274,6 +299,196 @@ TEST_F(QorvelTest, TooManyEntriesAreSaidAndNothingIsLost) {
     EXPECT_EQ(r.status, 2) << args[0];
     EXPECT_NE(r.err.find(limit), std::string::npos) << r.err;
     EXPECT_EQ(dir.Read("BIG.QRV"), big) << args[0];
+  }
+}
+
+// No sub-command reads more than 256 MB of a file: one that never ends
+// (/proc/self/pagemap reads as some hundred GB) ends in the size message, and
+// sort holds no more than that in memory. A sparse file of exactly 256 MB is
+// still read; one byte more is not.
+TEST_F(QorvelTest, NoCommandReadsMoreThan256MB) {
+  const std::string size = "more than 256 MB: too large for a catalog\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"sort", "-o", "OUT.QRV", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: too large to hold; nothing was written\n"},
+      {{"check", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: too large to check\n"},
+      {{"list", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: " + size},
+      {{"find", "X", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: " + size},
+      {{"find", "--map", "A01", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: " + size},
+      {{"maps", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: " + size},
+      {{"dupes", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: " + size},
+      {{"export", "--format", "csv", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: " + size},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Qorvel(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+    EXPECT_EQ(r.out, "") << c.args[0];
+  }
+  EXPECT_FALSE(dir.Exists("OUT.QRV"));
+  // The largest of the children so far: every one of them stayed below.
+  struct rusage used {};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &used), 0);
+  EXPECT_LT(used.ru_maxrss, 300L * 1024) << "kB";
+
+  for (const long long bytes : {256LL << 20, (256LL << 20) + 1}) {
+    const int fd = ::open((dir / "HUGE.QRV").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, bytes), 0);  // zeros without the disk: one long line
+    ::close(fd);
+    const bool fits = bytes == (256LL << 20);
+    const Outcome listed = Qorvel({"list", "HUGE.QRV"});
+    EXPECT_EQ(listed.status, fits ? 0 : 2) << bytes << listed.err;
+    EXPECT_EQ(listed.err, fits ? "" : "qorvel: HUGE.QRV: " + size) << bytes;
+    const Outcome sorted = Qorvel({"sort", "-o", "OUT.QRV", "HUGE.QRV"});
+    EXPECT_EQ(sorted.status, fits ? 0 : 2) << bytes << sorted.err;
+    EXPECT_EQ(dir.Exists("OUT.QRV"), fits) << bytes;
+    ::unlink((dir / "OUT.QRV").c_str());
+  }
+  ::unlink((dir / "HUGE.QRV").c_str());
+}
+
+// A FIFO or a device is named as what it is; a FIFO is never opened (that
+// would wait for a writer).
+TEST_F(QorvelTest, AFifoOrADeviceIsSaidToBeOne) {
+  ASSERT_EQ(::mkfifo((dir / "PIPE.QRV").c_str(), 0644), 0);
+  const std::string fifo = "cannot open: a FIFO (named pipe), not a file\n";
+  const std::string device = "cannot open: a device, not a file\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"list", "PIPE.QRV"}, "qorvel: PIPE.QRV: " + fifo},
+      {{"sort", "-o", "OUT.QRV", "PIPE.QRV"}, "qorvel: PIPE.QRV: " + fifo},
+      {{"check", "PIPE.QRV"}, "qorvel: PIPE.QRV: " + fifo},
+      {{"list", "/dev/null"}, "qorvel: /dev/null: " + device},
+      {{"sort", "-o", "OUT.QRV", "/dev/zero"}, "qorvel: /dev/zero: " + device},
+      {{"import", "--format", "csv", "OUT.QRV", "/dev/zero"}, "qorvel: /dev/zero: " + device},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Qorvel(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args.back();
+  }
+  EXPECT_FALSE(dir.Exists("OUT.QRV"));
+}
+
+// add -r over the directory the catalog is in does not make an entry of the
+// catalog itself (nor sync), however the catalog is named.
+TEST_F(QorvelTest, AddAndSyncLeaveOutTheCatalogTheyWrite) {
+  ::mkdir((dir / "d").c_str(), 0755);
+  dir.Write("d/A.TXT", "x");
+  dir.Write("d/CAT.QRV", "");
+  ASSERT_EQ(::symlink("d/CAT.QRV", (dir / "VIA.QRV").c_str()), 0);
+  const Outcome added = Qorvel({"add", "-r", "--map", "A1", "d/CAT.QRV", "d"});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(dir.Read("d/CAT.QRV"), "A        TXT A01\r\n");
+  const Outcome again = Qorvel({"add", "-r", "--map", "B2", "VIA.QRV", "."});
+  EXPECT_EQ(dir.Read("d/CAT.QRV"), "A        TXT A01\r\nBOOKS    MAP B02\r\nBOOKS    QRV B02\r\nMORE     QRV B02\r\n"
+                                  "NOTES    TXT B02\r\n")
+      << again.err;
+  dir.Write("d/CAT.QRV", "");
+  const Outcome synced = Qorvel({"sync", "--map", "A1", "d/CAT.QRV", "d"});
+  EXPECT_EQ(dir.Read("d/CAT.QRV"), "A        TXT A01\r\n") << synced.err;
+}
+
+// A full disk is said as such, and a new -o file that could not be written is
+// not said to be "as it was": there is none.
+TEST(QorvelOnAFullDisk, SaysDiskFullAndWhatIsLeft) {
+  testing_support::MountedFileSystem fs = testing_support::MountedFileSystem::Tmpfs("size=64k");
+  if (!fs.Ready()) GTEST_SKIP() << fs.Why();
+  TempDir work;
+  work.Write("BOOKS.QRV", kBooks);
+  ::mkdir((work / "many").c_str(), 0755);
+  for (int i = 0; i < 200; ++i) work.Write("many/F" + std::to_string(i) + ".TXT", "x");
+  {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> old(std::fopen((fs / "T.QRV").c_str(), "wb"), &std::fclose);
+    std::fputs("OLD      TXT A01\r\n", old.get());
+  }
+  // Full, to the last block.
+  const int fill = ::open((fs / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fill, 0);
+  const std::string block(4096, 'F');
+  while (::write(fill, block.data(), block.size()) > 0) {
+  }
+  ::close(fill);
+  const Outcome sorted = cli_testing::RunQorvel({"sort", "-o", fs / "NEW.QRV", "BOOKS.QRV"}, work.Path());
+  EXPECT_EQ(sorted.status, 2);
+  EXPECT_EQ(sorted.err, "qorvel: " + fs / "NEW.QRV" + ": disk full; nothing was written\n");
+  const Outcome added = cli_testing::RunQorvel({"add", "--map", "A1", fs / "T.QRV", "many"}, work.Path());
+  EXPECT_EQ(added.status, 2);
+  EXPECT_EQ(added.err, "qorvel: " + fs / "T.QRV" + ": disk full; the file on disk is as it was\n");
+  const Outcome imported = cli_testing::RunQorvel({"import", "--format", "csv", fs / "I.QRV", "/dev/null"}, work.Path());
+  EXPECT_EQ(cli_testing::Slurp(fs / "T.QRV"), "OLD      TXT A01\r\n");
+  struct stat st {};
+  EXPECT_NE(::stat((fs / "NEW.QRV").c_str(), &st), 0);
+}
+
+// Another program changes the catalog between qorvel's read and its write:
+// the write is refused and the other program's change stays.
+class BetweenReadAndWrite final : public platform::FileService {
+ public:
+  BetweenReadAndWrite(platform::FileService& real, std::function<void()> act) : real_(real), act_(std::move(act)) {}
+  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& p, platform::FileError* e) override {
+    return real_.OpenForReading(p, e);
+  }
+  std::unique_ptr<platform::OutputFile> CreateReplacing(const std::string& p, platform::FileError* e) override {
+    act_();
+    return real_.CreateReplacing(p, e);
+  }
+  bool EntryExists(const std::string& p) override { return real_.EntryExists(p); }
+  std::vector<std::string> DirectoryNames(const std::string& d) override { return real_.DirectoryNames(d); }
+  std::optional<platform::FileStamp> StampOf(const std::string& p) override { return real_.StampOf(p); }
+
+ private:
+  platform::FileService& real_;
+  std::function<void()> act_;
+};
+
+TEST_F(QorvelTest, ACatalogChangedSinceItWasReadIsNotOverwritten) {
+  ::mkdir((dir / "disk").c_str(), 0755);
+  dir.Write("disk/NEWFILE.TXT", "x");
+  const std::string other = "OTHER    TXT A01\r\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"add", "--map", "A1", "BOOKS.QRV", "disk"},
+        std::vector<std::string>{"sync", "--map", "A1", "BOOKS.QRV", "disk"}, std::vector<std::string>{"sort", "BOOKS.QRV"}}) {
+    dir.Write("BOOKS.QRV", kBooks);
+    platform::posix::PosixFileService posix;
+    BetweenReadAndWrite meanwhile(posix, [&] {
+      std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen((dir / "BOOKS.QRV").c_str(), "ab"), &std::fclose);
+      std::fputs(other.c_str(), f.get());
+    });
+    cli::BufferedFiles files(meanwhile);
+    platform::FileService* before = platform::SetFileService(&files);
+    platform::posix::PosixDirectoryLister directories;
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+    std::FILE* err = ::open_memstream(&errText, &errSize);
+    std::FILE* out = std::tmpfile();
+    cli::Console console;
+    console.Directories = &directories;
+    console.Err = err;
+    console.Out = out;
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.Path());
+    std::vector<std::string> argv = {"qorvel"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const int status = cli::RunQorvel(static_cast<int>(argv.size()), pointers.data(), console);
+    std::filesystem::current_path(cwd);
+    std::fclose(err);
+    std::fclose(out);
+    const std::string said(errText, errSize);
+    std::free(errText);
+    platform::SetFileService(before);
+
+    EXPECT_EQ(status, 2) << args[0];
+    EXPECT_EQ(said, "qorvel: BOOKS.QRV: changed on disk since it was read; nothing was written\n") << args[0];
+    EXPECT_EQ(dir.Read("BOOKS.QRV"), kBooks + other) << args[0];
   }
 }
 

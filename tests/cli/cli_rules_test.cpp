@@ -12,14 +12,15 @@
 #include "cli/buffered_files.h"
 #include "cli/catalog_scan.h"
 #include "cli/sorted_lines.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/message_box_script.h"
 
 namespace {
 
-using model_test::MemoryFiles;
+using testing_support::MemoryFiles;
 
 // Bytes that are mostly catalog lines, with every kind of line end, empty
 // lines, long lines, Ctrl-Z and lone LFs.
@@ -27,10 +28,12 @@ std::string RandomFile(std::mt19937& random, int lines) {
   std::string file;
   for (int i = 0; i < lines; ++i) {
     switch (random() % 12) {
-      case 0: break;                                            // empty line
+      case 0: break;                                                 // empty line
       case 1: file += std::string(250 + random() % 20, 'L'); break;  // around the 255 cut
-      case 2: file += "AB\nCD"; break;                          // a lone LF is a character
-      case 3: if (random() % 4 == 0) file += '\x1A'; break;     // sometimes Ctrl-Z
+      case 2: file += "AB\nCD"; break;                               // a lone LF is a character
+      case 3:
+        if (random() % 4 == 0) file += '\x1A';
+        break;  // sometimes Ctrl-Z
       default: {
         std::string name(1 + random() % 3, 'A' + static_cast<char>(random() % 3));
         file += name + std::string(12 - name.size(), ' ') + " A" + std::to_string(random() % 3);
@@ -110,8 +113,8 @@ TEST(CliSort, GivesWhatOpenAndSaveWrite) {
   for (int round = 0; round < 200; ++round) {
     const std::string content = RandomFile(random, static_cast<int>(random() % 40));
     files.files["/c/in.QRV"] = content;
-    const model::CatalogFileContents opened = model::ReadCatalogFile("/c/in.QRV", nullptr);
-    ASSERT_TRUE(model::WriteCatalogFile("/c/saved.QRV", opened.Entries, nullptr));
+    const model::CatalogFileContents opened = model::ReadCatalogFile("/c/in.QRV");
+    ASSERT_TRUE(model::WriteCatalogFile("/c/saved.QRV", opened.Entries).Ok());
     const cli::SortedLines sorted = cli::SortLines(content);
     EXPECT_EQ(cli::CatalogText(sorted.Entries), files.files["/c/saved.QRV"]) << content;
     EXPECT_FALSE(sorted.Cut);
@@ -144,7 +147,9 @@ TEST(CliSave, GatheredWritesFailLikeSingleOnes) {
     model::EntryCollection entries;
     for (int i = 0; i < 16380; ++i) entries.InsertUnique("F" + std::to_string(100000 + i) + "      A01 a description");
     testing_support::MessageBoxScript boxes;
-    EXPECT_EQ(model::WriteCatalogFile("/c/cat.QRV", entries, nullptr), c.saved) << c.failWriteAt;
+    const model::FileOutcome saved = model::WriteCatalogFile("/c/cat.QRV", entries);
+    catalog::ShowOutcome(nullptr, saved);
+    EXPECT_EQ(saved.Ok(), c.saved) << c.failWriteAt;
     platform::SetFileService(previous);
     if (c.saved) {
       EXPECT_EQ(memory.files["/c/cat.QRV"].size(), 16380u * 32);
@@ -170,10 +175,15 @@ TEST(CliArguments, OptionsAndOperandsInAnyOrder) {
       {{"--map=B1", "-r", "CAT"}, true, {"CAT"}, "B1", true},
       {{"--", "-r", "--map"}, true, {"-r", "--map"}, "-", false},  // after -- all are operands
       {{"-"}, true, {"-"}, "-", false},
-      {{"--map"}, false, {}, "-", false},      // the value is missing
+      {{"--map"}, false, {}, "-", false},  // the value is missing
       {{"--bogus"}, false, {}, "-", false},
       {{"-x"}, false, {}, "-", false},
-      {{"--recursive=yes"}, false, {}, "-", false},  // a flag takes no value
+      {{"--recursive=yes"}, false, {}, "-", false},   // a flag takes no value
+      {{"-roOUT", "CAT"}, true, {"CAT"}, "-", true},  // bundled, the value joined
+      {{"CAT", "-o", "OUT", "-r", "D"}, true, {"CAT", "D"}, "-", true},
+      {{"--ma", "B1", "CAT"}, true, {"CAT"}, "B1", false},  // an unambiguous abbreviation
+      {{"-rx", "CAT"}, false, {}, "-", false},
+      {{"-o"}, false, {}, "-", false},
   };
   for (const Case& c : cases) {
     cli::Arguments a;
@@ -183,9 +193,30 @@ TEST(CliArguments, OptionsAndOperandsInAnyOrder) {
       EXPECT_FALSE(error.empty());
       continue;
     }
+    if (c.args.front() == "-roOUT") {
+      EXPECT_EQ(a.Value("output").value_or("-"), "OUT");
+    }
     EXPECT_EQ(a.Operands(), c.operands);
     EXPECT_EQ(a.Value("map").value_or("-"), c.map);
     EXPECT_EQ(a.Has("recursive"), c.recursive);
+  }
+}
+
+TEST(CliArguments, ErrorsNameTheOptionAsTyped) {
+  const std::vector<cli::Option> options = {{"map", 0, true}, {"recursive", 'r', false}, {"output", 'o', true}};
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"-rx", "CAT"}, "unknown option '-x'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"-o"}, "option '-o' needs a value"},
+      {{"CAT", "--map"}, "option '--map' needs a value"},
+      {{"--recursive=yes"}, "option '--recursive' takes no value"},
+  };
+  for (const auto& [args, expected] : cases) {
+    cli::Arguments a;
+    std::string error;
+    EXPECT_FALSE(a.Parse(args, options, error));
+    EXPECT_EQ(error, expected) << args.front();
   }
 }
 

@@ -13,7 +13,7 @@
 #include "cli/find_matches.h"
 #include "model/catalog_files.h"
 #include "model/find_rules.h"
-#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/cli/run_qorvel.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/message_box_script.h"
@@ -42,7 +42,7 @@ std::string RandomCatalog(std::mt19937& random) {
         break;
       }
       case 1: line = std::string(1 + random() % 5, pick(kNameChars)); break;  // short
-      case 2: line = std::string(300, pick(kNameChars)); break;              // long
+      case 2: line = std::string(300, pick(kNameChars)); break;               // long
       default: {  // as the Add dialog makes it, some with a dot in the field
         std::string name(1 + random() % 8, ' ');
         for (char& c : name) c = pick(kNameChars);
@@ -100,7 +100,7 @@ TEST_F(CliWindowTest, FindGivesTheEntriesFindAndFindAgainStepThrough) {
     const std::string content = RandomCatalog(random);
     dir.Write("BOOKS.QRV", content);
     CatalogWindow* w = OpenBooks();
-    const model::CatalogFileContents loaded = model::ReadCatalogFile(dir / "BOOKS.QRV", nullptr);
+    const model::CatalogFileContents loaded = model::ReadCatalogFile(dir / "BOOKS.QRV");
     for (int k = 0; k < 4 && w->Entries()->Count() > 0; ++k) {
       const std::string typed = RandomName(random);
       const std::vector<std::string> window = WindowSteps(w, typed);

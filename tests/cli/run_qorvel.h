@@ -26,6 +26,18 @@ inline std::string Slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// In a child: becomes the binary with args; never returns.
+[[noreturn]] inline void ExecQorvel(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  static std::string binary = QORVEL_BINARY;
+  argv.push_back(binary.data());
+  std::vector<std::string> copies(args);
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(binary.c_str(), argv.data());
+  _exit(127);
+}
+
 inline Outcome RunQorvel(const std::vector<std::string>& args, const std::string& cwd = ".") {
   char outName[] = "/tmp/qorvel-out-XXXXXX";
   char errName[] = "/tmp/qorvel-err-XXXXXX";
@@ -40,14 +52,7 @@ inline Outcome RunQorvel(const std::vector<std::string>& args, const std::string
     dup2(err, 2);
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
-    std::vector<char*> argv;
-    static std::string binary = QORVEL_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
+    ExecQorvel(args);
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);

@@ -3,7 +3,8 @@
 #   run_command_line.sh <qorvelw> options   --help, --version and a wrong option, with no display
 #   run_command_line.sh <qorvelw> open <shots-dir>
 #                                           catalogs named at start under Xvfb, one of them with a
-#                                           name that is not ASCII, before and after a settings file
+#                                           name that is not ASCII, before and after a settings file,
+#                                           and names whose full paths have 79 and 80 characters
 set -euo pipefail
 
 exe=$(readlink -f "$1")
@@ -159,4 +160,29 @@ case $geometry in *"Position: 10,20"*"Geometry: 500x400"*) ;; *) fail "-qwindowg
 end
 [ "$(count "$work/data/BOOKS.QRV")" -ge 1 ] || fail "the catalog after Qt's options did not open"
 [ "$(count "Fusion")" -eq 0 ] && [ "$(count "reverse")" -eq 0 ] || fail "Qt's options were taken for catalogs"
+
+# Names given relative to the working directory whose full paths have 79 and
+# 80 characters: the first opens, the second is refused with a message before
+# the main window shows. The settings then name the first whole, and neither
+# the second nor the second cut to 79 characters.
+rm -f "$work/settings/QORVELW.SET"
+long79=$(printf 'n%.0s' $(seq $((79 - ${#work} - 10)))).QRV  # after "$work/data/", before ".QRV"
+long80=n$long79
+[ "${#work}" -lt 60 ] || fail "the temporary directory is too long for the length cases: $work"
+[ $((${#work} + 6 + ${#long79})) -eq 79 ] || fail "the 79-character name has $((${#work} + 6 + ${#long79}))"
+printf 'README   TXT A01\r\n' >"$work/data/$long79"
+cp "$work/data/$long79" "$work/data/$long80"
+SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" "$long79" "$long80" &
+app_pid=$!
+box=$(wait_window "^QORVELW$") || fail "no message for the name of 80 characters"
+/usr/bin/import -window root "$shots/command-line-too-long.png" 2>/dev/null || true
+focus "$box"
+keys Return
+main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear after the message"
+sleep 0.3
+focus "$main"
+end
+[ "$(count "$work/data/$long79")" -ge 1 ] || fail "the catalog of 79 characters was not opened: $(strings "$work/settings/QORVELW.SET")"
+[ "$(count "$work/data/$long80")" -eq 0 ] || fail "the name of 80 characters was taken"
+[ "$(count "$work/data/${long80%?}")" -eq 0 ] || fail "the name of 80 characters was stored cut"
 echo "PASS"

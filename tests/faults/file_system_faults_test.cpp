@@ -15,9 +15,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -29,9 +33,12 @@
 #include "app/main_frame.h"
 #include "app/settings_file.h"
 #include "app/stream_types.h"
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
+#include "platform/posix/file_service_posix.h"
 #include "platform/program_identity.h"
+#include "tests/faults/filling.h"
 #include "tests/faults/mounted_file_system.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/message_box_script.h"
@@ -41,7 +48,10 @@ namespace {
 
 using testing_support::MountedFileSystem;
 
-constexpr std::size_t kPage = 4096;
+using testing_support::FillLeaving;
+using testing_support::kPage;
+using testing_support::Put;
+using testing_support::UseAllInodes;
 
 // ---- the file system as it stands -------------------------------------------
 
@@ -108,47 +118,6 @@ std::string Differences(const Tree& expected, const Tree& actual) {
   for (const auto& [path, what] : actual)
     if (expected.find(path) == expected.end()) out += "  new " + path + ": " + brief(what) + "\n";
   return out;
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << path;
-  ASSERT_EQ(::fsync(fd), 0);
-  ::close(fd);
-}
-
-// Fills the file system with the file at path until exactly `pages` pages are free.
-void FillLeaving(const std::string& path, std::size_t pages) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  const std::string chunk(kPage, 'F');
-  off_t size = 0;
-  for (;;) {
-    const ssize_t n = ::write(fd, chunk.data(), chunk.size());
-    if (n <= 0) break;
-    size += n;
-  }
-  size -= static_cast<off_t>(size % kPage);
-  ASSERT_GE(size, static_cast<off_t>(pages * kPage)) << "file system too small for the filler";
-  ASSERT_EQ(::ftruncate(fd, size - static_cast<off_t>(pages * kPage)), 0);
-  ::fsync(fd);
-  ::close(fd);
-  struct statvfs vfs {};
-  ASSERT_EQ(::statvfs(path.substr(0, path.rfind('/')).c_str(), &vfs), 0);
-  ASSERT_EQ(vfs.f_bavail * vfs.f_frsize, pages * kPage);
-}
-
-// Takes every inode the file system has left.
-void UseAllInodes(const std::string& directory) {
-  for (int i = 0;; ++i) {
-    const int fd = ::open((directory + "/i" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-      ASSERT_EQ(errno, ENOSPC);
-      return;
-    }
-    ::close(fd);
-  }
 }
 
 // ---- the two writers ---------------------------------------------------------
@@ -230,8 +199,9 @@ std::vector<std::string> Save(Writer w, const std::string& path) {
   if (w == Writer::Settings) return SaveSettingsTo(path, SettingsWindows());
   testing_support::MessageBoxScript boxes;
   bool cleared = false;
-  const bool ok = model::WriteCatalogFile(path, NewEntries(), nullptr, [&] { cleared = true; });
-  EXPECT_EQ(ok, cleared);
+  const model::FileOutcome saved = model::WriteCatalogFile(path, NewEntries(), [&] { cleared = true; });
+  catalog::ShowOutcome(nullptr, saved);
+  EXPECT_EQ(saved.Ok(), cleared);
   std::vector<std::string> texts;
   for (const testing_support::ShownBox& box : boxes.Shown()) texts.push_back(box.text);
   return texts;
@@ -273,7 +243,8 @@ class BeforeCommit final : public platform::FileService {
  private:
   class Hooked final : public platform::OutputFile {
    public:
-    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act) : out_(std::move(out)), act_(std::move(act)) {}
+    Hooked(std::unique_ptr<platform::OutputFile> out, std::function<void()> act)
+        : out_(std::move(out)), act_(std::move(act)) {}
     bool Write(const char* d, std::size_t n) override { return out_->Write(d, n); }
     bool Commit() override {
       act_();
@@ -296,8 +267,12 @@ struct Case {
   std::function<void(const std::string& root, Writer)> setup = {};
   std::string target = "T.QRV";  // the path saved to, relative to the root
   Outcome outcome = Outcome::Saved;
-  int refusal = 5;                 // the settings' error code of a refusal
-  std::string savedAs = {};        // where the new content lands, when not at target
+  int refusal = 5;                          // the settings' error code of a refusal
+  std::string savedAs = {};                 // where the new content lands, when not at target
+  std::vector<std::string> alsoSaved = {};  // other names of the same file (hard links)
+  // The kernel's fs.protected_symlinks as the save reads it ("0" or "1");
+  // empty: the machine's own.
+  std::string protectedSymlinks = {};
   std::function<void(const std::string& root)> meanwhile = {};  // just before the commit
   // The changes besides the new content; tree paths start with "/".
   std::function<void(Tree&)> change = {};
@@ -360,22 +335,30 @@ std::vector<Case> Cases() {
                          ::chmod((root + "/T.QRV").c_str(), 0444);
                        },
                    .outcome = Outcome::Refused});
-  cases.push_back({.name = "read-only directory",
-                   .setup =
-                       [](const std::string& root, Writer) {
-                         ::mkdir((root + "/ro").c_str(), 0755);
-                         Put(root + "/ro/T.QRV", kOld);
-                         ::chmod((root + "/ro").c_str(), 0555);
-                       },
+  // A writable file in a directory that cannot be written: saved in place.
+  auto readOnlyDirectory = [](const std::string& root, Writer) {
+    ::mkdir((root + "/ro").c_str(), 0755);
+    Put(root + "/ro/T.QRV", kOld);
+    ::chmod((root + "/ro").c_str(), 0555);
+  };
+  cases.push_back({.name = "read-only directory", .setup = readOnlyDirectory, .target = "ro/T.QRV"});
+  cases.push_back({.name = "new file in a read-only directory",
+                   .setup = [](const std::string& root, Writer) { ::mkdir((root + "/ro").c_str(), 0555); },
                    .target = "ro/T.QRV",
                    .outcome = Outcome::Refused});
+  cases.push_back({.name = "read-only directory, disk full during the write",
+                   .setup =
+                       [=](const std::string& root, Writer w) {
+                         readOnlyDirectory(root, w);
+                         FillLeaving(root + "/filler", 1);
+                       },
+                   .target = "ro/T.QRV",
+                   .outcome = Outcome::DiskFull});
   cases.push_back({.name = "read-only file system", .setup = old, .outcome = Outcome::Refused});
 
   // The directory or the target taken away.
-  cases.push_back({.name = "directory removed before the save",
-                   .target = "gone/T.QRV",
-                   .outcome = Outcome::Refused,
-                   .refusal = 3});
+  cases.push_back(
+      {.name = "directory removed before the save", .target = "gone/T.QRV", .outcome = Outcome::Refused, .refusal = 3});
   cases.push_back({.name = "directory removed during the save",
                    .setup =
                        [](const std::string& root, Writer) {
@@ -423,49 +406,109 @@ std::vector<Case> Cases() {
       }
     };
   };
-  cases.push_back({.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
-  cases.push_back({.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back(
+      {.name = "relative link", .setup = linked({{"L.QRV", "T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
+  cases.push_back(
+      {.name = "absolute link", .setup = linked({{"L.QRV", "@/T.QRV"}}), .target = "L.QRV", .savedAs = "T.QRV"});
   cases.push_back({.name = "relative link through a linked directory",
-                   .setup = [](const std::string& root, Writer) {
-                     for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
-                     Put(root + "/keep/REAL.QRV", kOld);
-                     ::symlink("../keep/sub", (root + "/m/via").c_str());
-                     ::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str());
-                   },
+                   .setup =
+                       [](const std::string& root, Writer) {
+                         for (const char* d : {"/keep", "/keep/sub", "/m"}) ::mkdir((root + d).c_str(), 0755);
+                         Put(root + "/keep/REAL.QRV", kOld);
+                         EXPECT_EQ(::symlink("../keep/sub", (root + "/m/via").c_str()), 0);
+                         EXPECT_EQ(::symlink("../REAL.QRV", (root + "/keep/sub/L.QRV").c_str()), 0);
+                       },
                    .target = "m/via/L.QRV",
                    .savedAs = "keep/REAL.QRV"});
-  cases.push_back({.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
-  cases.push_back({.name = "link to a device", .setup = linked({{"L.QRV", "/dev/null"}}), .target = "L.QRV",
+  cases.push_back(
+      {.name = "dangling link", .setup = linked({{"L.QRV", "NEW.QRV"}}), .target = "L.QRV", .savedAs = "NEW.QRV"});
+  // Targets longer than the 255 bytes of a name, relative and absolute.
+  auto longTarget = [](std::size_t dots) {
+    std::string target;
+    for (std::size_t i = 0; i < dots; ++i) target += "./";
+    return target + "T.QRV";
+  };
+  cases.push_back({.name = "link whose target has 257 bytes",
+                   .setup = linked({{"L.QRV", longTarget(126)}}),
+                   .target = "L.QRV",
+                   .savedAs = "T.QRV"});
+  cases.push_back({.name = "absolute link whose target has over 1000 bytes",
+                   .setup = linked({{"L.QRV", "@/" + longTarget(500)}}),
+                   .target = "L.QRV",
+                   .savedAs = "T.QRV"});
+  cases.push_back({.name = "link to a device",
+                   .setup = linked({{"L.QRV", "/dev/null"}}),
+                   .target = "L.QRV",
                    .outcome = Outcome::Refused});
-  cases.push_back({.name = "link loop", .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}), .target = "L.QRV",
+  cases.push_back({.name = "link loop",
+                   .setup = linked({{"L.QRV", "M.QRV"}, {"M.QRV", "L.QRV"}}),
+                   .target = "L.QRV",
                    .outcome = Outcome::Refused});
 
   // Names and owners.
   cases.push_back({.name = "name that is not UTF-8",
                    .setup = [](const std::string& root, Writer) { Put(root + "/caf\xe9.QRV", kOld); },
                    .target = "caf\xe9.QRV"});
-  cases.push_back({.name = "hard link",
+  // A file of several names is written in place: every name shows the new
+  // content, or after a failure the old one.
+  auto hardLink = [old](const std::string& root, Writer w) {
+    old(root, w);
+    EXPECT_EQ(::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str()), 0);
+  };
+  cases.push_back({.name = "hard link", .setup = hardLink, .alsoSaved = {"H.QRV"}});
+  cases.push_back({.name = "hard link, disk full during the write",
                    .setup =
-                       [old](const std::string& root, Writer w) {
-                         old(root, w);
-                         ::link((root + "/T.QRV").c_str(), (root + "/H.QRV").c_str());
-                       }});
-  cases.push_back({.name = "file of another owner",
+                       [=](const std::string& root, Writer w) {
+                         hardLink(root, w);
+                         FillLeaving(root + "/filler", 1);
+                       },
+                   .outcome = Outcome::DiskFull});
+  cases.push_back({.name = "hard link, disk full at sync",
                    .setup =
-                       [old](const std::string& root, Writer w) {
-                         old(root, w);
-                         ::chown((root + "/T.QRV").c_str(), 4321, 8765);
-                         ::chmod((root + "/T.QRV").c_str(), 0604);
-                       }});
+                       [=](const std::string& root, Writer w) {
+                         hardLink(root, w);
+                         ::sync();
+                         FillLeaving(root.substr(0, root.rfind('/')) + "/filler", 0);
+                       },
+                   .outcome = Outcome::DiskFull,
+                   .change = [](Tree& t) { t.erase("/lost+found"); },
+                   .ext4 = true});
+
+  // A link in a sticky, world-writable directory, of another owner than the
+  // follower (root) and the directory's, to a file of root's.
+  auto foreignLink = [old](const std::string& root, Writer w) {
+    old(root, w);
+    ::mkdir((root + "/tmp").c_str(), 0777);
+    EXPECT_EQ(::chmod((root + "/tmp").c_str(), 01777), 0);
+    EXPECT_EQ(::symlink("../T.QRV", (root + "/tmp/L.QRV").c_str()), 0);
+    EXPECT_EQ(::lchown((root + "/tmp/L.QRV").c_str(), 4321, 4321), 0);
+  };
+  cases.push_back({.name = "link the kernel would not follow",
+                   .setup = foreignLink,
+                   .target = "tmp/L.QRV",
+                   .outcome = Outcome::Refused,
+                   .protectedSymlinks = "1"});
+  cases.push_back({.name = "same link without the rule",
+                   .setup = foreignLink,
+                   .target = "tmp/L.QRV",
+                   .savedAs = "T.QRV",
+                   .protectedSymlinks = "0"});
+  cases.push_back({.name = "file of another owner", .setup = [old](const std::string& root, Writer w) {
+                     old(root, w);
+                     EXPECT_EQ(::chown((root + "/T.QRV").c_str(), 4321, 8765), 0);
+                     ::chmod((root + "/T.QRV").c_str(), 0604);
+                   }});
   return cases;
+}
+
+void RegisterStreamTypesOnce() {
+  static const bool registered = (app::RegisterStreamTypes(), true);
+  (void)registered;
 }
 
 class FileSystemFaults : public ::testing::TestWithParam<std::tuple<Case, Writer>> {
  protected:
-  static void SetUpTestSuite() {
-    static const bool registered = (app::RegisterStreamTypes(), true);
-    (void)registered;
-  }
+  static void SetUpTestSuite() { RegisterStreamTypesOnce(); }
 };
 
 TEST_P(FileSystemFaults, SaveEndsAsExpected) {
@@ -484,11 +527,24 @@ TEST_P(FileSystemFaults, SaveEndsAsExpected) {
   struct stat ownerBefore {};
   ::stat((fs / c.target).c_str(), &ownerBefore);
   Tree expected = TreeOf(fs.Root());
-  if (c.outcome == Outcome::Saved) expected["/" + (c.savedAs.empty() ? c.target : c.savedAs)] = "file " + newBytes;
+  if (c.outcome == Outcome::Saved) {
+    expected["/" + (c.savedAs.empty() ? c.target : c.savedAs)] = "file " + newBytes;
+    for (const std::string& name : c.alsoSaved) expected["/" + name] = "file " + newBytes;
+  }
   if (c.change) c.change(expected);
 
   const std::string path = fs / c.target;
   std::vector<std::string> shown;
+  // The rule's setting in a file of the test's own, outside the file system
+  // under test.
+  testing_support::TempDir settingDir;
+  std::optional<platform::posix::PosixFileService> ruled;
+  platform::FileService* machine = nullptr;
+  if (!c.protectedSymlinks.empty()) {
+    Put(settingDir / "protected_symlinks", c.protectedSymlinks + "\n");
+    ruled.emplace(true, settingDir / "protected_symlinks");
+    machine = platform::SetFileService(&*ruled);
+  }
   if (c.meanwhile) {
     BeforeCommit hooked(platform::Files(), [&] { c.meanwhile(fs.Root()); });
     platform::FileService* real = platform::SetFileService(&hooked);
@@ -498,6 +554,7 @@ TEST_P(FileSystemFaults, SaveEndsAsExpected) {
     shown = Save(writer, path);
   }
 
+  if (machine != nullptr) platform::SetFileService(machine);
   EXPECT_EQ(shown, MessagesFor(writer, c.outcome, path, c.refusal));
   Tree actual = TreeOf(fs.Root());
   if (c.ext4) actual.erase("/lost+found");
@@ -513,7 +570,7 @@ TEST_P(FileSystemFaults, SaveEndsAsExpected) {
     }
     // What was saved reads back through the same path.
     if (writer == Writer::Catalog) {
-      const model::CatalogFileContents read = model::ReadCatalogFile(path, nullptr);
+      const model::CatalogFileContents read = model::ReadCatalogFile(path);
       EXPECT_EQ(read.Entries.Count(), kCatalogLines);
     }
   }
@@ -528,8 +585,75 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Writer>>& i
   return name;
 }
 
+// ---- what a rename would drop --------------------------------------------------
+
+std::string Attribute(const std::string& path, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+  if (n < 0) return std::string("<") + std::strerror(errno) + ">";
+  value.resize(static_cast<std::size_t>(n));
+  return value;
+}
+
+// An access ACL as the kernel stores it: owner rw, user 65534 rw, group r,
+// mask rw, others r.
+std::string AclGivingNobodyReadWrite() {
+  std::string acl;
+  auto put16 = [&acl](unsigned v) { acl += static_cast<char>(v & 0xFF), acl += static_cast<char>(v >> 8); };
+  auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+  put32(2);  // the format's version
+  const struct {
+    unsigned tag, perm;
+    std::uint32_t id;
+  } entries[] = {
+      {0x01, 6, 0xFFFFFFFF}, {0x02, 6, 65534}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 4, 0xFFFFFFFF}};
+  for (const auto& e : entries) put16(e.tag), put16(e.perm), put32(e.id);
+  return acl;
+}
+
+class KeptAttributes : public ::testing::TestWithParam<std::tuple<bool, Writer>> {
+ protected:
+  static void SetUpTestSuite() { RegisterStreamTypesOnce(); }
+};
+
+// The ACL and a user attribute are still on the file after a save, on a
+// tmpfs and on ext4, whether the file was replaced or written in place.
+TEST_P(KeptAttributes, AclAndExtendedAttributesSurviveASave) {
+  const auto& [ext4, writer] = GetParam();
+  MountedFileSystem fs = ext4 ? MountedFileSystem::Ext4OnSmallDisk("16m", "32m") : MountedFileSystem::Tmpfs("size=1m");
+  if (!fs.Ready()) GTEST_SKIP() << fs.Why();
+  const std::string acl = AclGivingNobodyReadWrite();
+  const std::string note = "kept";
+  for (const char* name : {"T.QRV", "L.QRV"}) {
+    Put(fs / name, kOld);
+    ASSERT_EQ(::setxattr((fs / name).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::setxattr((fs / name).c_str(), "user.note", note.data(), note.size(), 0), 0) << std::strerror(errno);
+  }
+  ASSERT_EQ(::link((fs / "L.QRV").c_str(), (fs / "L2.QRV").c_str()), 0);  // written in place
+  for (const char* name : {"T.QRV", "L.QRV"}) {
+    struct stat before {};
+    ASSERT_EQ(::stat((fs / name).c_str(), &before), 0);
+    EXPECT_EQ(Save(writer, fs / name), std::vector<std::string>{}) << name;
+    EXPECT_EQ(ReadAll(fs / name), NewBytes(writer)) << name;
+    EXPECT_EQ(Attribute(fs / name, "system.posix_acl_access"), acl) << name;
+    EXPECT_EQ(Attribute(fs / name, "user.note"), note) << name;
+    struct stat after {};
+    ASSERT_EQ(::stat((fs / name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, KeptAttributes,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(Writer::Catalog, Writer::Settings)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, Writer>>& info) {
+                           return std::string(std::get<0>(info.param) ? "ext4_" : "tmpfs_") +
+                                  NameOf(std::get<1>(info.param));
+                         });
+
 INSTANTIATE_TEST_SUITE_P(All, FileSystemFaults,
-                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(Writer::Catalog, Writer::Settings)),
+                         ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values(Writer::Catalog, Writer::Settings)),
                          CaseName);
 
 }  // namespace

@@ -42,9 +42,13 @@ std::string Content(const char* code) {
 pid_t StartDriver(const std::string& path, bool named, int count, bool second = false) {
   const std::string lines = std::to_string(kLines);
   const std::string saves = std::to_string(count);
-  char* args[] = {const_cast<char*>(QORVEL_SAVE_DRIVER), const_cast<char*>(path.c_str()),
-                  const_cast<char*>(lines.c_str()), const_cast<char*>(saves.c_str()),
-                  const_cast<char*>(second ? "1" : "0"), const_cast<char*>(named ? "named" : "unnamed"), nullptr};
+  char* args[] = {const_cast<char*>(QORVEL_SAVE_DRIVER),
+                  const_cast<char*>(path.c_str()),
+                  const_cast<char*>(lines.c_str()),
+                  const_cast<char*>(saves.c_str()),
+                  const_cast<char*>(second ? "1" : "0"),
+                  const_cast<char*>(named ? "named" : "unnamed"),
+                  nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, QORVEL_SAVE_DRIVER, nullptr, nullptr, args, environ) != 0) return -1;
   return pid;
@@ -75,8 +79,8 @@ TEST_P(KillLoop, EveryKillLeavesTheOldOrTheNewCatalogWhole) {
   ASSERT_EQ(Wait(StartDriver(path, named, 1)), 0);
   const auto oneSave = std::chrono::steady_clock::now() - started;
   ASSERT_EQ(dir.Read("K.QRV"), a);
-  const long long spread = std::max<long long>(
-      2000, 3 * std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count());
+  const long long spread =
+      std::max<long long>(2000, 3 * std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count());
 
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<long long> delay(0, spread);
@@ -117,8 +121,9 @@ TEST_P(KillLoop, EveryKillLeavesTheOldOrTheNewCatalogWhole) {
   RecordProperty("catalog_unchanged", sawOld);
   RecordProperty("catalog_replaced", sawNew);
   RecordProperty("temporary_names_left", leftovers);
-  std::printf("kills %d, old content %d, new content %d, neither %d, temporary names left %d (all removed by the next save)\n",
-              kKills, sawOld, sawNew, wrong, leftovers);
+  std::printf(
+      "kills %d, old content %d, new content %d, neither %d, temporary names left %d (all removed by the next save)\n",
+      kKills, sawOld, sawNew, wrong, leftovers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, KillLoop, ::testing::Bool(),

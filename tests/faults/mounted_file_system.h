@@ -48,7 +48,8 @@ class MountedFileSystem {
   static MountedFileSystem Tmpfs(const std::string& options) {
     MountedFileSystem fs;
     if (!fs.MakePoint()) return fs;
-    if (::mount("qorvel-faults", fs.point_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, (options + ",mode=0755").c_str()) != 0) {
+    if (::mount("qorvel-faults", fs.point_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, (options + ",mode=0755").c_str()) !=
+        0) {
       fs.why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
       return fs;
     }
@@ -87,7 +88,9 @@ class MountedFileSystem {
   }
 
   MountedFileSystem(MountedFileSystem&& other) noexcept
-      : point_(std::move(other.point_)), root_(std::move(other.root_)), why_(std::move(other.why_)),
+      : point_(std::move(other.point_)),
+        root_(std::move(other.root_)),
+        why_(std::move(other.why_)),
         mounts_(std::move(other.mounts_)) {
     other.point_.clear();
     other.mounts_.clear();

@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
       entries[k].InsertUnique(line);
     }
   for (long i = 0; count == 0 || i < count; ++i)
-    if (!model::WriteCatalogFile(path, entries[(i + first) % 2], nullptr, nullptr)) return 1;
+    if (!model::WriteCatalogFile(path, entries[(i + first) % 2]).Ok()) return 1;
   return 0;
 }

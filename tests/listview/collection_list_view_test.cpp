@@ -107,8 +107,8 @@ TEST_F(CollectionListViewTest, ReplacingAScrolledViewStartsAgainAtTheTopLeft) {
   EXPECT_EQ(view.GetExtent(), -1);
   EXPECT_EQ(view.GetVisibleRows(), 0);
   EXPECT_EQ(view.GetVisibleColumns(), 0);
-  EXPECT_EQ(window.TakeScrollCalls(), (std::vector<std::string>{"SetScrollRange(H,0,0)", "SetScrollPos(V,0)",
-                                                                "SetScrollRange(V,0,29)"}));
+  EXPECT_EQ(window.TakeScrollCalls(),
+            (std::vector<std::string>{"SetScrollRange(H,0,0)", "SetScrollPos(V,0)", "SetScrollRange(V,0,29)"}));
   view.ReplaceCollection(std::make_unique<Items>(3, &destroyed));
   view.ReplaceCollection(nullptr);
   EXPECT_TRUE(destroyed);

@@ -31,8 +31,8 @@ class FakeWindow : public platform::Window {
   platform::ScrollRange GetScrollRange(platform::ScrollBar bar) const override { return range[bar]; }
   void SetScrollRange(platform::ScrollBar bar, int min, int max) override {
     range[bar] = {min, max};
-    log.push_back(std::string("SetScrollRange(") + Name(bar) + "," + std::to_string(min) + "," +
-                  std::to_string(max) + ")");
+    log.push_back(std::string("SetScrollRange(") + Name(bar) + "," + std::to_string(min) + "," + std::to_string(max) +
+                  ")");
   }
   void SetCapture() override { log.push_back("SetCapture"); }
   void ReleaseCapture() override { log.push_back("ReleaseCapture"); }

@@ -99,8 +99,7 @@ TEST_F(PaintTest, AnEmptyListDrawsNothingAndHidesBothBars) {
   EXPECT_TRUE(dc.outputs.empty());
   EXPECT_TRUE(dc.log.empty());  // the font was not even made
   EXPECT_EQ(view.GetExtent(), -1);
-  EXPECT_EQ(window.TakeScrollCalls(),
-            (std::vector<std::string>{"SetScrollRange(H,0,0)", "SetScrollRange(V,0,0)"}));
+  EXPECT_EQ(window.TakeScrollCalls(), (std::vector<std::string>{"SetScrollRange(H,0,0)", "SetScrollRange(V,0,0)"}));
 }
 
 TEST_F(PaintTest, AWindowNarrowerThanACellDrawsOneBlankPerRow) {

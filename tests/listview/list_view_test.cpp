@@ -64,6 +64,7 @@ struct SetterCase {
 
 TEST_F(ListViewTest, SettersClampAndRepaintOnlyAsTold) {
   const ViewState list20{3, 9, 20, 0, 255, 9, 79};
+  // clang-format off
   const SetterCase cases[] = {
       {"top past the end", list20, [](ListView& v) { v.SetTopRow(50); }, {20, 20, 20, 0, 255, 9, 79}, true},
       {"top unchanged still repaints", {20, 20, 20, 0, 255, 9, 79}, [](ListView& v) { v.SetTopRow(20); },
@@ -88,6 +89,7 @@ TEST_F(ListViewTest, SettersClampAndRepaintOnlyAsTold) {
       {"left with no extent yet", {0, 0, 20, 0, -1, 0, 0}, [](ListView& v) { v.SetLeftColumn(3); },
        {0, 0, 20, -1, -1, 0, 0}, true},
   };
+  // clang-format on
   for (const SetterCase& c : cases) {
     SCOPED_TRACE(c.what);
     view.Force(c.before);
@@ -184,8 +186,8 @@ TEST_F(ListViewTest, ScrollCodesMoveCurrentRowAndLeftColumnOnlyWhenTheThumbIsRel
     std::int16_t left;     // after the horizontal code
     std::int16_t current;  // after the vertical code
   } const cases[] = {
-      {0, true, 19, 14}, {1, true, 21, 16}, {2, true, 0, 6},   {3, true, 69, 24},  {4, true, 7, 7},
-      {5, false, 20, 15}, {6, true, 0, 0},  {7, true, 206, 99}, {8, false, 20, 15}, {42, false, 20, 15},
+      {0, true, 19, 14},  {1, true, 21, 16}, {2, true, 0, 6},    {3, true, 69, 24},  {4, true, 7, 7},
+      {5, false, 20, 15}, {6, true, 0, 0},   {7, true, 206, 99}, {8, false, 20, 15}, {42, false, 20, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -209,8 +211,8 @@ TEST_F(ListViewTest, SyncScrollBarsSetsPositionBeforeRangeAndOnlyWhatDiffers) {
 
   view.Force({100, 120, 150, 30, 255, 9, 49});
   view.SyncScrollBars();
-  EXPECT_EQ(window.TakeScrollCalls(), (std::vector<std::string>{"SetScrollPos(H,30)", "SetScrollPos(V,120)",
-                                                                "SetScrollRange(V,0,150)"}));
+  EXPECT_EQ(window.TakeScrollCalls(),
+            (std::vector<std::string>{"SetScrollPos(H,30)", "SetScrollPos(V,120)", "SetScrollRange(V,0,150)"}));
 
   // Wide enough that fewer than two columns lie beyond: hidden, back to column 0.
   view.Force({100, 120, 150, 30, 255, 254, 254});

@@ -60,9 +60,7 @@ class TestView : public listview::ListView {
     VisibleRows = s.visibleRows;
     VisibleColumns = s.visibleColumns;
   }
-  ViewState State() const {
-    return {TopRow, CurrentRow, LastRow, LeftColumn, Extent, VisibleRows, VisibleColumns};
-  }
+  ViewState State() const { return {TopRow, CurrentRow, LastRow, LeftColumn, Extent, VisibleRows, VisibleColumns}; }
   void UseFont(std::unique_ptr<listview::ListFont> font) { Font = std::move(font); }
 
   std::vector<std::string> lines;

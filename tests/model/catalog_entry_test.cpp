@@ -43,12 +43,12 @@ TEST(CatalogEntry, FormatFileNameField) {
   } cases[] = {
       {"readme.txt", "README   TXT"},
       {"AUTOEXEC.BAT", "AUTOEXEC BAT"},
-      {" \t\n\v\fx.c", "X        C  "},     // leading blanks and codes 9-12 go
-      {"\rx.c", "\rX       C  "},          // CR is not among them
-      {"x.c  ", "X        C  "},           // trailing blanks fill the pad anyway
+      {" \t\n\v\fx.c", "X        C  "},  // leading blanks and codes 9-12 go
+      {"\rx.c", "\rX       C  "},        // CR is not among them
+      {"x.c  ", "X        C  "},         // trailing blanks fill the pad anyway
       {"", "            "},
       {".txt", "         TXT"},
-      {"abcdefghij.tx", "ABCDEFGHIJTX"},   // a long name pushes the extension out
+      {"abcdefghij.tx", "ABCDEFGHIJTX"},  // a long name pushes the extension out
       {"a.extension", "A        EXT"},
       {"a.b.c", "A        B.C"},
       {"\xe4\xf6.\xfc", "\xe4\xf6       \xfc  "},  // bytes from 128 up are kept
@@ -61,9 +61,8 @@ TEST(CatalogEntry, NormaliseMapCode) {
     const char* typed;
     const char* code;
   } cases[] = {
-      {"a1", "A01"}, {"A1", "A01"}, {" a1 ", "A01"}, {"a01", "A01"}, {"\t\r\na1\r\n", "A01"},
-      {"12", "102"}, {"a", "A"},     {"", ""},        {"   ", ""},     {"b12", "B12"},
-      {"a 1", "A 1"},
+      {"a1", "A01"}, {"A1", "A01"}, {" a1 ", "A01"}, {"a01", "A01"}, {"\t\r\na1\r\n", "A01"}, {"12", "102"},
+      {"a", "A"},    {"", ""},      {"   ", ""},     {"b12", "B12"}, {"a 1", "A 1"},
   };
   for (const Case& c : cases) EXPECT_EQ(NormaliseMapCode(c.typed), c.code) << '"' << c.typed << '"';
 }
@@ -126,16 +125,16 @@ TEST(SortKeys, Comparisons) {
   } cases[] = {
       {&CompareByFileName, "README   TXT A01", "README   TXT B02", 0},  // same file, other map
       {&CompareByFileName, "README   TXT A01", "README   TXT", 0},
-      {&CompareByFileName, "readme   txt", "ZZZZZZZZ ZZZ", 1},       // lower case sorts after upper
-      {&CompareByFileName, "A", "AB", -1},                            // a prefix sorts first
-      {&CompareByFileName, " ", "0", -1},                             // the blank before digits
-      {&CompareByFileName, "\x80", "\x7f", 1},                        // bytes are unsigned
+      {&CompareByFileName, "readme   txt", "ZZZZZZZZ ZZZ", 1},  // lower case sorts after upper
+      {&CompareByFileName, "A", "AB", -1},                      // a prefix sorts first
+      {&CompareByFileName, " ", "0", -1},                       // the blank before digits
+      {&CompareByFileName, "\x80", "\x7f", 1},                  // bytes are unsigned
       {&CompareByFileName, "\xff", "a", 1},
       {&CompareByFileName, "", "", 0},
       {&CompareByMap, "README   TXT A01", "README   TXT B02", -1},
-      {&CompareByMap, "ZZZ      ZZZ A01", "AAA      AAA B02", -1},     // the code first
-      {&CompareByMap, "README   TXT A", "ZZZ      ZZZ A01", 1},       // R follows 0
-      {&CompareByMap, "RXX      XXX ", "QZZ      ZZZ Q99", 1},       // no code: sorts by name among the codes
+      {&CompareByMap, "ZZZ      ZZZ A01", "AAA      AAA B02", -1},  // the code first
+      {&CompareByMap, "README   TXT A", "ZZZ      ZZZ A01", 1},     // R follows 0
+      {&CompareByMap, "RXX      XXX ", "QZZ      ZZZ Q99", 1},      // no code: sorts by name among the codes
       {&CompareByMap, "RXX      XXX ", "AAA      AAA S01", -1},
       {&CompareByMap, "RXX      XXX", "RXX      XXX ", 0},
       {&CompareByMap, "A\x80", "A\x7f", 1},
@@ -150,8 +149,16 @@ TEST(SortKeys, Comparisons) {
 }
 
 TEST(SortKeys, CompareByMapAgreesWithItsKey) {
-  const char* entries[] = {"", "A", "README   TXT", "README   TXT ", "README   TXT A", "README   TXT A01",
-                           "README   TXT A01X", "X            7", "\xff\xff", "AREADME   TXT"};
+  const char* entries[] = {"",
+                           "A",
+                           "README   TXT",
+                           "README   TXT ",
+                           "README   TXT A",
+                           "README   TXT A01",
+                           "README   TXT A01X",
+                           "X            7",
+                           "\xff\xff",
+                           "AREADME   TXT"};
   for (const char* a : entries)
     for (const char* b : entries)
       EXPECT_EQ(CompareByMap(a, b), CompareBytes(MapOrderKey(a), MapOrderKey(b))) << a << " | " << b;

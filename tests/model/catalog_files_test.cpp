@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "model/text_line_reader.h"
 #include "platform/window.h"
-#include "tests/model/memory_files.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/busy_recorder.h"
 #include "tests/support/inert_window.h"
 #include "tests/support/message_box_script.h"
@@ -20,7 +21,8 @@
 namespace {
 
 using namespace model;
-using model_test::MemoryFiles;
+using testing_support::MemoryFiles;
+using Kind = FileOutcome::Kind;
 using testing_support::MessageBoxScript;
 
 class SomeWindow final : public testing_support::InertWindow {};
@@ -32,7 +34,8 @@ std::vector<std::string> Texts(const Collection& c) {
   return texts;
 }
 
-std::vector<std::string> ReadAllLines(MemoryFiles& files, const std::string& path, TextLineReader::Result* last = nullptr) {
+std::vector<std::string> ReadAllLines(MemoryFiles& files, const std::string& path,
+                                      TextLineReader::Result* last = nullptr) {
   std::unique_ptr<platform::InputFile> file = files.OpenForReading(path, nullptr);
   TextLineReader reader(*file);
   std::vector<std::string> lines;
@@ -64,9 +67,15 @@ TEST(TextLineReader, Rules) {
       {"empty line", "abc\r\n\r\n", {"abc", ""}},
       {"CR CR LF", "abc\r\r\n", {"abc", ""}},
       {"one LF belongs to the line end", "abc\r\n\ndef", {"abc", "\ndef"}},
-      {"Ctrl-Z in a line", std::string("ab\x1a" "cd\r\nef"), {"ab"}},
+      {"Ctrl-Z in a line",
+       std::string("ab\x1a"
+                   "cd\r\nef"),
+       {"ab"}},
       {"Ctrl-Z alone", "\x1a", {}},
-      {"Ctrl-Z after a line end", std::string("abc\r\n\x1a" "more\r\n"), {"abc"}},
+      {"Ctrl-Z after a line end",
+       std::string("abc\r\n\x1a"
+                   "more\r\n"),
+       {"abc"}},
       {"NUL bytes", std::string("a\0b\r\n\0\r\n", 8), {std::string("a\0b", 3), std::string(1, '\0')}},
       {"high bytes", "\xff\x80\xe9\r\n", {"\xff\x80\xe9"}},
       {"300 characters", long300 + "\r\nnext", {std::string(255, 'x'), "next"}},
@@ -104,11 +113,28 @@ TEST(TextLineReader, FailedReadKeepsCompleteLinesOnly) {
   EXPECT_EQ(last, TextLineReader::Result::Error);
 }
 
+TEST(TextLineReader, ProgressThatSaysStopEndsTheReadInsideALineThatNeverEnds) {
+  MemoryFiles files;
+  files.files["/f"] = "one\r\n" + std::string(1 << 20, 'x');  // one line of a megabyte after "one"
+  std::unique_ptr<platform::InputFile> file = files.OpenForReading("/f", nullptr);
+  long long heard = 0;
+  TextLineReader reader(*file, [&heard](long long bytes) {
+    heard = bytes;
+    return bytes < 3 * 64 * 1024;  // stop after the third buffer
+  });
+  std::string line;
+  ASSERT_EQ(reader.Next(line), TextLineReader::Result::Line);
+  EXPECT_EQ(line, "one");
+  EXPECT_EQ(reader.Next(line), TextLineReader::Result::Stopped);
+  EXPECT_EQ(heard, 3 * 64 * 1024);  // no read after the one that said stop
+  EXPECT_EQ(reader.Next(line), TextLineReader::Result::Stopped);
+}
+
 TEST(CatalogFiles, ReadSortsKeepsFirstOfEqualNamesAndSkipsEmptyLines) {
   MemoryFiles files;
   files.files["/c/books.QRV"] =
       "readme   txt\r\n\r\nZIP      EXE Z01\r\nREADME   TXT A01\r\nREADME   TXT B02\r\nZIP      EXE\r\n\r\n";
-  const CatalogFileContents read = ReadCatalogFile("/c/books.QRV", nullptr);
+  const CatalogFileContents read = ReadCatalogFile("/c/books.QRV");
   EXPECT_EQ(Texts(read.Entries), (Lines{"README   TXT A01", "ZIP      EXE Z01", "readme   txt"}));
   EXPECT_FALSE(read.Cut);
   EXPECT_FALSE(read.ReadFailed);
@@ -117,9 +143,9 @@ TEST(CatalogFiles, ReadSortsKeepsFirstOfEqualNamesAndSkipsEmptyLines) {
 TEST(CatalogFiles, ReadThenWriteGivesTheLinesBackInByteOrder) {
   MemoryFiles files;
   files.files["/c/a.QRV"] = "zz\xe9\r\nAbC\nx\r\n0\x1a junk";
-  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV");
   int written = 0;
-  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, nullptr, [&] { ++written; }));
+  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, [&] { ++written; }).Ok());
   EXPECT_EQ(written, 1);
   EXPECT_EQ(files.files["/c/b.QRV"], "0\r\nAbC\nx\r\nzz\xe9\r\n");
 }
@@ -127,12 +153,21 @@ TEST(CatalogFiles, ReadThenWriteGivesTheLinesBackInByteOrder) {
 TEST(CatalogFiles, UnopenableFilesGiveEmptyCollectionsSilently) {
   MemoryFiles files;
   files.directories.insert("/c/dir.QRV");
+  MessageBoxScript boxes;
   for (const char* path : {"/c/missing.QRV", "/c/dir.QRV", "", "/nowhere/x.QRV"}) {
-    EXPECT_EQ(ReadCatalogFile(path, nullptr).Entries.Count(), 0) << path;
-    EXPECT_EQ(ReadMapListFile(path, nullptr).Maps.Count(), 0) << path;
+    const CatalogFileContents catalog = ReadCatalogFile(path);
+    EXPECT_EQ(catalog.Entries.Count(), 0) << path;
+    ASSERT_EQ(catalog.Outcomes.size(), 1u) << path;
+    EXPECT_EQ(catalog.Outcomes[0].What, Kind::NotOpened) << path;
+    EXPECT_NE(catalog.Outcomes[0].Error, platform::FileError::None) << path;
+    catalog::ShowOutcomes(nullptr, catalog.Outcomes);
+    const MapListContents maps = ReadMapListFile(path);
+    EXPECT_EQ(maps.Maps.Count(), 0) << path;
+    catalog::ShowOutcomes(nullptr, maps.Outcomes);
   }
+  EXPECT_TRUE(boxes.Shown().empty());
   files.files[".MAP"] = "A01 not for a catalog without a name";
-  EXPECT_EQ(ReadMapListFile("", nullptr).Maps.Count(), 0);
+  EXPECT_EQ(ReadMapListFile("").Maps.Count(), 0);
 }
 
 TEST(CatalogFiles, ReadErrorsKeepWhatWasRead) {
@@ -142,13 +177,23 @@ TEST(CatalogFiles, ReadErrorsKeepWhatWasRead) {
   files.files["/c/cat.MAP"] = "B02 Bee\r\nA01 Ay\r\nC03";
   files.failReadAfter = 6;
   MessageBoxScript boxes;
-  const CatalogFileContents catalog = ReadCatalogFile("/c/cat.QRV", &window);
+  const CatalogFileContents catalog = ReadCatalogFile("/c/cat.QRV");
+  catalog::ShowOutcomes(&window, catalog.Outcomes);
   EXPECT_EQ(Texts(catalog.Entries), (Lines{"A", "B"}));
   EXPECT_TRUE(catalog.ReadFailed);
+  ASSERT_EQ(catalog.Outcomes.size(), 1u);
+  EXPECT_EQ(catalog.Outcomes[0].What, Kind::ReadFailed);
+  EXPECT_EQ(catalog.Outcomes[0].File, FileKind::Catalog);
+  EXPECT_EQ(catalog.Outcomes[0].Path, "/c/cat.QRV");
+  EXPECT_EQ(catalog.Outcomes[0].Error, platform::FileError::ReadFault);
   files.failReadAfter = 12;
-  const MapListContents maps = ReadMapListFile("/c/cat.QRV", &window);
+  const MapListContents maps = ReadMapListFile("/c/cat.QRV");
+  catalog::ShowOutcomes(&window, maps.Outcomes);
   EXPECT_EQ(Texts(maps.Maps), (Lines{"B02 Bee"}));
   EXPECT_TRUE(maps.ReadFailed);
+  ASSERT_EQ(maps.Outcomes.size(), 1u);
+  EXPECT_EQ(maps.Outcomes[0].File, FileKind::MapList);
+  EXPECT_EQ(maps.Outcomes[0].Path, "/c/cat.MAP");
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[0].text, "Error reading file\r/c/cat.QRV");
   EXPECT_EQ(boxes.Shown()[1].text, "Error reading file\r\r/c/cat.MAP");
@@ -163,8 +208,10 @@ TEST(CatalogFiles, MapListPath) {
   struct Case {
     const char* catalog;
     const char* map;
-  } cases[] = {{"/data/books.QRV", "/data/books.MAP"}, {"/home/my.dir/books.QRV", "/home/my.MAP"},
-               {"BOOKS", "BOOKS.MAP"},                 {"books.qrv.bak", "books.MAP"},
+  } cases[] = {{"/data/books.QRV", "/data/books.MAP"},
+               {"/home/my.dir/books.QRV", "/home/my.MAP"},
+               {"BOOKS", "BOOKS.MAP"},
+               {"books.qrv.bak", "books.MAP"},
                {"", ".MAP"}};
   for (const Case& c : cases) EXPECT_EQ(MapListPath(c.catalog), c.map) << c.catalog;
 }
@@ -184,7 +231,7 @@ TEST(CatalogFiles, MapFileIsFoundWhateverTheCaseOfItsName) {
   for (const Case& c : cases) {
     MemoryFiles files;
     for (const std::string& path : c.present) files.files[path] = "A01 " + path;
-    const MapListContents maps = ReadMapListFile("/d/books.qrv", nullptr);
+    const MapListContents maps = ReadMapListFile("/d/books.qrv");
     if (c.read == nullptr) {
       EXPECT_EQ(maps.Maps.Count(), 0) << c.name;
     } else {
@@ -194,7 +241,7 @@ TEST(CatalogFiles, MapFileIsFoundWhateverTheCaseOfItsName) {
 
   MemoryFiles files;
   files.files["books.map"] = "A01 here";
-  EXPECT_EQ(Texts(ReadMapListFile("books.qrv", nullptr).Maps), Lines{"A01 here"});
+  EXPECT_EQ(Texts(ReadMapListFile("books.qrv").Maps), Lines{"A01 here"});
   EXPECT_EQ(files.listed, Lines{"."});
 }
 
@@ -212,7 +259,7 @@ TEST(CatalogFiles, DottedDirectoryFallsBackToTheMapFileBesideTheCatalog) {
   for (const Case& c : cases) {
     MemoryFiles files;
     for (const std::string& path : c.present) files.files[path] = "A01 " + path;
-    const MapListContents maps = ReadMapListFile("/home/my.dir/books.QRV", nullptr);
+    const MapListContents maps = ReadMapListFile("/home/my.dir/books.QRV");
     if (c.read == nullptr) {
       EXPECT_EQ(maps.Maps.Count(), 0) << c.name;
     } else {
@@ -224,12 +271,12 @@ TEST(CatalogFiles, DottedDirectoryFallsBackToTheMapFileBesideTheCatalog) {
 TEST(CatalogFiles, MapListKeepsFirstLineOfEachCode) {
   MemoryFiles files;
   files.files["/d/x.MAP"] = "B02 second\r\nA01 first\r\nA01 again\r\na01 lower\r\n";
-  EXPECT_EQ(Texts(ReadMapListFile("/d/x.QRV", nullptr).Maps), (Lines{"A01 first", "B02 second", "a01 lower"}));
+  EXPECT_EQ(Texts(ReadMapListFile("/d/x.QRV").Maps), (Lines{"A01 first", "B02 second", "a01 lower"}));
 }
 
 TEST(CatalogFiles, OverLongPathsAreRefusedNeverCut) {
   const std::string longPath = "/" + std::string(75, 'd') + "/x.QRV";  // 82 characters
-  const std::string noDot = "/" + std::string(77, 'n');               // 78, its map path 82
+  const std::string noDot = "/" + std::string(77, 'n');                // 78, its map path 82
   ASSERT_GT(longPath.size(), kMaxPathLength);
   MemoryFiles files;
   files.files[longPath] = "A\r\n";
@@ -239,12 +286,19 @@ TEST(CatalogFiles, OverLongPathsAreRefusedNeverCut) {
   entries.InsertUnique("A");
 
   MessageBoxScript boxes;
-  EXPECT_EQ(ReadCatalogFile(longPath, nullptr).Entries.Count(), 0);
-  EXPECT_EQ(ReadMapListFile(longPath, nullptr).Maps.Count(), 0);  // already said by the catalog reader
-  EXPECT_EQ(ReadCatalogFile(noDot, nullptr).Entries.Count(), 1);
-  EXPECT_EQ(ReadMapListFile(noDot, nullptr).Maps.Count(), 0);
+  const auto shown = [](auto&& contents) {
+    catalog::ShowOutcomes(nullptr, contents.Outcomes);
+    return std::move(contents);
+  };
+  EXPECT_EQ(shown(ReadCatalogFile(longPath)).Entries.Count(), 0);
+  EXPECT_EQ(shown(ReadMapListFile(longPath)).Maps.Count(), 0);  // already said by the catalog reader
+  EXPECT_EQ(shown(ReadCatalogFile(noDot)).Entries.Count(), 1);
+  EXPECT_EQ(shown(ReadMapListFile(noDot)).Maps.Count(), 0);
   int written = 0;
-  EXPECT_FALSE(WriteCatalogFile(longPath, entries, nullptr, [&] { ++written; }));
+  const FileOutcome saved = WriteCatalogFile(longPath, entries, [&] { ++written; });
+  catalog::ShowOutcome(nullptr, saved);
+  EXPECT_FALSE(saved.Ok());
+  EXPECT_EQ(saved.What, Kind::PathTooLong);
   EXPECT_EQ(written, 0);
   EXPECT_EQ(files.writeCalls, 0);
   EXPECT_EQ(files.files[longPath], "A\r\n");
@@ -253,6 +307,53 @@ TEST(CatalogFiles, OverLongPathsAreRefusedNeverCut) {
   EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + longPath + "\rPaths have at most 79 characters.");
   EXPECT_EQ(boxes.Shown()[1].text, "Map file path too long\r" + noDot + ".MAP\rPaths have at most 79 characters.");
   EXPECT_EQ(boxes.Shown()[2].text, boxes.Shown()[0].text);
+}
+
+// The map file's path counts as any path: 79 characters are read, 80 are
+// not, whether it is the path up to the first dot or the name beside a
+// catalog in a dotted directory. The catalog itself likewise.
+TEST(CatalogFiles, MapPathsOf79CharactersAreReadAnd80AreNot) {
+  auto pad = [](const std::string& head, std::size_t length, const std::string& tail) {
+    return head + std::string(length - head.size() - tail.size(), 'n') + tail;
+  };
+  struct Case {
+    const char* what;
+    std::string catalog;
+    std::string map;  // the file that holds the map list
+    bool read;
+    std::string message;  // shown, when not read
+  } cases[] = {
+      {"no dot: map path 79", pad("/d/", 75, ""), pad("/d/", 75, "") + ".MAP", true, ""},
+      {"no dot: map path 80", pad("/d/", 76, ""), pad("/d/", 76, "") + ".MAP", false,
+       "Map file path too long\r" + pad("/d/", 76, "") + ".MAP\rPaths have at most 79 characters."},
+      {"catalog of 79", pad("/d/", 79, ".QRV"), pad("/d/", 79, ".MAP"), true, ""},
+      {"catalog of 80", pad("/d/", 80, ".QRV"), pad("/d/", 80, ".MAP"), false,
+       "Path too long\r" + pad("/d/", 80, ".QRV") + "\rPaths have at most 79 characters."},
+      // In a dotted directory, the one beside the catalog.
+      {"beside, no dot in the name: 79", pad("/h.d/", 75, ""), pad("/h.d/", 75, "") + ".MAP", true, ""},
+      {"beside, no dot in the name: 80", pad("/h.d/", 76, ""), pad("/h.d/", 76, "") + ".MAP", false, ""},
+      {"beside, a short extension: 79", pad("/h.d/", 77, ".Q"), pad("/h.d/", 77, ".Q").substr(0, 75) + ".MAP", true,
+       ""},
+      {"beside, a short extension: 80", pad("/h.d/", 78, ".Q"), pad("/h.d/", 78, ".Q").substr(0, 76) + ".MAP", false,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFiles files;
+    files.files[c.catalog] = "A        TXT A01\r\n";
+    files.files[c.map] = "A01 here\r\n";
+    MessageBoxScript boxes;
+    catalog::ShowOutcomes(nullptr, ReadCatalogFile(c.catalog).Outcomes);
+    const MapListContents maps = ReadMapListFile(c.catalog);
+    catalog::ShowOutcomes(nullptr, maps.Outcomes);
+    EXPECT_EQ(maps.Maps.Count(), c.read ? 1 : 0);
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes.Shown().empty());
+    } else {
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text, c.message);
+    }
+  }
 }
 
 std::string Numbered(int i) {
@@ -280,7 +381,8 @@ TEST(CatalogFiles, TheEntryLimitWhenReading) {
     if (c.extraAtEnd) content += Numbered(c.distinct + 7) + "\r\n";
     files.files["/c/big.QRV"] = content;
     MessageBoxScript boxes;
-    const CatalogFileContents read = ReadCatalogFile("/c/big.QRV", nullptr);
+    const CatalogFileContents read = ReadCatalogFile("/c/big.QRV");
+    catalog::ShowOutcomes(nullptr, read.Outcomes);
     EXPECT_EQ(read.Cut, c.cut) << c.name;
     EXPECT_EQ(read.Entries.Count(), kMaxCollectionItems) << c.name;
     EXPECT_TRUE(read.Entries.FindPosition(Numbered(kMaxCollectionItems - 1)).Found) << c.name;
@@ -312,7 +414,7 @@ TEST(CatalogFiles, ReadingMatchesInsertingLineByLine) {
     for (const std::string& line : ReadAllLines(files, "/c/r.QRV"))
       if (!line.empty()) refused |= expected.InsertUnique(line).Outcome == InsertOutcome::Full;
     MessageBoxScript boxes;
-    const CatalogFileContents read = ReadCatalogFile("/c/r.QRV", nullptr);
+    const CatalogFileContents read = ReadCatalogFile("/c/r.QRV");
     EXPECT_EQ(Texts(read.Entries), Texts(expected)) << distinct;
     EXPECT_EQ(read.Cut, refused) << distinct;
   }
@@ -340,7 +442,11 @@ TEST(CatalogFiles, WriteFailuresLeaveTheOldFileAndTheMark) {
     for (const char* t : {"A", "B", "C"}) entries.InsertUnique(t);
     MessageBoxScript boxes;
     bool modified = true;
-    EXPECT_FALSE(WriteCatalogFile("/c/cat.QRV", entries, &window, [&] { modified = false; })) << c.name;
+    const FileOutcome saved = WriteCatalogFile("/c/cat.QRV", entries, [&] { modified = false; });
+    catalog::ShowOutcome(&window, saved);
+    EXPECT_EQ(saved.What, c.refuse ? Kind::NotCreated : Kind::WriteFailed) << c.name;
+    EXPECT_EQ(saved.Path, "/c/cat.QRV");
+    EXPECT_EQ(saved.Error, c.refuse ? platform::FileError::AccessDenied : platform::FileError::WriteFault) << c.name;
     EXPECT_TRUE(modified) << c.name;
     EXPECT_EQ(files.files["/c/cat.QRV"], "OLD\r\n") << c.name;
     ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
@@ -470,11 +576,13 @@ TEST(CatalogFiles, ReadingStopsOnceNothingLaterCanChangeTheResult) {
     ASSERT_TRUE(refused);
     MessageBoxScript boxes;
     if (c.mapList) {
-      const MapListContents read = ReadMapListFile("/c/big.QRV", nullptr);
+      const MapListContents read = ReadMapListFile("/c/big.QRV");
+      catalog::ShowOutcomes(nullptr, read.Outcomes);
       EXPECT_EQ(Texts(read.Maps), expected);
       EXPECT_TRUE(read.Cut);
     } else {
-      const CatalogFileContents read = ReadCatalogFile(path, nullptr);
+      const CatalogFileContents read = ReadCatalogFile(path);
+      catalog::ShowOutcomes(nullptr, read.Outcomes);
       EXPECT_EQ(Texts(read.Entries), expected);
       EXPECT_TRUE(read.Cut);
     }
@@ -497,7 +605,7 @@ TEST(CatalogFiles, ASizeTheFileTellsDoesNotEndTheRead) {
     files.reportedSize = told;
     files.files["/c/a.QRV"] = content;
     testing_support::BusyRecorder busy;
-    const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+    const CatalogFileContents read = ReadCatalogFile("/c/a.QRV");
     EXPECT_EQ(read.Entries.Count(), 3000);
     EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(told), "end"}));
     EXPECT_EQ(busy.Reports().back(), static_cast<long long>(content.size()));
@@ -521,7 +629,7 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
         return platform::IDOK;
       });
 
-  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV", nullptr);
+  const CatalogFileContents read = ReadCatalogFile("/c/a.QRV");
   EXPECT_EQ(read.Entries.Count(), 9000);
   EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end"}));
   const std::vector<long long> reports = busy.Reports();
@@ -530,24 +638,25 @@ TEST(CatalogFiles, ReadingAndWritingReportTheirProgress) {
   EXPECT_EQ(reports.back(), static_cast<long long>(content.size()));
 
   busy.events.clear();
-  ReadMapListFile("/c/a.QRV", nullptr);
-  ReadCatalogFile("/c/missing.QRV", nullptr);
-  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.MAP", "expect 16", "end", "begin reading /c/missing.QRV", "end"}));
+  ReadMapListFile("/c/a.QRV");
+  ReadCatalogFile("/c/missing.QRV");
+  EXPECT_EQ(busy.Outline(),
+            (Lines{"begin reading /c/a.MAP", "expect 16", "end", "begin reading /c/missing.QRV", "end"}));
 
   busy.events.clear();
-  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries, nullptr));
+  EXPECT_TRUE(WriteCatalogFile("/c/b.QRV", read.Entries).Ok());
   EXPECT_EQ(busy.Outline(), (Lines{"begin quick /c/b.QRV", "end"}));
   EXPECT_EQ(busy.Reports().back(), static_cast<long long>(content.size()));
 
   // Failures: the message comes after the indicator is done.
   busy.events.clear();
   files.failReadAfter = 50000;
-  ReadCatalogFile("/c/a.QRV", nullptr);
+  catalog::ShowOutcomes(nullptr, ReadCatalogFile("/c/a.QRV").Outcomes);
   files.failWriteAt = files.writeCalls + 3;
-  WriteCatalogFile("/c/b.QRV", read.Entries, nullptr);
-  EXPECT_EQ(busy.Outline(), (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end",
-                                   "box Error reading file\r/c/a.QRV",
-                                   "begin quick /c/b.QRV", "end", "box Write error\r/c/b.QRV"}));
+  catalog::ShowOutcome(nullptr, WriteCatalogFile("/c/b.QRV", read.Entries));
+  EXPECT_EQ(busy.Outline(),
+            (Lines{"begin reading /c/a.QRV", "expect " + std::to_string(content.size()), "end",
+                   "box Error reading file\r/c/a.QRV", "begin quick /c/b.QRV", "end", "box Write error\r/c/b.QRV"}));
   platform::SetMessageBoxOperation(previous);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/outcome_messages.h"
 #include "model/catalog_store.h"
 #include "model/sort_keys.h"
 #include "platform/message_box.h"
@@ -26,7 +27,7 @@ struct Catalog {
   RowCursorDouble rows;
   DisplayOrder order = DisplayOrder::FileName;
 
-  CatalogStore Store() { return {entries, mapOrder, order, rows, nullptr}; }
+  CatalogStore Store() { return {entries, mapOrder, order, rows}; }
 
   explicit Catalog(std::initializer_list<const char*> texts = {}) {
     for (const char* t : texts) entries.InsertUnique(t);
@@ -56,7 +57,9 @@ std::string Entry(int i) {
 TEST(CatalogStore, AddRefusesADuplicateFileName) {
   Catalog catalog{"README   TXT A01"};
   MessageBoxScript boxes;
-  EXPECT_FALSE(AddEntry(catalog.Store(), "README   TXT B02"));
+  const AddOutcome added = AddEntry(catalog.Store(), "README   TXT B02");
+  catalog::ShowOutcome(nullptr, added, "README   TXT B02");
+  EXPECT_EQ(added, AddOutcome::Duplicate);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Cannot add\r\"README   TXT B02\"\rduplicate filename.");
   EXPECT_EQ(boxes.Shown()[0].caption, "QORVELW");
@@ -73,15 +76,15 @@ TEST(CatalogStore, AddMakesTheNewRowCurrentInTheOrderShown) {
     int16_t row;
   } cases[] = {
       {DisplayOrder::FileName, "AAA      AAA Z99", 0},  // first by name
-      {DisplayOrder::Map, "AAA      AAA Z99", 3},      // last by map
-      {DisplayOrder::Map, "ZZZ      ZZZ A00", 0},      // first by map, last by name
+      {DisplayOrder::Map, "AAA      AAA Z99", 3},       // last by map
+      {DisplayOrder::Map, "ZZZ      ZZZ A00", 0},       // first by map, last by name
       {DisplayOrder::FileName, "ZZZ      ZZZ A00", 3},
   };
   for (const Case& c : cases) {
     Catalog catalog{"BBB      BBB B01", "CCC      CCC C01", "DDD      DDD D01"};
     catalog.order = c.order;
     catalog.rows.SetCurrentRow(1);
-    ASSERT_TRUE(AddEntry(catalog.Store(), c.added));
+    ASSERT_EQ(AddEntry(catalog.Store(), c.added), AddOutcome::Added);
     EXPECT_EQ(catalog.rows.LastRow(), 3);
     EXPECT_EQ(catalog.rows.CurrentRow(), c.row) << c.added;
     EXPECT_EQ(*CurrentEntry(catalog.Store()), c.added);
@@ -89,7 +92,7 @@ TEST(CatalogStore, AddMakesTheNewRowCurrentInTheOrderShown) {
   }
 
   Catalog empty;
-  ASSERT_TRUE(AddEntry(empty.Store(), "ONLY     ONE "));
+  ASSERT_EQ(AddEntry(empty.Store(), "ONLY     ONE "), AddOutcome::Added);
   EXPECT_EQ(empty.rows.CurrentRow(), 0);
   EXPECT_EQ(empty.rows.LastRow(), 0);
 }
@@ -101,7 +104,9 @@ TEST(CatalogStore, AddToAFullCatalogIsRefused) {
   catalog.entries.AssignUnique(lines);
   RebuildMapOrder(&catalog.entries, catalog.mapOrder);
   MessageBoxScript boxes;
-  EXPECT_FALSE(AddEntry(catalog.Store(), "NEW      ONE A01"));
+  const AddOutcome added = AddEntry(catalog.Store(), "NEW      ONE A01");
+  catalog::ShowOutcome(nullptr, added, "NEW      ONE A01");
+  EXPECT_EQ(added, AddOutcome::Full);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Cannot add\r\"NEW      ONE A01\"\rthe catalog is full (16380 entries).");
   EXPECT_EQ(catalog.entries.Count(), kMaxCollectionItems);
@@ -125,9 +130,10 @@ TEST(CatalogStore, DeleteKeepsTheRowIndex) {
       catalog.rows.SetLastRow(static_cast<int16_t>(c.count - 1));
       catalog.rows.SetCurrentRow(c.current);
       const std::string doomed(*CurrentEntry(catalog.Store()));
-      const StoredText* next = c.current + 1 < c.count ? (order == DisplayOrder::Map ? catalog.mapOrder.At(c.current + 1)
-                                                                                       : catalog.entries.At(c.current + 1))
-                                                         : nullptr;
+      const StoredText* next =
+          c.current + 1 < c.count
+              ? (order == DisplayOrder::Map ? catalog.mapOrder.At(c.current + 1) : catalog.entries.At(c.current + 1))
+              : nullptr;
       ASSERT_TRUE(DeleteCurrentEntry(catalog.Store()));
       EXPECT_EQ(catalog.rows.CurrentRow(), c.currentAfter);
       EXPECT_EQ(catalog.rows.LastRow(), c.lastAfter);
@@ -155,7 +161,7 @@ TEST(CatalogStore, DeleteWithNothingToDelete) {
   for (int16_t row : {int16_t{-1}, int16_t{2}, int16_t{5}}) {
     Catalog catalog{"A", "B"};
     StrayCursor cursor(row);
-    CatalogStore store{catalog.entries, catalog.mapOrder, DisplayOrder::FileName, cursor, nullptr};
+    CatalogStore store{catalog.entries, catalog.mapOrder, DisplayOrder::FileName, cursor};
     EXPECT_FALSE(DeleteCurrentEntry(store)) << row;
     EXPECT_EQ(catalog.entries.Count(), 2);
   }
@@ -169,8 +175,8 @@ TEST(CatalogStore, RebuildMapOrder) {
   catalog.ExpectInStep();
   std::vector<std::string> order;
   catalog.mapOrder.ForEach([&](std::string_view t) { order.emplace_back(t); });
-  EXPECT_EQ(order, (std::vector<std::string>{"X            7", "READ     ME  A", "README   TXT B02",
-                                             "AUTOEXEC BAT B12", "CONFIG   SYS "}));
+  EXPECT_EQ(order, (std::vector<std::string>{"X            7", "READ     ME  A", "README   TXT B02", "AUTOEXEC BAT B12",
+                                             "CONFIG   SYS "}));
   RebuildMapOrder(nullptr, catalog.mapOrder);
   EXPECT_EQ(catalog.mapOrder.Count(), 0);
 }
@@ -195,13 +201,18 @@ TEST(CatalogStore, RebuildMapOrderMatchesInsertingOneByOne) {
     catalog.entries.ForEach([&](const StoredText& t) { expected.InsertUnique(&t); });
     ASSERT_EQ(catalog.mapOrder.Count(), expected.Count()) << round;
     EXPECT_EQ(catalog.mapOrder.Capacity(), expected.Capacity()) << round;
-    for (int16_t i = 0; i < expected.Count(); ++i) ASSERT_EQ(catalog.mapOrder.At(i), expected.At(i)) << round << " " << i;
+    for (int16_t i = 0; i < expected.Count(); ++i)
+      ASSERT_EQ(catalog.mapOrder.At(i), expected.At(i)) << round << " " << i;
   }
 }
 
 TEST(CatalogStore, MapDescription) {
   MapList maps;
-  for (const char* line : {"A01 Tax papers", "B02", "C03 " "0123456789012345678901234567890123456789" "IGNORED", "D04 "})
+  for (const char* line : {"A01 Tax papers", "B02",
+                           "C03 "
+                           "0123456789012345678901234567890123456789"
+                           "IGNORED",
+                           "D04 "})
     maps.InsertUnique(line);
   struct Case {
     const char* code;

@@ -176,11 +176,14 @@ TEST(SortedCollection, AssignUniqueMatchesInsertingOneByOne) {
     const char* name;
     int lines;
     int distinctKeys;
-    bool anyBytes;  // keys of any byte values and lengths, else numbers
+    bool anyBytes;                                               // keys of any byte values and lengths, else numbers
     enum { AsDrawn, InOrder, InOrderDistinct } order = AsDrawn;  // lines in file-name order, as a saved file is
-  } cases[] = {{"few, many duplicates", 200, 20, false}, {"mostly duplicates", 3000, 10, false},
-               {"any bytes, mostly duplicates", 3000, 40, true}, {"up to the limit", 20000, kMaxCollectionItems, false},
-               {"past the limit", 20000, 18000, false}, {"any bytes, few", 40, 30, true},
+  } cases[] = {{"few, many duplicates", 200, 20, false},
+               {"mostly duplicates", 3000, 10, false},
+               {"any bytes, mostly duplicates", 3000, 40, true},
+               {"up to the limit", 20000, kMaxCollectionItems, false},
+               {"past the limit", 20000, 18000, false},
+               {"any bytes, few", 40, 30, true},
                {"any bytes, many", 5000, 3000, true},
                {"in order, duplicates", 3000, 1000, false, Case::InOrder},
                {"in order, distinct", 3000, 1000, false, Case::InOrderDistinct},
@@ -196,8 +199,8 @@ TEST(SortedCollection, AssignUniqueMatchesInsertingOneByOne) {
     }
     std::vector<std::string> lines;
     for (int i = 0; i < k.lines; ++i) {
-      std::string key = k.anyBytes ? pool[random() % pool.size()]
-                                   : std::to_string(random() % static_cast<unsigned>(k.distinctKeys));
+      std::string key =
+          k.anyBytes ? pool[random() % pool.size()] : std::to_string(random() % static_cast<unsigned>(k.distinctKeys));
       key.resize(12, ' ');
       lines.push_back(key + " " + std::to_string(i));  // the tail tells which line stayed
     }
@@ -229,7 +232,8 @@ TEST(SortedCollection, AssignUniqueKeepsTheFirstKeysPastTheLimit) {
   EXPECT_TRUE(result.Cut);
   EXPECT_EQ(c.Count(), kMaxCollectionItems);
   for (int i = 0; i < kMaxCollectionItems; ++i) ASSERT_TRUE(c.FindPosition(NumberedEntry(i)).Found) << i;
-  for (int i = kMaxCollectionItems; i < kMaxCollectionItems + 5; ++i) EXPECT_FALSE(c.FindPosition(NumberedEntry(i)).Found);
+  for (int i = kMaxCollectionItems; i < kMaxCollectionItems + 5; ++i)
+    EXPECT_FALSE(c.FindPosition(NumberedEntry(i)).Found);
   EXPECT_EQ(*c.At(c.FindPosition(NumberedEntry(0)).Index), NumberedEntry(0));
 }
 

@@ -29,7 +29,8 @@ expected=(
   share/icons/hicolor/scalable/mimetypes/application-x-quorvel-catalog.svg
   share/man/man1/qorvelw.1
   share/doc/quorvel/README.md
-  share/doc/quorvel/LICENSE
+  share/doc/quorvel/copyright
+  share/doc/quorvel/changelog.gz
   share/doc/quorvel/examples/HOME.QRV
   share/doc/quorvel/examples/HOME.MAP
 )
@@ -37,7 +38,8 @@ for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"
              "share/icons/hicolor/${size}x${size}/mimetypes/application-x-quorvel-catalog.png")
 done
-[ "$with_cli" != 1 ] || expected+=(bin/qorvel share/man/man1/qorvel.1)
+[ "$with_cli" != 1 ] || expected+=(bin/qorvel share/man/man1/qorvel.1 share/bash-completion/completions/qorvel
+                                     share/zsh/vendor-completions/_qorvel share/fish/vendor_completions.d/qorvel.fish)
 for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "not installed: $f"; done
 [ -x "$prefix/bin/qorvelw" ] && [ -x "$prefix/libexec/quorvel/qorvelw" ] || fail "the programs are not executable"
 [ "$with_cli" != 1 ] || [ -x "$prefix/bin/qorvel" ] || fail "qorvel is not executable"

@@ -18,7 +18,7 @@ skip() { echo "SKIP: $*" >&2; exit 77; }
 [ "${5:-0}" != 1 ] || skip "a sanitizer build is not what a user installs; the package test runs on the plain build"
 [ "$(id -u)" -eq 0 ] || skip "needs root (it installs the package and makes a throwaway user)"
 . "$(dirname "$0")/../e2e/x_session.sh"
-skip_without dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock pkill Xvfb xdotool dbus-run-session
+skip_without dpkg dpkg-deb apt-get cpack useradd userdel setpriv flock pkill lintian Xvfb xdotool dbus-run-session
 
 # Other build trees of this machine may run this test too: one at a time.
 lockdir=/run/lock
@@ -57,6 +57,11 @@ mkdir -p "$shots"
 cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$work"/pkg/quorvel_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the dependencies were not worked out from the binary"
+# What Debian's own checker says of the package: no error and no warning,
+# also among the pedantic tags (the remaining notes are printed).
+lintian -EvIL +pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log" >&2; fail "lintian"; }
+grep -v '^N:' "$work/lintian.log" | grep -v 'root privileges' >&2 || true
 installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get install "${apt_opts[@]}" "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
 dpkg-query -W -f='${Status}' quorvel | grep -q 'install ok installed' || fail "not installed"

@@ -111,7 +111,7 @@ run_script
 for display in DISPLAY=:5 WAYLAND_DISPLAY=wayland-0; do
   run_script "$display"
   [ "$rc" -eq 0 ] || fail "$display: exit $rc [$err]"
-  expected=$(printf 'install-deps run\nbuild -DQORVEL_TESTS=OFF\nqorvelw examples/HOME.QRV two words')
+  expected=$(printf 'install-deps run\nbuild -DQORVEL_TESTS=OFF -DQORVEL_BENCH=OFF\nqorvelw examples/HOME.QRV two words')
   [ "$(cat "$log")" = "$expected" ] || fail "$display: [$(cat "$log")]"
 done
 

@@ -53,11 +53,11 @@ void Record(QAccessibleEvent* event) {
 // accessibility bus (with_a11y_bus.sh says so), a bridge that never came is
 // a failure, not a reason to skip.
 bool OnTheBus() { return qEnvironmentVariableIsSet("QORVEL_A11Y_SESSION"); }
-#define NEEDS_BRIDGE()                                                                                    \
-  if (!QAccessible::isActive()) {                                                                         \
-    if (OnTheBus()) FAIL() << "the accessibility bus is up, but Qt's bridge did not reach it";          \
-    GTEST_SKIP() << "no accessibility bridge on this platform (offscreen): the run under Xvfb "          \
-                    "checks the events";                                                                  \
+#define NEEDS_BRIDGE()                                                                          \
+  if (!QAccessible::isActive()) {                                                               \
+    if (OnTheBus()) FAIL() << "the accessibility bus is up, but Qt's bridge did not reach it";  \
+    GTEST_SKIP() << "no accessibility bridge on this platform (offscreen): the run under Xvfb " \
+                    "checks the events";                                                        \
   }
 
 class AccessibilityOn {
@@ -410,8 +410,7 @@ TEST(DialogAccessibility, FieldsAndListsAreNamedByTheirLabels) {
   ASSERT_EQ(lines.size(), 1);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(lines.front())->role(), QAccessible::Separator);
   // The labels are the fields' buddies.
-  for (QLabel* label : add->findChildren<QLabel*>())
-    EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+  for (QLabel* label : add->findChildren<QLabel*>()) EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
 
   // The map list has no label: it goes by the dialog's caption.
   auto maps = OpenDialog(*catalog::DialogResource(190));
@@ -483,9 +482,9 @@ TEST(DialogAccessibility, AnAmpersandInALabelIsItsFieldsMnemonic) {
   t.FontFace = "Courier";
   t.FontPoints = 12;
   using K = platform::ControlKind;
-  t.Controls = {{K::Static, -1, "&Name", 5, 5, 30, 8},  {K::Edit, 10, "", 40, 5, 60, 12},
+  t.Controls = {{K::Static, -1, "&Name", 5, 5, 30, 8},           {K::Edit, 10, "", 40, 5, 60, 12},
                 {K::Static, -1, "Fish && &chips", 5, 25, 30, 8}, {K::Edit, 11, "", 40, 25, 60, 12},
-                {K::Static, -1, "Plain", 5, 45, 30, 8},  {K::Edit, 12, "", 40, 45, 60, 12}};
+                {K::Static, -1, "Plain", 5, 45, 30, 8},          {K::Edit, 12, "", 40, 45, 60, 12}};
   auto d = OpenDialog(t);
   EXPECT_EQ(NameOf(d->ControlWidget(10)), "Name");
   EXPECT_EQ(NameOf(d->ControlWidget(11)), "Fish & chips");
@@ -536,9 +535,8 @@ TEST(MenuAccessibility, ItemsAreNamedWithoutTheirKeyWhichIsTheirShortcut) {
       {"&File", {{1, "&Open...\tF3"}, {2, "Save &as..."}, {0, ""}, {3, "E&xit\tAlt+X"}}},
       {"&Edit", {{10, "&Add\tIns"}, {11, "&Change\tEnter"}}},
   };
-  auto frame = platform::qt::CreateFrameWindow(&events, menu, "Quorvel", [](platform::WindowEvents*) {
-    return platform::qt::InnerWidget{};
-  });
+  auto frame = platform::qt::CreateFrameWindow(&events, menu, "Quorvel",
+                                               [](platform::WindowEvents*) { return platform::qt::InnerWidget{}; });
   auto* window = dynamic_cast<platform::qt::FrameWindowQt*>(frame.get());
   struct Case {
     int popup;

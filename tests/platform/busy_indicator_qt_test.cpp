@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -112,6 +113,39 @@ TEST(QtBusyIndicator, WhileItShowsWindowsPaintButDoNotClose) {
   busy.End();
   window.close();
   EXPECT_FALSE(window.isVisible()) << "closing works again after the read";
+}
+
+// Cancel, Escape and closing the progress window each ask the read to stop;
+// until then, and for the next operation, nothing is cancelled.
+TEST(QtBusyIndicator, CancelEscapeOrClosingTheProgressWindowStopTheRead) {
+  enum class Way { Button, Escape, Close };
+  for (const Way way : {Way::Button, Way::Escape, Way::Close}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    QtBusyIndicator busy(0ms);
+    busy.Begin(Kind::Reading, "/proc/self/pagemap");
+    busy.Progress(1);
+    QProgressDialog* window = busy.ProgressWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(busy.Cancelled());
+    switch (way) {
+      case Way::Button: {
+        auto* cancel = window->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancel");
+        cancel->click();
+        break;
+      }
+      case Way::Escape: QTest::keyClick(window, Qt::Key_Escape); break;
+      case Way::Close: QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent); break;
+    }
+    QTest::qSleep(60);  // past the pause between two repaints, when events are taken
+    busy.Progress(2);
+    EXPECT_TRUE(busy.Cancelled());
+    busy.End();
+    busy.Begin(Kind::Reading, "/proc/self/pagemap");
+    EXPECT_FALSE(busy.Cancelled()) << "a new read is not cancelled";
+    busy.End();
+  }
 }
 
 }  // namespace

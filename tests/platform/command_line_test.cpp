@@ -83,9 +83,12 @@ TEST(CommandLineTest, TheToolkitsOptionsGoToTheToolkitWithTheirValuesAndAreNoCat
       {{"-style=Fusion"}, {"-style=Fusion"}, {}},
       {{"-stylesheet", "a.qss", "-stylesheet=b.qss"}, {"-stylesheet", "a.qss", "-stylesheet=b.qss"}, {}},
       {{"-display", ":3", "-geometry", "640x480", "-session", "s1"},
-       {"-display", ":3", "-geometry", "640x480", "-session", "s1"}, {}},
+       {"-display", ":3", "-geometry", "640x480", "-session", "s1"},
+       {}},
       {{"-qwindowtitle", "A.QRV", "A.QRV"}, {"-qwindowtitle", "A.QRV"}, {"A.QRV"}},  // the value is no name
-      {{"-platformtheme", "gtk3", "-widgetcount", "-nograb"}, {"-platformtheme", "gtk3", "-widgetcount", "-nograb"}, {}},
+      {{"-platformtheme", "gtk3", "-widgetcount", "-nograb"},
+       {"-platformtheme", "gtk3", "-widgetcount", "-nograb"},
+       {}},
       {{"--", "-reverse", "-style", "Fusion"}, {}, {"-reverse", "-style", "Fusion"}},  // names after "--", not Qt's
   };
   for (const Case& c : cases) {

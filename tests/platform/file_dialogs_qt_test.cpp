@@ -71,8 +71,7 @@ QStringList Listed(const QFileDialog& dialog) {
 // The list fills in the background: wait until it shows the names expected.
 ::testing::AssertionResult Lists(const QFileDialog& dialog, QStringList expected) {
   expected.sort();
-  if (QTest::qWaitFor([&] { return Listed(dialog) == expected; }, 5000))
-    return ::testing::AssertionSuccess();
+  if (QTest::qWaitFor([&] { return Listed(dialog) == expected; }, 5000)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "list shows [" << Listed(dialog).join(", ").toStdString() << "], expected ["
                                        << expected.join(", ").toStdString() << "]";
 }
@@ -99,8 +98,8 @@ class FileDialogTest : public ::testing::Test {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(settings_.path() + "/.cache"));
     root_ = QDir(temp_.path()).canonicalPath();
     ASSERT_LT(root_.size(), 50) << "temporary directory too long for the length cases";
-    for (const char* name : {"Alpha.QRV", "beta.qrv", "both.QRV", "both.qrv", "notes.txt", "Mixed.Txt",
-                             "sub/inner.QRV"}) {
+    for (const char* name :
+         {"Alpha.QRV", "beta.qrv", "both.QRV", "both.qrv", "notes.txt", "Mixed.Txt", "sub/inner.QRV"}) {
       QDir(root_).mkpath(QFileInfo(root_ + "/" + name).path());
       QFile file(root_ + "/" + name);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -154,7 +153,7 @@ TEST_F(FileDialogTest, ConfirmedNameBecomesAFullPath) {
     FileDialogKind kind;
     std::string initial;  // relative to the temporary directory unless it is a pattern
     QString typed;
-    QString expected;     // relative to the temporary directory
+    QString expected;  // relative to the temporary directory
   };
   const std::vector<Case> cases = {
       // The pattern's extension is added; the file need not exist.
@@ -175,10 +174,16 @@ TEST_F(FileDialogTest, ConfirmedNameBecomesAFullPath) {
       {FileDialogKind::Save, "x.DAT", "next.txt", "next.txt"},
       {FileDialogKind::Save, "sub/x.DAT", "y", "sub/y.DAT"},
       {FileDialogKind::Save, "x.QRV", "beta", "beta.QRV"},
+      // A dot in a directory's name is no extension.
+      {FileDialogKind::Open, "*.QRV", "d.old/mydisks", "d.old/mydisks.QRV"},
+      {FileDialogKind::Save, "d.old/x.DAT", "y", "d.old/y.DAT"},
+      {FileDialogKind::Save, "d.old/plain", "next", "d.old/next"},
   };
+  ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("d.old")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    const std::string initial = c.initial.empty() || c.initial[0] == '*' ? c.initial : At(QString::fromStdString(c.initial));
+    const std::string initial =
+        c.initial.empty() || c.initial[0] == '*' ? c.initial : At(QString::fromStdString(c.initial));
     FileDialog dialog(&owner_, c.kind, initial);
     dialog.show();
     Enter(dialog, c.typed);
@@ -196,7 +201,7 @@ TEST_F(FileDialogTest, AbsoluteNameIsKept) {
 }
 
 TEST_F(FileDialogTest, NameChosenFromTheListIsTaken) {
-  using Choose = std::function<void(FileDialog&, QWidget* files, QPoint at)>;
+  using Choose = std::function<void(FileDialog&, QWidget * files, QPoint at)>;
   const std::vector<std::pair<const char*, Choose>> ways = {
       // A real double click starts with a click, which selects the name.
       {"double click",
@@ -289,8 +294,8 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
   const std::vector<Case> cases = {
       {FileDialogKind::Save, QString(room, 'n'), true},
       {FileDialogKind::Save, QString(room + 1, 'n'), false},
-      {FileDialogKind::Open, QString(room - 4, 'n'), true},  // with ".QRV" exactly 79
-      {FileDialogKind::Open, QString(room - 3, 'n'), false}, // the added extension makes it 80
+      {FileDialogKind::Open, QString(room - 4, 'n'), true},   // with ".QRV" exactly 79
+      {FileDialogKind::Open, QString(room - 3, 'n'), false},  // the added extension makes it 80
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.size());
@@ -321,6 +326,53 @@ TEST_F(FileDialogTest, PathLongerThan79IsRefusedAndTheDialogStaysOpen) {
   }
 }
 
+// Every way a name comes to 79 characters in the dialogs: typed whole, or
+// with the extension the dialog adds (".QRV" in Open, the current file's in
+// Save as), in the directory shown or below it. One character more is refused.
+TEST_F(FileDialogTest, EveryWayToA79CharacterNameIsTakenAndOneMoreIsRefused) {
+  struct Case {
+    const char* what;
+    FileDialogKind kind;
+    QString initial;  // a pattern, or a name relative to the temporary directory
+    QString before, after;  // typed around the filler
+    QString added;          // the extension the dialog adds
+  } cases[] = {
+      {"Open, typed with its extension", FileDialogKind::Open, "*.QRV", "", ".qrv", ""},
+      {"Open, .QRV added", FileDialogKind::Open, "*.QRV", "", "", ".QRV"},
+      {"Open, in a directory below, .QRV added", FileDialogKind::Open, "*.QRV", "sub/", "", ".QRV"},
+      {"Save as of a named catalog, its extension added", FileDialogKind::Save, "cur.DAT", "", "", ".DAT"},
+      {"Save as of a named catalog, typed with an extension", FileDialogKind::Save, "cur.DAT", "", ".txt", ""},
+      {"Save as of a new catalog, nothing added", FileDialogKind::Save, "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    for (const int length : {79, 80}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(length));
+      const int filler = length - static_cast<int>(At("").size()) - static_cast<int>(c.before.size()) -
+                         static_cast<int>(c.after.size()) - static_cast<int>(c.added.size());
+      const QString typed = c.before + QString(filler, 'n') + c.after;
+      const std::string path = At(typed + c.added);
+      ASSERT_EQ(path.size(), static_cast<std::size_t>(length));
+      testing_support::MessageBoxScript boxes;
+      const std::string initial =
+          c.initial.isEmpty() || c.initial.startsWith('*') ? c.initial.toStdString() : At(c.initial);
+      FileDialog dialog(&owner_, c.kind, initial);
+      dialog.show();
+      Enter(dialog, typed);
+      if (length == 79) {
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.ChosenPath(), path);
+        EXPECT_TRUE(boxes.Shown().empty());
+        continue;
+      }
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_TRUE(dialog.ChosenPath().empty());
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text, "Path too long\r" + path + "\rPaths have at most 79 characters.");
+      dialog.reject();
+    }
+  }
+}
+
 // QTemporaryDir cannot name an entry that is not UTF-8 to remove it.
 struct RemovedAfterwards {
   explicit RemovedAfterwards(std::string path) : path(std::move(path)) {}
@@ -336,7 +388,11 @@ struct RemovedAfterwards {
 TEST_F(FileDialogTest, NamesQtCannotHoldAreRefused) {
   const std::string latin1 = Bytes(root_) + "/caf\xe9.QRV";
   const RemovedAfterwards remove(latin1);
-  { std::FILE* f = std::fopen(latin1.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(latin1.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
   const QString shown = root_ + "/caf" + QChar(QChar::ReplacementCharacter) + ".QRV";
   for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
     testing_support::MessageBoxScript boxes;
@@ -347,8 +403,9 @@ TEST_F(FileDialogTest, NamesQtCannotHoldAreRefused) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.ChosenPath().empty());
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Name cannot be used\r" + Bytes(shown) +
-                                         "\rIts bytes are not valid UTF-8, so the dialog cannot name the file; rename it.");
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Name cannot be used\r" + Bytes(shown) +
+                  "\rIts bytes are not valid UTF-8, so the dialog cannot name the file; rename it.");
     EXPECT_EQ(boxes.Shown()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
   }
   // Save as of the catalog itself, its name confirmed as it stands.

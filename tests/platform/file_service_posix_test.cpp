@@ -9,16 +9,19 @@
 #include <sys/file.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
 #include "platform/file_service.h"
 #include "platform/posix/file_service_posix.h"
@@ -48,7 +51,8 @@ class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     platform::SetFileService(previous_);
     // Read-only directories left by a test would stop the clean-up.
-    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_)) ::chmod(At(name).c_str(), 0700);
+    for (const std::string& name : platform::posix::PosixFileService().DirectoryNames(dir_))
+      ::chmod(At(name).c_str(), 0700);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -87,7 +91,10 @@ class PosixFileServiceTest : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(PosixFileServiceTest, ReadsEveryByte) {
-  const std::string content("a\0b\r\n\xff\x80\x1a" "end", 11);
+  const std::string content(
+      "a\0b\r\n\xff\x80\x1a"
+      "end",
+      11);
   Put(At("f"), content);
   FileError error = FileError::WriteFault;
   std::unique_ptr<platform::InputFile> in = platform::Files().OpenForReading(At("f"), &error);
@@ -137,12 +144,9 @@ TEST_P(PosixFileServiceTest, OpenForReadingFailures) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("missing"), FileError::FileNotFound},
-               {At("nodir/missing"), FileError::PathNotFound},
-               {At("plain/under"), FileError::PathNotFound},
-               {At("sub"), FileError::AccessDenied},
-               {At("pipe.QRV"), FileError::AccessDenied},
-               {At("zero.QRV"), FileError::AccessDenied},
+  } cases[] = {{At("missing"), FileError::FileNotFound},     {At("nodir/missing"), FileError::PathNotFound},
+               {At("plain/under"), FileError::PathNotFound}, {At("sub"), FileError::AccessDenied},
+               {At("pipe.QRV"), FileError::AccessDenied},    {At("zero.QRV"), FileError::AccessDenied},
                {"/dev/zero", FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
@@ -246,14 +250,102 @@ TEST_P(PosixFileServiceTest, NamesThatAreNotUtf8) {
   EXPECT_EQ(Names(), std::vector<std::string>{"caf\xe9.QRV"});
 }
 
-// A save by replace gives the name a new inode: the other names of a hard
-// link keep the old content (what the README tells the user).
-TEST_P(PosixFileServiceTest, HardLinksKeepTheOldContent) {
-  Put(At("a.QRV"), "OLD");
+static ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A rename would split a hard link, or cannot be done in a directory the
+// user may not write: the file is written in place, so it stays the same
+// inode, every name shows the new content, and nothing else appears.
+TEST_P(PosixFileServiceTest, WrittenInPlaceWhereARenameWouldNotDo) {
+  Put(At("a.QRV"), "OLD CONTENT");
   ASSERT_EQ(::link(At("a.QRV").c_str(), At("b.QRV").c_str()), 0);
-  ASSERT_TRUE(Save(At("a.QRV"), "NEW"));
-  EXPECT_EQ(Get(At("a.QRV")), "NEW");
-  EXPECT_EQ(Get(At("b.QRV")), "OLD");
+  ::mkdir(At("ro").c_str(), 0755);
+  Put(At("ro/old"), "OLD CONTENT");
+  ::chmod(At("ro").c_str(), 0555);
+  for (const std::string& path : {At("a.QRV"), At("ro/old")}) {
+    const ino_t before = Inode(path);
+    ASSERT_TRUE(Save(path, "NEW")) << path;  // shorter than the old one: the rest must go
+    EXPECT_EQ(Get(path), "NEW") << path;
+    EXPECT_EQ(Inode(path), before) << path;
+    ASSERT_TRUE(Save(path, "NEWER AND LONGER")) << path;
+    EXPECT_EQ(Get(path), "NEWER AND LONGER") << path;
+  }
+  EXPECT_EQ(Get(At("b.QRV")), "NEWER AND LONGER");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.QRV", "b.QRV", "ro"}));
+  EXPECT_EQ(platform::Files().DirectoryNames(At("ro")), std::vector<std::string>{"old"});
+  // Dropped without a commit, an in-place save changes nothing.
+  {
+    FileError error = FileError::None;
+    std::unique_ptr<platform::OutputFile> out = platform::Files().CreateReplacing(At("a.QRV"), &error);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->Write("X", 1));
+  }
+  EXPECT_EQ(Get(At("a.QRV")), "NEWER AND LONGER");
+}
+
+// The kernel's fs.protected_symlinks, read from a file of the test's own: a
+// link in a sticky, world-writable directory is followed only when it is the
+// follower's or the directory owner's.
+TEST_P(PosixFileServiceTest, LinksTheKernelWouldNotFollowAreRefusedWhileTheRuleIsOn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of another owner need root";
+  ::mkdir(At("shared").c_str(), 0777);
+  ASSERT_EQ(::chmod(At("shared").c_str(), 01777), 0);
+  Put(At("target.QRV"), "OLD");
+  ASSERT_EQ(::symlink("../target.QRV", At("shared/theirs.QRV").c_str()), 0);
+  ASSERT_EQ(::lchown(At("shared/theirs.QRV").c_str(), 4321, 4321), 0);
+  ASSERT_EQ(::symlink("../target.QRV", At("shared/mine.QRV").c_str()), 0);
+  // The directory's owner owns the link: followed, whoever follows it.
+  ::mkdir(At("owned").c_str(), 0777);
+  ASSERT_EQ(::chmod(At("owned").c_str(), 01777), 0);
+  ASSERT_EQ(::chown(At("owned").c_str(), 4321, 4321), 0);
+  ASSERT_EQ(::symlink("../target.QRV", At("owned/theirs.QRV").c_str()), 0);
+  ASSERT_EQ(::lchown(At("owned/theirs.QRV").c_str(), 4321, 4321), 0);
+  // Not world-writable: the rule does not apply.
+  ::mkdir(At("sticky-only").c_str(), 0755);
+  ASSERT_EQ(::chmod(At("sticky-only").c_str(), 01775), 0);
+  ASSERT_EQ(::symlink("../target.QRV", At("sticky-only/theirs.QRV").c_str()), 0);
+  ASSERT_EQ(::lchown(At("sticky-only/theirs.QRV").c_str(), 4321, 4321), 0);
+
+  struct Case {
+    const char* setting;
+    const char* link;
+    bool followed;
+  } cases[] = {{"1\n", "shared/theirs.QRV", false},
+               {"0\n", "shared/theirs.QRV", true},
+               {"1\n", "shared/mine.QRV", true},
+               {"1\n", "owned/theirs.QRV", true},
+               {"1\n", "sticky-only/theirs.QRV", true}};
+  const std::string setting = At("protected_symlinks");
+  for (const Case& c : cases) {
+    Put(setting, c.setting);
+    Put(At("target.QRV"), "OLD");
+    platform::posix::PosixFileService service(GetParam(), setting);
+    platform::FileService* before = platform::SetFileService(&service);
+    FileError error = FileError::None;
+    const bool saved = Save(At(c.link), "NEW", &error);
+    platform::SetFileService(before);
+    EXPECT_EQ(saved, c.followed) << c.setting << c.link;
+    EXPECT_EQ(error, c.followed ? FileError::None : FileError::AccessDenied) << c.link;
+    EXPECT_EQ(Get(At("target.QRV")), c.followed ? "NEW" : "OLD") << c.setting << c.link;
+    EXPECT_TRUE(IsLink(At(c.link))) << c.link;
+  }
+}
+
+// Extended attributes (and so the ACL) go with the content to the new file.
+TEST_P(PosixFileServiceTest, ExtendedAttributesAreKept) {
+  Put(At("x.QRV"), "OLD");
+  const std::string note = "a note\0with a zero";
+  if (::setxattr(At("x.QRV").c_str(), "user.note", note.data(), note.size(), 0) != 0)
+    GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  ASSERT_TRUE(Save(At("x.QRV"), "NEW"));
+  std::string value(64, '\0');
+  const ssize_t n = ::getxattr(At("x.QRV").c_str(), "user.note", value.data(), value.size());
+  ASSERT_GE(n, 0) << std::strerror(errno);
+  value.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(value, note);
+  EXPECT_EQ(Get(At("x.QRV")), "NEW");
 }
 
 TEST_P(PosixFileServiceTest, OwnerAndGroupAreKept) {
@@ -273,6 +365,42 @@ TEST_P(PosixFileServiceTest, OwnerAndGroupAreKept) {
 // A user who is not root keeps the file's group when he belongs to it, also
 // for a file of another owner that the group may write; a group he does not
 // belong to, or another owner, cannot be kept, and the save still works.
+// In a sticky directory a user may write another user's writable file but
+// not rename over it: the save goes in place and the file stays its owner's;
+// the user's own file there is replaced as anywhere.
+TEST_P(PosixFileServiceTest, AnotherUsersFileInAStickyDirectoryIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  constexpr uid_t kUser = 4321, kOther = 7777;
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  ::mkdir(At("sticky").c_str(), 0777);
+  ASSERT_EQ(::chmod(At("sticky").c_str(), 01777), 0);
+  Put(At("sticky/theirs.QRV"), "OLD CONTENT");
+  ASSERT_EQ(::chown(At("sticky/theirs.QRV").c_str(), kOther, kOther), 0);
+  ASSERT_EQ(::chmod(At("sticky/theirs.QRV").c_str(), 0666), 0);
+  Put(At("sticky/mine.QRV"), "OLD CONTENT");
+  ASSERT_EQ(::chown(At("sticky/mine.QRV").c_str(), kUser, kUser), 0);
+  const ino_t theirs = Inode(At("sticky/theirs.QRV"));
+  const ino_t mine = Inode(At("sticky/mine.QRV"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(2);
+    int failed = 0;
+    for (const char* name : {"sticky/theirs.QRV", "sticky/mine.QRV"}) failed += Save(At(name), "NEW") ? 0 : 1;
+    ::_exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Get(At("sticky/theirs.QRV")), "NEW");
+  EXPECT_EQ(Inode(At("sticky/theirs.QRV")), theirs);
+  struct stat st {};
+  ASSERT_EQ(::stat(At("sticky/theirs.QRV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOther);
+  EXPECT_EQ(Get(At("sticky/mine.QRV")), "NEW");
+  EXPECT_NE(Inode(At("sticky/mine.QRV")), mine);
+}
+
 TEST_P(PosixFileServiceTest, AUserKeepsTheGroupsHeBelongsTo) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   constexpr uid_t kUser = 4321, kOther = 7777;
@@ -337,11 +465,9 @@ TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   struct Name {
     const char* name;
     bool removed;
-  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},   {".cat.QRV.qorvel-000000", true},
-               {".dog.QRV.qorvel-Ab3xY9", false},  {"cat.QRV.qorvel-Ab3xY9", false},
-               {".cat.QRV.qorvel-Ab3xY", false},   {".cat.QRV.qorvel-Ab3xY99", false},
-               {".cat.QRV.qorvel-Ab3x.9", false},  {".cat.QRV.qorvel.Ab3xY9", false},
-               {".cat.QRV.qorvel-busy00", false}};
+  } names[] = {{".cat.QRV.qorvel-Ab3xY9", true},  {".cat.QRV.qorvel-000000", true},  {".dog.QRV.qorvel-Ab3xY9", false},
+               {"cat.QRV.qorvel-Ab3xY9", false},  {".cat.QRV.qorvel-Ab3xY", false},  {".cat.QRV.qorvel-Ab3xY99", false},
+               {".cat.QRV.qorvel-Ab3x.9", false}, {".cat.QRV.qorvel.Ab3xY9", false}, {".cat.QRV.qorvel-busy00", false}};
   Put(At("cat.QRV"), "OLD");
   for (const Name& n : names) {
     Put(At(n.name), "LEFT");
@@ -358,6 +484,55 @@ TEST_P(PosixFileServiceTest, LeftoversOfKilledSavesAreRemovedAtTheNextSave) {
   EXPECT_EQ(Get(At("cat.QRV")), "NEW");
   for (const Name& n : names) EXPECT_EQ(platform::Files().EntryExists(At(n.name)), !n.removed) << n.name;
   EXPECT_TRUE(platform::Files().EntryExists(At(".cat.QRV.qorvel-dir000")));
+}
+
+// A leftover belongs to whoever ran the killed save. This user's own and the
+// file owner's are taken away; one of anybody else stays, whatever its name.
+TEST_P(PosixFileServiceTest, LeftoversOfAnotherOwnerStay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other owners need root";
+  Put(At("cat.QRV"), "OLD");
+  ASSERT_EQ(::chown(At("cat.QRV").c_str(), 4321, 4321), 0);
+  struct Leftover {
+    const char* name;
+    uid_t owner;
+    bool removed;
+  } leftovers[] = {
+      {".cat.QRV.qorvel-mine00", ::geteuid(), true},
+      {".cat.QRV.qorvel-owner0", 4321, true},
+      {".cat.QRV.qorvel-other0", 5555, false},
+  };
+  for (const Leftover& l : leftovers) {
+    Put(At(l.name), "LEFT");
+    ASSERT_EQ(::chown(At(l.name).c_str(), l.owner, l.owner), 0);
+  }
+  ASSERT_TRUE(Save(At("cat.QRV"), "NEW"));
+  EXPECT_EQ(Get(At("cat.QRV")), "NEW");
+  for (const Leftover& l : leftovers) EXPECT_EQ(platform::Files().EntryExists(At(l.name)), !l.removed) << l.name;
+}
+
+// A link's target may be far longer than a catalog path: the save follows it
+// whole, as the kernel does, at any length around the first guess of the
+// buffer that reads it.
+TEST_P(PosixFileServiceTest, LinksWithTargetsLongerThan255BytesAreFollowed) {
+  Put(At("R.QRV"), "OLD");
+  for (const std::size_t length : {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{1000}}) {
+    SCOPED_TRACE(length);
+    std::string target;
+    while (target.size() + 2 + 5 <= length) target += "./";
+    if (target.size() + 5 < length) target += "/";  // "//" names the same directory
+    target += "R.QRV";
+    ASSERT_EQ(target.size(), length);
+    ASSERT_EQ(::symlink(target.c_str(), At("L.QRV").c_str()), 0);
+    const std::string content = "NEW " + std::to_string(length);
+    EXPECT_TRUE(Save(At("L.QRV"), content));
+    EXPECT_EQ(Get(At("R.QRV")), content);
+    EXPECT_TRUE(IsLink(At("L.QRV")));
+    char read[2048];
+    const ssize_t n = ::readlink(At("L.QRV").c_str(), read, sizeof read);
+    EXPECT_EQ(std::string(read, n > 0 ? static_cast<std::size_t>(n) : 0), target);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"L.QRV", "R.QRV"}));
+    ::unlink(At("L.QRV").c_str());
+  }
 }
 
 TEST_P(PosixFileServiceTest, PermissionsAreKept) {
@@ -383,10 +558,13 @@ TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
   struct Case {
     std::string path;
     FileError error;
-  } cases[] = {{At("readonly"), FileError::AccessDenied},         {At("link-to-readonly"), FileError::AccessDenied},
-               {At("nodir/cat.QRV"), FileError::PathNotFound},     {At("sub"), FileError::AccessDenied},
-               {At("ro/old"), FileError::AccessDenied},            {At("ro/new"), FileError::AccessDenied},
-               {At("pipe"), FileError::AccessDenied},              {"", FileError::FileNotFound},
+  } cases[] = {{At("readonly"), FileError::AccessDenied},
+               {At("link-to-readonly"), FileError::AccessDenied},
+               {At("nodir/cat.QRV"), FileError::PathNotFound},
+               {At("sub"), FileError::AccessDenied},
+               {At("ro/new"), FileError::AccessDenied},
+               {At("pipe"), FileError::AccessDenied},
+               {"", FileError::FileNotFound},
                {At("link-to-long"), FileError::AccessDenied}};
   for (const Case& c : cases) {
     FileError error = FileError::None;
@@ -394,7 +572,6 @@ TEST_P(PosixFileServiceTest, TargetsThatCannotBeWrittenAreRefused) {
     EXPECT_EQ(error, c.error) << c.path;
   }
   EXPECT_EQ(Get(At("readonly")), "OLD");
-  EXPECT_EQ(Get(At("ro/old")), "OLD");
   EXPECT_TRUE(platform::Files().EntryExists(At("pipe")));
 }
 
@@ -435,7 +612,9 @@ TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   for (const std::string& path : {At("readonly.QRV"), At("nodir/x.QRV"), At("sub"), At("ro/x.QRV")}) {
     testing_support::MessageBoxScript boxes;
     bool modified = true;
-    EXPECT_FALSE(model::WriteCatalogFile(path, entries, nullptr, [&] { modified = false; })) << path;
+    const model::FileOutcome saved = model::WriteCatalogFile(path, entries, [&] { modified = false; });
+    catalog::ShowOutcome(nullptr, saved);
+    EXPECT_EQ(saved.What, model::FileOutcome::Kind::NotCreated) << path;
     EXPECT_TRUE(modified);
     ASSERT_EQ(boxes.Shown().size(), 1u) << path;
     EXPECT_EQ(boxes.Shown()[0].text, "Open error\r" + path);
@@ -443,14 +622,14 @@ TEST_P(PosixFileServiceTest, CatalogWriterOnRealFiles) {
   EXPECT_EQ(Get(At("readonly.QRV")), "OLD\r\n");
 
   bool modified = true;
-  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, nullptr, [&] { modified = false; }));
+  ASSERT_TRUE(model::WriteCatalogFile(At("new.QRV"), entries, [&] { modified = false; }).Ok());
   EXPECT_FALSE(modified);
   EXPECT_EQ(Get(At("new.QRV")), "A            2\r\nB            1\r\n");
 }
 
 TEST_P(PosixFileServiceTest, MapFileWithLowerCaseExtension) {
   Put(At("books.map"), "A01 Tax papers\r\n");
-  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"), nullptr);
+  const model::MapListContents read = model::ReadMapListFile(At("books.qrv"));
   ASSERT_EQ(read.Maps.Count(), 1);
   EXPECT_EQ(*read.Maps.At(0), "A01 Tax papers");
 }

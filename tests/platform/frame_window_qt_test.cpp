@@ -15,6 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSizeGrip>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -172,6 +175,11 @@ class FrameTest : public ::testing::Test {
   static QMdiSubWindow* Sub(MdiChild* child) { return dynamic_cast<QMdiSubWindow*>(child); }
   static FakeInner* Inner(MdiChild* child) { return dynamic_cast<FakeInner*>(Sub(child)->widget()); }
   QRect Viewport() const { return window_->MdiArea()->viewport()->rect(); }
+  // Makes the area of the windows exactly height pixels high.
+  void SetAreaHeight(int height) {
+    window_->resize(window_->width(), window_->height() + height - Viewport().height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Viewport().height() == height; }, 2000)) << Viewport().height();
+  }
 
   // The window list at the end of the window popup: its separator, then each
   // item as "<id> <text>", with " *" for the checked one.
@@ -217,6 +225,20 @@ TEST_F(FrameTest, MainWindowCarriesTitleClassNameIconAndSubWindowArea) {
   EXPECT_FALSE(Sub(child)->windowIcon().pixmap(16, 16).isNull());
   // The two icons are different pictures.
   EXPECT_NE(Sub(child)->windowIcon().pixmap(32, 32).toImage(), window_->windowIcon().pixmap(32, 32).toImage());
+}
+
+// Below the menu bar the window is the area of its children to its bottom
+// edge: no status area, no size grip.
+TEST_F(FrameTest, TheChildAreaReachesTheBottomEdge) {
+  window_->resize(600, 450);
+  window_->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window_->findChildren<QStatusBar*>().isEmpty());
+  EXPECT_TRUE(window_->findChildren<QSizeGrip*>().isEmpty());
+  const QRect area = window_->MdiArea()->geometry();
+  EXPECT_EQ(area.bottom(), window_->rect().bottom());
+  EXPECT_EQ(area.left(), 0);
+  EXPECT_EQ(area.right(), window_->rect().right());
 }
 
 TEST_F(FrameTest, MenuBarFollowsTheDefinition) {
@@ -291,7 +313,7 @@ TEST_F(FrameTest, MenuItemKeysNeverFireTheirItems) {
   ShowActive();
   Child("A");
   const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-      {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_X, Qt::AltModifier},         {Qt::Key_Insert, Qt::NoModifier},
+      {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_X, Qt::AltModifier},        {Qt::Key_Insert, Qt::NoModifier},
       {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_F, Qt::ControlModifier},
       {Qt::Key_N, Qt::ControlModifier}};
   for (const bool enabled : {true, false}) {
@@ -484,8 +506,7 @@ TEST_F(FrameTest, WindowListWorkDoesNotGrowWithTheNumberOfWindows) {
   struct Counter : QObject {
     int changes = 0;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved ||
-          e->type() == QEvent::ActionChanged)
+      if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionRemoved || e->type() == QEvent::ActionChanged)
         ++changes;
       return false;
     }
@@ -563,8 +584,11 @@ TEST_F(FrameTest, KeyPressesReachTheFrameAsKeyStrokes) {
 TEST(FrameShortcuts, TheTablesKeysReachTheProgramBeforeAnyKeyPressIsDelivered) {
   FakeFrameEvents events;
   events.consumeAll = true;
-  events.tableKeys = {{0x2D, false, false, false, 0}, {0x0D, false, false, false, 0}, {'N', true, false, false, 14},
-                      {'X', false, true, false, 0}, {0x0D, false, false, true, 13}};
+  events.tableKeys = {{0x2D, false, false, false, 0},
+                      {0x0D, false, false, false, 0},
+                      {'N', true, false, false, 14},
+                      {'X', false, true, false, 0},
+                      {0x0D, false, false, true, 13}};
   auto frame = platform::qt::CreateFrameWindow(&events, TestMenu(), "Quorvel", [](platform::WindowEvents*) {
     auto* inner = new FakeInner;
     return platform::qt::InnerWidget{inner, inner};
@@ -654,7 +678,7 @@ TEST(KeyTranslation, CharacterComesFromTheTextThroughTheCodePage) {
       {Qt::Key_A, Qt::ShiftModifier, "A", 'A', 'A'},
       {Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)), 0, 0xE9},
       {Qt::Key_E, Qt::NoModifier, QString(QChar(0x20AC)), 'E', 0x80},  // a layout's euro sign
-      {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0x2E, 0},                // DEL as text is no character
+      {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0x2E, 0},               // DEL as text is no character
       {Qt::Key_5, Qt::KeypadModifier, "5", 0x65, '5'},
       {Qt::Key_Exclam, Qt::ShiftModifier, "!", '1', '!'},
       {Qt::Key_Tab, Qt::NoModifier, "\t", 0x09, 9},
@@ -869,7 +893,8 @@ TEST_F(FrameTest, TheFrameTitleNamesTheMaximizedChildByItsCaptionWhenShown) {
   MdiChild* big = Child("no name", {}, ShowState::Maximized);
   big->SetCaption("/data/BOOKS.QRV");
   ShowActive();
-  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[/data/BOOKS.QRV]"))) << window_->windowTitle().toStdString();
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[/data/BOOKS.QRV]")))
+      << window_->windowTitle().toStdString();
   big->SetCaption("<BOOKS>");
   EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[<BOOKS>]"))) << window_->windowTitle().toStdString();
 }
@@ -908,12 +933,15 @@ TEST_F(FrameTest, WindowsOutOfSightAreBroughtIntoView) {
   const int w = area.width();
   const int h = area.height();
   const QSize defaultSize = area.size() * 3 / 4;
+  // The smallest size a window can take, and the height of a title bar.
+  const QSize least = Sub(Child("probe"))->minimumSizeHint();
+  const int title = std::max(8, window_->MdiArea()->style()->pixelMetric(QStyle::PM_TitleBarHeight));
   struct Case {
     const char* what;
     Placement asked;
     ShowState state;
-    bool kept;           // the place and size as asked
-    bool defaultSized;   // else the size as asked
+    bool kept;          // the place and size as asked
+    bool defaultSized;  // else the size as asked
   } cases[] = {
       {"inside", {100, 100, 300, 200}, ShowState::Normal, true, false},
       {"partly out, its title bar in sight", {w - 120, h - 60, 300, 200}, ShowState::Normal, true, false},
@@ -927,6 +955,19 @@ TEST_F(FrameTest, WindowsOutOfSightAreBroughtIntoView) {
       {"a negative size", {20, 30, -300, -200}, ShowState::Normal, false, true},
       {"minimized, far away", {3000, 2000, 300, 200}, ShowState::Minimized, false, false},
       {"maximized, too small", {40, 40, 1, 1}, ShowState::Maximized, false, true},
+      // The least size, and one side one pixel under it.
+      {"exactly the least size", {20, 30, least.width(), least.height()}, ShowState::Normal, true, false},
+      {"only its width too small", {20, 30, least.width() - 1, 300}, ShowState::Normal, false, true},
+      {"only its height too small", {20, 30, 300, least.height() - 1}, ShowState::Normal, false, true},
+      // The title bar exactly on each edge of the area, and one pixel past it.
+      {"title bar on the bottom edge", {50, h - title, 300, 200}, ShowState::Normal, true, false},
+      {"title bar a pixel past the bottom edge", {50, h - title + 1, 300, 200}, ShowState::Normal, false, false},
+      {"top on the top edge", {50, 0, 300, 200}, ShowState::Normal, true, false},
+      {"top a pixel above it", {50, -1, 300, 200}, ShowState::Normal, false, false},
+      {"two title bars' height in sight at the right", {w - 2 * title, 50, 300, 200}, ShowState::Normal, true, false},
+      {"a pixel less at the right", {w - 2 * title + 1, 50, 300, 200}, ShowState::Normal, false, false},
+      {"two title bars' height in sight at the left", {2 * title - 300, 50, 300, 200}, ShowState::Normal, true, false},
+      {"a pixel less at the left", {2 * title - 301, 50, 300, 200}, ShowState::Normal, false, false},
   };
   for (const Case& c : cases) {
     MdiChild* child = Child(c.what, c.asked, c.state);
@@ -1226,6 +1267,42 @@ TEST_F(FrameTest, CascadeGivesEveryWindowItsSizeFromTheArea) {
   // The row of icons stays uncovered.
   EXPECT_LE(gb.bottom(), Sub(icon)->geometry().top());
   EXPECT_EQ(frame_->ActiveChild(), icon);
+}
+
+// A cascade steps one title bar down and right per window; the window whose
+// top would pass half the area's height starts again at the top left. In an
+// area of exactly 2 * m steps the window m steps down has its top on the half
+// and stays; the next one starts again.
+TEST_F(FrameTest, CascadeStartsAgainAtTheTopLeftPastHalfTheAreasHeight) {
+  ShowActive();
+  std::vector<MdiChild*> windows{Child("0", {0, 0, 200, 100})};
+  QMdiSubWindow* sub = Sub(windows[0]);
+  const int step = std::max(8, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+  const int m = Viewport().height() / (2 * step);
+  ASSERT_GE(m, 2);
+  SetAreaHeight(2 * m * step);
+  if (HasFatalFailure()) return;
+  for (int i = 1; i <= m + 1; ++i) windows.push_back(Child(std::to_string(i), {0, 0, 200, 100}));
+  frame_->Cascade();
+  for (int i = 0; i <= m + 1; ++i) {
+    const int k = i <= m ? i : 0;
+    EXPECT_EQ(Sub(windows[static_cast<std::size_t>(i)])->pos(), QPoint(k * step, k * step)) << i;
+  }
+}
+
+// Windows without a place of their own are placed by the same rule.
+TEST_F(FrameTest, NewWindowsStartAgainAtTheTopLeftPastHalfTheAreasHeight) {
+  ShowActive();
+  const int step = std::max(8, window_->MdiArea()->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const int m = Viewport().height() / (2 * step);
+  ASSERT_GE(m, 2);
+  SetAreaHeight(2 * m * step);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i <= m + 1; ++i) {
+    MdiChild* child = Child(std::to_string(i));
+    const int k = i <= m ? i : 0;
+    EXPECT_EQ(Sub(child)->pos(), QPoint(k * step, k * step)) << i;
+  }
 }
 
 // ---- The frame's life ---------------------------------------------------------------

@@ -75,10 +75,12 @@ TEST(HandOverMessageTest, WhatIsNoMessageOfOursIsBad) {
   const std::string cases[] = {
       std::string("GET / HTTP/1.1\r\n"),
       std::string("QORVELW2\0", 9),
-      std::string("QORVELW1\0\0\0x\0", 13),   // no count
-      std::string("QORVELW1\0\0\0\0", 12),    // an empty count
+      std::string("QORVELW1\0\0\0x\0", 13),  // no count
+      std::string("QORVELW1\0\0\0\0", 12),   // an empty count
       std::string("QORVELW1\0\0\0-1\0", 14),
-      std::string("QORVELW1\0\0\0" "99999999\0", 20),  // more names than any start gives
+      std::string("QORVELW1\0\0\0"
+                  "99999999\0",
+                  20),  // more names than any start gives
   };
   for (const std::string& c : cases) {
     std::string data = c;

@@ -74,6 +74,24 @@ TEST_F(QtMessageBox, StylesGiveTheirIconsButtonsAndAnswers) {
   }
 }
 
+// Enter answers the default button: the first one, or No where the style
+// makes the second one the default.
+TEST_F(QtMessageBox, EnterAnswersTheDefaultButton) {
+  struct Case {
+    unsigned style;
+    int answer;
+  } cases[] = {{0x24, platform::IDYES}, {0x24 | platform::MB_DEFBUTTON2, platform::IDNO},
+               {0x23 | platform::MB_DEFBUTTON2, platform::IDNO}, {0x40 | platform::MB_DEFBUTTON2, platform::IDOK}};
+  for (const Case& c : cases) {
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform::MessageBox(nullptr, "Replace it?", "QORVELW", c.style), c.answer) << c.style;
+  }
+}
+
 // Escape and the window's close button answer what the box's way out is:
 // Cancel where there is one, OK on a notice; a Yes/No box has none and waits
 // for Yes or No.
@@ -83,8 +101,12 @@ TEST_F(QtMessageBox, EscapeAndCloseAnswerOnlyWhereTheBoxHasAWayOut) {
     bool byClose;
     int answer;  // 0: the box is still open
   } cases[] = {
-      {0x10, false, platform::IDOK},     {0x40, true, platform::IDOK},  {0x23, false, platform::IDCANCEL},
-      {0x23, true, platform::IDCANCEL},  {0x14, false, 0},              {0x14, true, 0},
+      {0x10, false, platform::IDOK},
+      {0x40, true, platform::IDOK},
+      {0x23, false, platform::IDCANCEL},
+      {0x23, true, platform::IDCANCEL},
+      {0x14, false, 0},
+      {0x14, true, 0},
   };
   for (const Case& c : cases) {
     bool stillOpen = false;
@@ -155,12 +177,12 @@ TEST(TextWithPaths, EachLineIsReadAsUtf8OrThroughTheCodePage) {
     QString shown;
   } cases[] = {
       {"plain /tmp/a.QRV", QStringLiteral("plain /tmp/a.QRV")},
-      {"/tmp/d\xC3\xA4t\xC3\xA4/X.QRV", QString::fromUtf8("/tmp/d\u00E4t\u00E4/X.QRV")},    // a UTF-8 path
-      {"M\xC4RZ    TXT A01", QString::fromUtf8("M\u00C4RZ    TXT A01")},                      // code page
+      {"/tmp/d\xC3\xA4t\xC3\xA4/X.QRV", QString::fromUtf8("/tmp/d\u00E4t\u00E4/X.QRV")},  // a UTF-8 path
+      {"M\xC4RZ    TXT A01", QString::fromUtf8("M\u00C4RZ    TXT A01")},                  // code page
       {"Open error\r/tmp/d\xC3\xA4/X.QRV", QString::fromUtf8("Open error\r/tmp/d\u00E4/X.QRV")},
       {"Cannot add\r\"caf\xE9\"\r/h/\xE2\x82\xAC", QString::fromUtf8("Cannot add\r\"caf\u00E9\"\r/h/\u20AC")},
-      {"\xC0\x80 overlong", QString::fromUtf8("\u00C0\u20AC overlong")},                     // not UTF-8
-      {"\xED\xA0\x80", QString::fromUtf8("\u00ED\u00A0\u20AC")},                              // a surrogate is not either
+      {"\xC0\x80 overlong", QString::fromUtf8("\u00C0\u20AC overlong")},  // not UTF-8
+      {"\xED\xA0\x80", QString::fromUtf8("\u00ED\u00A0\u20AC")},          // a surrogate is not either
       {"cut \xC3", QString::fromUtf8("cut \u00C3")},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::qt::FromTextWithPaths(c.bytes), c.shown) << c.bytes;

@@ -35,8 +35,7 @@ std::vector<TextRun> Runs(std::mt19937& random, int count, platform::COLORREF te
     const int length = static_cast<int>(random() % 60);
     // Every byte value, and runs of plain letters, which the copy always takes.
     const bool plain = i % 2 == 0;
-    for (int k = 0; k < length; ++k)
-      bytes += static_cast<char>(plain ? 'A' + random() % 26 : random() % 256);
+    for (int k = 0; k < length; ++k) bytes += static_cast<char>(plain ? 'A' + random() % 26 : random() % 256);
     dc.TextOut(static_cast<int>(random() % 300) - 20, static_cast<int>(random() % 200) - 10, bytes);
   }
   return runs;
@@ -79,12 +78,15 @@ TEST(PainterDeviceContext, CopiedCellsAreTheGlyphsPixels) {
           for (int y = 0; y < fast.height(); ++y)
             for (int x = 0; x < fast.width(); ++x)
               if (fast.pixel(x, y) != slow.pixel(x, y) && diffs++ == 0) first = QPoint(x, y);
-          ADD_FAILURE() << diffs << " pixels differ, the first at " << first.x() << "," << first.y() << ": "
-                        << std::hex << fast.pixel(first) << " copied, " << slow.pixel(first) << " drawn; offset " << std::dec << offset.x() << "," << offset.y() << " cells " << run.cells.x() << "," << run.cells.y() << " " << run.cells.width() << "x" << run.cells.height() << " colours " << std::hex << run.textColour << "/" << run.backColour << " bytes";
+          ADD_FAILURE() << diffs << " pixels differ, the first at " << first.x() << "," << first.y() << ": " << std::hex
+                        << fast.pixel(first) << " copied, " << slow.pixel(first) << " drawn; offset " << std::dec
+                        << offset.x() << "," << offset.y() << " cells " << run.cells.x() << "," << run.cells.y() << " "
+                        << run.cells.width() << "x" << run.cells.height() << " colours " << std::hex << run.textColour
+                        << "/" << run.backColour << " bytes";
           for (char c : run.text) ADD_FAILURE() << std::hex << (static_cast<unsigned>(c) & 0xFF);
         }
         ASSERT_TRUE(fast == slow) << "format " << format << " text \"" << run.text << "\" at " << run.cells.x() << ","
-                              << run.cells.y();
+                                  << run.cells.y();
       }
     }
   }

@@ -6,16 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
-#include "scripted_files.h"
+#include "tests/support/memory_files.h"
 
 namespace stream_test {
 namespace {
 
 using stream::ObjectStream;
 using stream::StreamRegistry;
+using testing_support::MemoryFiles;
 
 // A small registered type: two numbers.
 class Pair : public stream::Streamable {
@@ -81,8 +83,12 @@ TEST(ObjectStream, StringsAreALengthAndTheBytesUnchanged) {
     std::string bytes;
   } const cases[] = {
       {"", std::string("\0\0", 2)},
-      {"abc", std::string("\x03\x00" "abc", 5)},
-      {std::string("a\0\xFF\x1A", 4), std::string("\x04\x00" "a\0\xFF\x1A", 6)},
+      {"abc", std::string("\x03\x00"
+                          "abc",
+                          5)},
+      {std::string("a\0\xFF\x1A", 4), std::string("\x04\x00"
+                                                  "a\0\xFF\x1A",
+                                                  6)},
   };
   for (const Case& c : cases) {
     const std::string bytes = Written([&](ObjectStream& out) { out.WriteString(c.text); });
@@ -107,7 +113,9 @@ TEST(ObjectStream, ReadingPastTheEndZeroFillsTheWholeRead) {
   in.ReadBytes(buffer, sizeof buffer);
   EXPECT_EQ(std::string(buffer, 8), std::string(8, '\0'));
 
-  ObjectStream shortString(Types(), std::string("\x05\x00" "ab", 4));
+  ObjectStream shortString(Types(), std::string("\x05\x00"
+                                                "ab",
+                                                4));
   EXPECT_EQ(shortString.ReadString(), "");
   EXPECT_EQ(shortString.Status(), stream::kStreamReadBeyondEnd);
 }
@@ -179,8 +187,7 @@ TEST(ObjectStream, StatusTexts) {
 }
 
 TEST(ObjectStreamFile, WritesAndReadsThroughTheBufferAndCommitsOnClose) {
-  ScriptedFiles files;
-  InstalledFiles installed(&files);
+  MemoryFiles files;
   const std::string data = [] {
     std::string d;
     for (int i = 0; i < 2500; ++i) d.push_back(static_cast<char>(i * 7));
@@ -212,26 +219,25 @@ TEST(ObjectStreamFile, FailuresOfTheFileSetStatusAndInfo) {
   using Error = platform::FileError;
   struct Case {
     const char* what;
-    std::function<void(ScriptedFiles&)> arrange;
+    std::function<void(MemoryFiles&)> arrange;
     ObjectStream::Mode mode;
     std::int16_t status;
     std::int16_t info;
     std::size_t writes;  // writes tried: none after the first failure
   } const cases[] = {
-      {"missing file", [](ScriptedFiles&) {}, ObjectStream::Mode::OpenForReading, -2, 2, 0},
-      {"no directory", [](ScriptedFiles& f) { f.openError = Error::PathNotFound; }, ObjectStream::Mode::Create, -2, 3,
-       0},
-      {"no access", [](ScriptedFiles& f) { f.openError = Error::AccessDenied; }, ObjectStream::Mode::Create, -2, 5, 0},
-      {"write fails", [](ScriptedFiles& f) { f.writableBytes = 1024; }, ObjectStream::Mode::Create, -1, 29, 2},
+      {"missing file", [](MemoryFiles&) {}, ObjectStream::Mode::OpenForReading, -2, 2, 0},
+      {"no directory", [](MemoryFiles& f) { f.openError = Error::PathNotFound; }, ObjectStream::Mode::Create, -2, 3, 0},
+      {"no access", [](MemoryFiles& f) { f.openError = Error::AccessDenied; }, ObjectStream::Mode::Create, -2, 5, 0},
+      {"write fails", [](MemoryFiles& f) { f.writableBytes = 1024; }, ObjectStream::Mode::Create, -1, 29, 2},
       {"disk full",
-       [](ScriptedFiles& f) {
+       [](MemoryFiles& f) {
          f.writableBytes = 1024;
          f.writeError = Error::DiskFull;
        },
        ObjectStream::Mode::Create, -4, 0, 2},
-      {"commit fails", [](ScriptedFiles& f) { f.commitFails = true; }, ObjectStream::Mode::Create, -1, 29, 3},
+      {"commit fails", [](MemoryFiles& f) { f.failCommit = true; }, ObjectStream::Mode::Create, -1, 29, 3},
       {"read fails",
-       [](ScriptedFiles& f) {
+       [](MemoryFiles& f) {
          f.files["/s/Q.SET"] = "abc";
          f.readError = Error::ReadFault;
        },
@@ -239,8 +245,7 @@ TEST(ObjectStreamFile, FailuresOfTheFileSetStatusAndInfo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptedFiles files;
-    InstalledFiles installed(&files);
+    MemoryFiles files;
     c.arrange(files);
     ObjectStream stream(Types(), "/s/Q.SET", c.mode);
     if (c.mode == ObjectStream::Mode::Create) {

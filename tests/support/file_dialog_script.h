@@ -20,8 +20,8 @@ struct OpenedDialog {
 class FileDialogScript {
  public:
   FileDialogScript() {
-    previous_ = platform::SetFileDialogOperation(
-        [this](platform::Window*, platform::FileDialogKind kind, std::string& path) {
+    previous_ =
+        platform::SetFileDialogOperation([this](platform::Window*, platform::FileDialogKind kind, std::string& path) {
           opened_.push_back({kind, path});
           if (answers_.empty() || !answers_.front().has_value()) {
             if (!answers_.empty()) answers_.pop_front();

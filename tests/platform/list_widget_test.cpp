@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QContextMenuEvent>
@@ -99,7 +101,7 @@ TEST_F(ListWidgetTest, TheFontIsCourierMatchedToAnInstalledMonospaceAndMeasured)
   Screen();
   const QFont font = platform::qt::MatchFont(view.GetFont().LogFont);
   EXPECT_TRUE(QFontInfo(font).fixedPitch());
-  EXPECT_EQ(QFontInfo(font).pixelSize(), 15);
+  EXPECT_EQ(view.GetFont().CharHeight(), 15);  // the record's height is the cell's
   const QFontMetrics metrics(font);
   EXPECT_EQ(view.GetFont().CharWidth(), metrics.horizontalAdvance(QStringLiteral("0")));
   EXPECT_EQ(view.GetFont().CharHeight(), metrics.height());
@@ -123,7 +125,7 @@ TEST_F(ListWidgetTest, RowsBelowTheLastAreRepaintedBlank) {
   const QImage before = Screen();
   ASSERT_TRUE(list->ScrollBarWidget(platform::SB_VERT)->isVisible());
   const int rowWidth = 255 * view.GetFont().CharWidth();  // the view draws no more of a row
-  ASSERT_FALSE(RowIs(before, 5, 0, Base(), rowWidth));  // the X of row 5 are on the screen
+  ASSERT_FALSE(RowIs(before, 5, 0, Base(), rowWidth));    // the X of row 5 are on the screen
 
   Show(3, "AB");  // without erasing
   const QImage after = Screen();
@@ -304,8 +306,8 @@ TEST_F(ListWidgetTest, AHeldPageAreaStopsWhereTheThumbReachesThePointer) {
     QScrollBar* bar = list->ScrollBarWidget(which);
     ASSERT_TRUE(bar->isVisible());
     const bool vertical = which == platform::SB_VERT;
-    const QPoint at = vertical ? QPoint(bar->width() / 2, bar->height() * 3 / 5)
-                               : QPoint(bar->width() * 3 / 5, bar->height() / 2);
+    const QPoint at =
+        vertical ? QPoint(bar->width() / 2, bar->height() * 3 / 5) : QPoint(bar->width() * 3 / 5, bar->height() / 2);
     ASSERT_EQ(PartOfBarAt(bar, at), QStyle::SC_ScrollBarAddPage);
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
     QTRY_COMPARE(PartOfBarAt(bar, at), QStyle::SC_ScrollBarSlider);
@@ -322,7 +324,68 @@ TEST_F(ListWidgetTest, AHeldPageAreaStopsWhereTheThumbReachesThePointer) {
   }
 }
 
-// The thumb is as long a share of its groove as the window shows of the list.
+// A positive height in the font record is the height of the cell, a negative
+// one that of the characters (the font's pixel size); none is 12 pixels.
+TEST(FontMatching, TheRecordsHeightIsTheCellsOrTheCharactersBySign) {
+  struct Case {
+    std::int16_t height;
+    int cell;    // the line height wanted, or 0
+    int pixels;  // the pixel size wanted, or 0
+  } cases[] = {{15, 15, 0}, {16, 16, 0}, {30, 30, 0}, {-15, 0, 15}, {-10, 0, 10}, {0, 0, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    platform::LogFont record;
+    record.lfHeight = c.height;
+    record.lfPitchAndFamily = platform::FIXED_PITCH;
+    std::strcpy(record.lfFaceName, "Courier");
+    const QFont font = platform::qt::MatchFont(record);
+    if (c.pixels != 0) {
+      EXPECT_EQ(font.pixelSize(), c.pixels);
+      continue;
+    }
+    EXPECT_LE(QFontMetrics(font).height(), c.cell);
+    QFont larger = font;
+    larger.setPixelSize(font.pixelSize() + 1);
+    if (c.cell > 1) {
+      EXPECT_GT(QFontMetrics(larger).height(), c.cell) << "the largest font whose cell fits";
+    }
+  }
+  platform::LogFont fifteen;
+  fifteen.lfHeight = 15;
+  std::strcpy(fifteen.lfFaceName, "Courier");
+  EXPECT_EQ(QFontMetrics(platform::qt::MatchFont(fifteen)).height(), 15);  // 8 x 15 with Liberation Mono
+}
+
+// When every row fits, the thumb still moves with the current row: from the
+// top of its groove at the first row to the bottom at the last.
+TEST_F(ListWidgetTest, TheThumbShowsTheCurrentRowWhenAllRowsFit) {
+  parent.resize(400, 300);
+  list->resize(400, 300);
+  for (const int rows : {2, 5}) {
+    SCOPED_TRACE(rows);
+    Show(rows, "AB");
+    view.SetCurrentRow(0);
+    Screen();
+    QScrollBar* bar = list->ScrollBarWidget(platform::SB_VERT);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(view.GetVisibleRows() + 1, rows);
+    const auto thumbTop = [&] {
+      const QStyleOptionSlider option = OptionOf(bar);
+      return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).top();
+    };
+    const int groove = GrooveLength(bar);
+    const int first = thumbTop();
+    EXPECT_LT(ThumbLength(bar), groove);
+    view.SetCurrentRow(static_cast<std::int16_t>(rows - 1));
+    Screen();
+    EXPECT_EQ(bar->value(), rows - 1);
+    EXPECT_NEAR(thumbTop() - first, groove - ThumbLength(bar), 1.0) << "the thumb goes down its whole groove";
+    EXPECT_GE(thumbTop() - first, groove / rows - 2);
+  }
+}
+
+// The thumb is as long a share of its groove as the window shows of the list;
+// when all of it is in view, one row's share, so that it can move.
 TEST_F(ListWidgetTest, TheThumbShowsTheShareOfTheListInTheWindow) {
   struct Case {
     const char* name;
@@ -330,10 +393,9 @@ TEST_F(ListWidgetTest, TheThumbShowsTheShareOfTheListInTheWindow) {
     int width;
     platform::ScrollBar bar;
   };
-  for (const Case& c : {Case{"two rows, all in view", 2, 2400, platform::SB_VERT},
-                        Case{"forty rows", 40, 2400, platform::SB_VERT},
-                        Case{"four hundred rows", 400, 2400, platform::SB_VERT},
-                        Case{"columns", 40, 600, platform::SB_HORZ}}) {
+  for (const Case& c :
+       {Case{"two rows, all in view", 2, 2400, platform::SB_VERT}, Case{"forty rows", 40, 2400, platform::SB_VERT},
+        Case{"four hundred rows", 400, 2400, platform::SB_VERT}, Case{"columns", 40, 600, platform::SB_HORZ}}) {
     SCOPED_TRACE(c.name);
     parent.resize(c.width, 200);
     list->resize(c.width, 200);
@@ -341,9 +403,10 @@ TEST_F(ListWidgetTest, TheThumbShowsTheShareOfTheListInTheWindow) {
     Screen();
     QScrollBar* bar = list->ScrollBarWidget(c.bar);
     ASSERT_TRUE(bar->isVisible());
-    const double share = c.bar == platform::SB_VERT
-                             ? std::min(1.0, (view.GetVisibleRows() + 1.0) / c.rows)
-                             : (view.GetVisibleColumns() + 1.0) / view.GetExtent();
+    const bool fits = c.bar == platform::SB_VERT && view.GetVisibleRows() + 1 >= c.rows;
+    const double share = fits                         ? 1.0 / c.rows
+                         : c.bar == platform::SB_VERT ? (view.GetVisibleRows() + 1.0) / c.rows
+                                                      : (view.GetVisibleColumns() + 1.0) / view.GetExtent();
     QStyleOptionSlider option;
     option.initFrom(bar);
     const int shortest = bar->style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, bar);

@@ -1,10 +1,12 @@
 #pragma once
-// A file service held in memory, with failures on demand: a read that fails
-// after some bytes, a refused create, a write or commit that fails. Installs
-// itself for its lifetime.
+// A file service held in memory, with failures on demand: an open or create
+// that fails with a given error, a read that fails after some bytes or at
+// once, a refused create, a write that fails at a given call or once some
+// bytes are written, a commit that fails. Installs itself for its lifetime.
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,7 +16,7 @@
 
 #include "platform/file_service.h"
 
-namespace model_test {
+namespace testing_support {
 
 class MemoryFiles final : public platform::FileService {
  public:
@@ -26,8 +28,15 @@ class MemoryFiles final : public platform::FileService {
   std::set<std::string> refuseCreate;        // CreateReplacing gives null for these
   int failWriteAt = -1;                      // the 0-based Write call that fails
   bool failCommit = false;
+  platform::FileError openError = platform::FileError::None;            // every open and create fails with it
+  platform::FileError readError = platform::FileError::None;            // every read fails with it
+  std::size_t writableBytes = std::numeric_limits<std::size_t>::max();  // a write beyond them fails...
+  platform::FileError writeError = platform::FileError::WriteFault;     // ...with this
   int writeCalls = 0;
-  std::vector<std::string> listed;           // directories asked for by DirectoryNames
+  int commits = 0;
+  std::vector<std::size_t> writeSizes;  // the size asked of each Write
+  std::vector<std::size_t> readSizes;   // the size asked of each Read
+  std::vector<std::string> listed;      // directories asked for by DirectoryNames
 
   MemoryFiles() : previous_(platform::SetFileService(this)) {}
   ~MemoryFiles() override { platform::SetFileService(previous_); }
@@ -36,16 +45,19 @@ class MemoryFiles final : public platform::FileService {
 
   std::unique_ptr<platform::InputFile> OpenForReading(const std::string& path, platform::FileError* error) override {
     const auto it = files.find(path);
-    if (it == files.end()) {
-      if (error) *error = directories.count(path) ? platform::FileError::AccessDenied : platform::FileError::FileNotFound;
+    if (openError != platform::FileError::None || it == files.end()) {
+      if (error)
+        *error = openError != platform::FileError::None ? openError
+                 : directories.count(path)              ? platform::FileError::AccessDenied
+                                                        : platform::FileError::FileNotFound;
       return nullptr;
     }
     return std::make_unique<Input>(*this, it->second);
   }
 
   std::unique_ptr<platform::OutputFile> CreateReplacing(const std::string& path, platform::FileError* error) override {
-    if (refuseCreate.count(path) || directories.count(path)) {
-      if (error) *error = platform::FileError::AccessDenied;
+    if (openError != platform::FileError::None || refuseCreate.count(path) || directories.count(path)) {
+      if (error) *error = openError != platform::FileError::None ? openError : platform::FileError::AccessDenied;
       return nullptr;
     }
     return std::make_unique<Output>(*this, path);
@@ -72,6 +84,11 @@ class MemoryFiles final : public platform::FileService {
    public:
     Input(MemoryFiles& owner, std::string content) : owner_(owner), content_(std::move(content)) {}
     long long Read(char* buffer, std::size_t size) override {
+      owner_.readSizes.push_back(size);
+      if (owner_.readError != platform::FileError::None) {
+        error_ = owner_.readError;
+        return -1;
+      }
       std::size_t n = std::min({size, owner_.readChunk, content_.size() - at_});
       if (owner_.failReadAfter) {
         if (at_ >= *owner_.failReadAfter) {
@@ -100,10 +117,16 @@ class MemoryFiles final : public platform::FileService {
    public:
     Output(MemoryFiles& owner, std::string path) : owner_(owner), path_(std::move(path)) {}
     bool Write(const char* data, std::size_t size) override {
+      owner_.writeSizes.push_back(size);
       if (owner_.writeCalls++ == owner_.failWriteAt) {
         error_ = platform::FileError::WriteFault;
         return false;
       }
+      if (size > owner_.writableBytes) {
+        error_ = owner_.writeError;
+        return false;
+      }
+      owner_.writableBytes -= size;
       pending_.append(data, size);
       return true;
     }
@@ -112,6 +135,7 @@ class MemoryFiles final : public platform::FileService {
         error_ = platform::FileError::WriteFault;
         return false;
       }
+      ++owner_.commits;
       owner_.files[path_] = pending_;
       return true;
     }
@@ -127,4 +151,4 @@ class MemoryFiles final : public platform::FileService {
   platform::FileService* previous_;
 };
 
-}  // namespace model_test
+}  // namespace testing_support

@@ -11,10 +11,10 @@
 namespace stream_test {
 namespace {
 
-using stream::ObjectStream;
 using listview::CollectionListView;
 using listview::ListFont;
 using listview::ListView;
+using stream::ObjectStream;
 
 // A collection that travels in the stream: a count and the item texts.
 class WordList : public listview::LineCollection {
@@ -62,8 +62,19 @@ struct Bytes {
 std::string FontRecord(int height, int cellWidth, int cellHeight) {
   std::string face("Courier");
   face.resize(32, '\0');
-  return Bytes{}.i16(height).i16(0).i16(0).i16(0).i16(0).raw(std::string(7, '\0')).u8(1).raw(face)
-      .i16(cellWidth).i16(cellHeight).u8(0).b;
+  return Bytes{}
+      .i16(height)
+      .i16(0)
+      .i16(0)
+      .i16(0)
+      .i16(0)
+      .raw(std::string(7, '\0'))
+      .u8(1)
+      .raw(face)
+      .i16(cellWidth)
+      .i16(cellHeight)
+      .u8(0)
+      .b;
 }
 
 // A framework window record with a title, no inner windows and no scroller.
@@ -96,8 +107,8 @@ TEST(ListViewRecords, AFontRecordIs55BytesWithTheLastMeasuredCell) {
 
 TEST(ListViewRecords, ACatalogLikeViewRecordHasTheFileLayout) {
   const std::string title = "<C:/MAPS/A.QRV>";
-  CollectionListView view(listview::ParentKind::MdiClient, title, std::make_unique<WordList>(
-                                                                      std::vector<std::string>{"a", "b"}));
+  CollectionListView view(listview::ParentKind::MdiClient, title,
+                          std::make_unique<WordList>(std::vector<std::string>{"a", "b"}));
   view.GetFont().LogFont.lfHeight = 15;
   view.ReplaceCollection(nullptr);  // as a catalog window does before it is written
   view.SetFlags(view.Flags() | listview::FrameworkWindow::kFlagAutoCreate);
@@ -109,7 +120,7 @@ TEST(ListViewRecords, ACatalogLikeViewRecordHasTheFileLayout) {
   expected.i16(0).i16(0).i16(-1).i16(0).i16(0);
   EXPECT_EQ(bytes, expected.b);
   const std::size_t t = title.size();
-  EXPECT_EQ(bytes.size(), 102 + t);  // the catalog window adds Iconic and FileName: 183 + T
+  EXPECT_EQ(bytes.size(), 102 + t);                // the catalog window adds Iconic and FileName: 183 + T
   EXPECT_EQ(bytes.substr(35 + t, 2), "\x1A\x04");  // the font's type id 1050
 }
 
