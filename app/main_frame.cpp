@@ -8,6 +8,7 @@
 #include "app/settings_file.h"
 #include "catalog/catalog_window.h"
 #include "catalog/outcome_messages.h"
+#include "platform/file_service.h"
 #include "platform/message_box.h"
 #include "platform/path_limit.h"
 #include "platform/program_identity.h"
@@ -48,13 +49,55 @@ void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
   UpdateFrameMenu();
 }
 
+bool MainFrame::OpenNames(const std::vector<std::string>& paths) {
+  if (window_ == nullptr || destroying_) return false;
+  for (const std::string& path : paths) {
+    if (window_ == nullptr) break;  // the user chose to end after a window could not be made
+    OpenNamedCatalog(path, /*maximized=*/false);
+  }
+  return true;
+}
+
 void MainFrame::OpenNamedCatalog(const std::string& path, bool maximized) {
   // In the words of the Open dialog and the catalog files.
   if (!platform::PathFits(path)) {
     catalog::ShowPathTooLong(window_, path);
     return;
   }
+  // A window on a directory would stay empty and fail at its first save; a
+  // device or a pipe might never end a read. A name that does not exist
+  // starts a new catalog of that name, as Open does.
+  switch (platform::Files().Describe(path).Kind) {
+    case platform::PathKind::Directory:
+      platform::ReportError(window_, "Not a catalog file\r" + path + "\rThis is a directory.");
+      return;
+    case platform::PathKind::Device:
+    case platform::PathKind::Other:
+      platform::ReportError(window_, "Not a catalog file\r" + path + "\rThis is a device, not a file.");
+      return;
+    case platform::PathKind::None:
+    case platform::PathKind::File: break;
+  }
+  if (catalog::CatalogWindow* shown = WindowShowing(path); shown != nullptr) {
+    shown->Child()->Activate();
+    return;
+  }
   if (catalog::CatalogWindow* w = MakeCatalogWindow(maximized); w != nullptr) w->OpenFile(path);
+}
+
+catalog::CatalogWindow* MainFrame::WindowShowing(const std::string& path) const {
+  const platform::EntryInfo wanted = platform::Files().Describe(path);
+  for (const auto& c : children_) {
+    const std::string& name = c->GetFileName();
+    if (c->Child() == nullptr || name.empty()) continue;
+    if (name == path) return c.get();
+    // Another name of the same file (a link, another spelling of its directory).
+    if (wanted.Kind == platform::PathKind::None || wanted.Inode == 0) continue;
+    const platform::EntryInfo other = platform::Files().Describe(name);
+    if (other.Kind != platform::PathKind::None && other.Device == wanted.Device && other.Inode == wanted.Inode)
+      return c.get();
+  }
+  return nullptr;
 }
 
 void MainFrame::UpdateFrameMenu() {
@@ -182,6 +225,36 @@ bool MainFrame::KeyDown(const platform::KeyStroke& key) {
   // A key whose menu item is grayed sends nothing, and is still taken.
   Command(command);
   return true;
+}
+
+std::vector<platform::KeyStroke> MainFrame::TableKeys() const {
+  using platform::KeyStroke;
+  // The MDI system keys, then every press that an entry of the table matches:
+  // a key entry its key, a character entry each press that produces it.
+  std::vector<KeyStroke> keys = {
+      KeyStroke{platform::VK_F4, true, false, false, 0},
+      KeyStroke{platform::VK_F6, true, false, false, 0},
+  };
+  for (const Accelerator& a : Accelerators100()) {
+    if (a.Match == Accelerator::Kind::Key) {
+      keys.push_back(KeyStroke{a.Code, a.Ctrl, a.Alt, a.Shift, 0});
+      continue;
+    }
+    if (a.Code >= 1 && a.Code <= 26) {
+      const int letter = 'A' + a.Code - 1;
+      keys.push_back(KeyStroke{letter, true, false, false, a.Code});
+      keys.push_back(KeyStroke{letter, true, false, true, a.Code});
+    }
+    if (a.Code == 13) keys.push_back(KeyStroke{platform::VK_RETURN, false, false, true, 13});
+  }
+  // Only those the table really gives a command, in the order it matches.
+  std::vector<KeyStroke> taken;
+  for (const KeyStroke& k : keys) {
+    const bool mdiKey =
+        k.Ctrl && !k.Alt && !k.Shift && (k.VirtualKey == platform::VK_F4 || k.VirtualKey == platform::VK_F6);
+    if (mdiKey || TranslateAccelerator(Accelerators100(), k) != 0) taken.push_back(k);
+  }
+  return taken;
 }
 
 void MainFrame::MenuCommand(int id) { Command(id); }

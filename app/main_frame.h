@@ -36,6 +36,11 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   // the first is made maximized, and the empty one only when none could be.
   void SetUpFrame(const std::vector<std::string>& catalogs = {});
 
+  // Full paths handed over by a later start of the program: each opens in a
+  // window of its own as at start, the last one active. False when the frame
+  // can open no window any more (it is being taken down).
+  bool OpenNames(const std::vector<std::string>& paths);
+
   // A command from the menu or a key: a grayed command is never carried out;
   // otherwise the active catalog window takes it first, then the frame.
   void Command(int id);
@@ -67,6 +72,7 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
 
   // FrameEvents
   bool KeyDown(const platform::KeyStroke& key) override;
+  std::vector<platform::KeyStroke> TableKeys() const override;
   void MenuCommand(int id) override;
   bool QueryClose() override;
 
@@ -78,8 +84,12 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
 
  private:
   void FrameCommand(int id);
-  // A catalog named at start, in a new window.
+  // A catalog named at start or by a later start, in a new window; a name
+  // that a window shows already activates that one, and a directory or a
+  // device is refused with a message.
   void OpenNamedCatalog(const std::string& path, bool maximized);
+  // The catalog window showing the file at path, or null.
+  catalog::CatalogWindow* WindowShowing(const std::string& path) const;
   // The menu describes the active catalog window again, after another one
   // applied its own rule (Save as starts that window afresh).
   void UpdateActiveMenus();

@@ -50,6 +50,15 @@ class OutputFile {
   virtual FileError LastError() const = 0;
 };
 
+// What a directory entry is, as far as opening it as a catalog goes, and
+// which file it is: two names of one file have the same Device and Inode.
+enum class PathKind { None, File, Directory, Device, Other };
+struct EntryInfo {
+  PathKind Kind = PathKind::None;
+  unsigned long long Device = 0;
+  unsigned long long Inode = 0;
+};
+
 // What tells one state of a file from another: which file the path names,
 // its size and its modification time. A file changed by another program since
 // it was read has another stamp.
@@ -80,6 +89,14 @@ class FileService {
   // particular order; empty when it cannot be read. Lets a companion file be
   // found whatever the case of its name on a case-sensitive file system.
   virtual std::vector<std::string> DirectoryNames(const std::string& /*directory*/) { return {}; }
+  // The entry at path, a symlink followed. A service that cannot tell more
+  // says only whether something is there.
+  virtual EntryInfo Describe(const std::string& path) {
+    EntryInfo info;
+    if (EntryExists(path)) info.Kind = PathKind::File;
+    return info;
+  }
+
   // The stamp of what path names now (a symlink followed); Exists false when
   // nothing is there. Nothing when it cannot be told: then no change is seen.
   virtual std::optional<FileStamp> StampOf(const std::string& /*path*/) { return std::nullopt; }

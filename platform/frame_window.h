@@ -95,6 +95,11 @@ class FrameEvents {
   // Every key press meant for the frame or one of its children, before any
   // window sees it. True when the frame consumed it.
   virtual bool KeyDown(const KeyStroke& key) = 0;
+  // The key presses that KeyDown takes wherever the focus is in the frame (its
+  // key tables). The platform hands these to KeyDown before anything else
+  // sees the press, as a toolkit's own shortcuts are, so that nothing in
+  // between (a screen reader's key handling) can keep them from the program.
+  virtual std::vector<KeyStroke> TableKeys() const { return {}; }
   // A menu item was chosen (never for the window-list items: the platform
   // activates that window itself).
   virtual void MenuCommand(int id) = 0;

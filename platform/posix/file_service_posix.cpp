@@ -623,6 +623,19 @@ bool PosixFileService::EntryExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
+EntryInfo PosixFileService::Describe(const std::string& path) {
+  EntryInfo info;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return info;
+  info.Kind = S_ISREG(st.st_mode)                          ? PathKind::File
+              : S_ISDIR(st.st_mode)                        ? PathKind::Directory
+              : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? PathKind::Device
+                                                           : PathKind::Other;
+  info.Device = static_cast<unsigned long long>(st.st_dev);
+  info.Inode = static_cast<unsigned long long>(st.st_ino);
+  return info;
+}
+
 std::vector<std::string> PosixFileService::DirectoryNames(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(directory.c_str());

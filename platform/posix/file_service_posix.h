@@ -34,14 +34,14 @@ class PosixFileService final : public FileService {
   // protectedSymlinks: the file that tells whether the kernel follows a link
   // in a sticky world-writable directory only for its owner or the
   // directory's (a test points it at a file of its own).
-  explicit PosixFileService(bool unnamedFiles = true,
-                            std::string protectedSymlinks = "/proc/sys/fs/protected_symlinks")
+  explicit PosixFileService(bool unnamedFiles = true, std::string protectedSymlinks = "/proc/sys/fs/protected_symlinks")
       : unnamedFiles_(unnamedFiles), protectedSymlinks_(std::move(protectedSymlinks)) {}
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path, FileError* error) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path, FileError* error) override;
   bool EntryExists(const std::string& path) override;
   std::vector<std::string> DirectoryNames(const std::string& directory) override;
+  EntryInfo Describe(const std::string& path) override;
   std::optional<FileStamp> StampOf(const std::string& path) override;
 
  private:

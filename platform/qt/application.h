@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/frame_window.h"
 
@@ -33,12 +34,21 @@ class SessionEnd {
   std::unique_ptr<Filter> filter_;
 };
 
+class InstanceLock;
+
+// How the program reaches its display, for the message when it cannot.
+struct DisplayChoice {
+  std::string Platform;  // -platform, else empty
+  std::string Display;   // -display, else empty
+};
+
 class Application {
  public:
   // Makes the application object and installs the Qt message box, file
-  // service and file dialogs. Only argv[0] is read: the arguments are the
-  // program's (ReadCommandLine), none is Qt's.
-  explicit Application(char** argv);
+  // service and file dialogs. Qt sees argv[0] and the toolkit's own options
+  // (ReadCommandLine sorted them out), never a catalog name. Without a
+  // display the program ends here: one line on stderr, exit status 1.
+  Application(char** argv, const std::vector<std::string>& toolkitArguments, const DisplayChoice& display);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -55,6 +65,13 @@ class Application {
   // Asked when the windowing system is about to end; false refuses. Nothing
   // is destroyed on that path.
   void SetSessionEndQuery(std::function<bool()> query);
+
+  // Takes the catalog names of later starts (InstanceServer): open gets them
+  // once the program can open windows and answers whether it could; the
+  // main window then comes to the front. False (the reason in *error) when
+  // the socket cannot be made; the program then runs on its own.
+  bool ServeLaterStarts(std::unique_ptr<InstanceLock> lock, const std::string& socketPath,
+                        std::function<bool(const std::vector<std::string>&)> open, std::string* error);
 
   // Runs the message loop until the main window is destroyed; its exit code.
   int Run();

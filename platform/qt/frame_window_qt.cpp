@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <algorithm>
 
@@ -71,6 +72,7 @@ FrameWindowQt::FrameWindowQt(FrameEvents* events, const MenuDefinition& menu, co
   connect(area_, &QMdiArea::subWindowActivated, this, &FrameWindowQt::OnSubWindowActivated);
 
   BuildMenu(menu);
+  MakeTableShortcuts();
 
   // The window system's default: most of the screen.
   if (QScreen* s = screen(); s != nullptr) resize(s->availableGeometry().size() * 3 / 4);
@@ -116,8 +118,9 @@ void FrameWindowQt::BuildMenu(const MenuDefinition& menu) {
       }
       // The text after the tab is the item's key. It becomes the action's
       // shortcut, so that the menu shows it and a screen reader reads it apart
-      // from the name; it never fires by itself (see eventFilter): the keys
-      // are the program's.
+      // from the name; it never fires by itself (its context is the menu bar
+      // with the focus, where eventFilter keeps it from acting): the keys are
+      // the program's, through its tables.
       QString text = FromCp1252(item.Text);
       QKeySequence key;
       if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
@@ -133,6 +136,7 @@ void FrameWindowQt::BuildMenu(const MenuDefinition& menu) {
       }
       QAction* action = popup->addAction(text);
       action->setShortcut(key);
+      action->setShortcutContext(Qt::WidgetShortcut);
       const int id = item.Id;
       connect(action, &QAction::triggered, this, [this, action, id] {
         if (action->isEnabled() && !destroyed_) events_->MenuCommand(id);
@@ -589,6 +593,9 @@ bool FrameWindowQt::KeyIsOurs(QObject* receiver) const {
   QWidget* focus = QApplication::focusWidget();
   if (focus != nullptr ? widget != focus : widget != this) return false;
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
+  // A window moved or sized from the keyboard (its system menu's Move and
+  // Size) holds the mouse until Enter or Escape ends that: the system's keys.
+  if (qobject_cast<QMdiSubWindow*>(QWidget::mouseGrabber()) != nullptr) return false;
   // The menu bar in keyboard mode (a title highlighted) takes its own keys.
   // Left with Escape it may keep the focus, when there was no child to give
   // it back to; the keys are the frame's again then.
@@ -601,20 +608,49 @@ bool FrameWindowQt::IsMenuKey(const QKeyEvent& key) const {
   return menu_keys_.count(pressed.toCombined()) != 0;
 }
 
+bool FrameWindowQt::IsTableKey(const QKeyEvent& key) const {
+  const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key()));
+  return table_keys_.count(pressed.toCombined()) != 0;
+}
+
+void FrameWindowQt::MakeTableShortcuts() {
+  // A shortcut acts while the press is still the toolkit's own, before the
+  // key press is delivered: a screen reader that keeps a key for itself (as
+  // Orca does with Insert) sees only presses that reach delivery, and so
+  // never stands between the key and the command.
+  for (const KeyStroke& stroke : events_->TableKeys()) {
+    for (const QKeyCombination& combination : QtKeysFor(stroke)) {
+      if (!table_keys_.insert(combination.toCombined()).second) continue;
+      auto* shortcut = new QShortcut(QKeySequence(combination), this);
+      shortcut->setContext(Qt::WindowShortcut);
+      connect(shortcut, &QShortcut::activated, this, [this, combination] {
+        if (destroyed_) return;
+        const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        events_->KeyDown(TranslateKeyPress(press));
+      });
+    }
+  }
+}
+
 bool FrameWindowQt::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  // A menu item's key is never its action's shortcut: it goes on as a key
-  // press, in the frame's windows to the program's routing, in an open menu
-  // or the menu bar to them, as it would without the shortcut. (A modal
-  // window keeps the frame's shortcuts from firing anyway.)
-  if (type == QEvent::ShortcutOverride && !destroyed_ && QApplication::activeModalWidget() == nullptr &&
-      IsMenuKey(*static_cast<QKeyEvent*>(event))) {
-    event->accept();
-    return true;
-  }
-  if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && KeyIsOurs(watched)) {
+  if (type == QEvent::ShortcutOverride && !destroyed_) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::ShortcutOverride) {
+    if (IsTableKey(*key) || IsMenuKey(*key)) {
+      // A key of the tables, where the keys are the program's: left to the
+      // frame's shortcut, which hands it to the program's routing. Judged by
+      // where the key is going, the same at every step of its delivery (the
+      // window, the focus widget, its parents).
+      QWidget* focus = QApplication::focusWidget();
+      if (IsTableKey(*key) && KeyIsOurs(focus != nullptr ? static_cast<QObject*>(focus) : this)) return false;
+      // Elsewhere (an open menu, the menu bar in keyboard mode) such a key
+      // goes on as a key press, as it would without the shortcut. (A modal
+      // window keeps the frame's shortcuts from firing anyway.)
+      if (QApplication::activeModalWidget() == nullptr) {
+        event->accept();
+        return true;
+      }
+    } else if (KeyIsOurs(watched)) {
       // Without Alt no Qt shortcut may take the key first; with Alt the menu
       // bar's mnemonics (Alt+F opens "&File") keep working.
       if (!key->modifiers().testFlag(Qt::AltModifier)) {
@@ -623,6 +659,9 @@ bool FrameWindowQt::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     }
+  }
+  if (type == QEvent::KeyPress && KeyIsOurs(watched)) {
+    auto* key = static_cast<QKeyEvent*>(event);
     const KeyStroke stroke = TranslateKeyPress(*key);
     if (events_->KeyDown(stroke)) {
       key->accept();

@@ -1,8 +1,10 @@
 #pragma once
 // The main frame on Qt: a QMainWindow with the menu bar built from the menu
-// definition and a QMdiArea holding the MDI children. It sees every key press
-// meant for itself or its children before any widget does and hands it to the
-// program first; Qt's own shortcuts in the MDI area never act.
+// definition and a QMdiArea holding the MDI children. The keys of the
+// program's tables are its shortcuts, taken before anything else sees the
+// press; every other key press meant for itself or its children it sees
+// before any widget does and hands it to the program first. Qt's own
+// shortcuts in the MDI area never act.
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -107,6 +109,9 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   bool KeyIsOurs(QObject* receiver) const;
   // The key is one that a menu item shows as its shortcut.
   bool IsMenuKey(const QKeyEvent& key) const;
+  // The key is one of the program's tables (a shortcut of the frame).
+  bool IsTableKey(const QKeyEvent& key) const;
+  void MakeTableShortcuts();
   std::vector<MdiChildQt*> LiveChildren(QMdiArea::WindowOrder order) const;
   // Where a window goes that asks for the default place and size: one title
   // bar's step further than the last, three quarters of the area in size.
@@ -126,7 +131,8 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   std::string caption_;
   QMdiArea* area_ = nullptr;
   std::map<int, QAction*> actions_;
-  std::set<int> menu_keys_;  // the menu items' shortcuts, as key combinations
+  std::set<int> menu_keys_;   // the menu items' shortcuts, as key combinations
+  std::set<int> table_keys_;  // the keys of the program's tables, the same way
   QMenu* window_menu_ = nullptr;
   // The live children in creation order, and where each one stands in it.
   std::list<MdiChildQt*> order_;

@@ -110,6 +110,38 @@ int VirtualKeyFor(int qtKey, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
+std::vector<QKeyCombination> QtKeysFor(const KeyStroke& stroke) {
+  Qt::KeyboardModifiers mods;
+  if (stroke.Ctrl) mods |= Qt::ControlModifier;
+  if (stroke.Alt) mods |= Qt::AltModifier;
+  if (stroke.Shift) mods |= Qt::ShiftModifier;
+  std::vector<QKeyCombination> keys;
+  auto add = [&](int qtKey) { keys.emplace_back(mods, static_cast<Qt::Key>(qtKey)); };
+  const int vk = stroke.VirtualKey;
+  if (vk >= 'A' && vk <= 'Z')
+    add(Qt::Key_A + (vk - 'A'));
+  else if (vk >= '0' && vk <= '9')
+    add(Qt::Key_0 + (vk - '0'));
+  else if (vk >= VK_F1 && vk < VK_F1 + 24)
+    add(Qt::Key_F1 + (vk - VK_F1));
+  else {
+    // Every key that is no character (Return and the keypad's Enter), but of
+    // the symbols on one key only the first, unshifted one: the shifted one
+    // is the same key pressed with Shift.
+    bool symbol = false;
+    for (const KeyCode& k : kKeys) {
+      if (k.virtualKey != vk) continue;
+      if (k.qtKey >= Qt::Key_Escape) {
+        add(k.qtKey);
+      } else if (!symbol) {
+        add(k.qtKey);
+        symbol = true;
+      }
+    }
+  }
+  return keys;
+}
+
 KeyStroke TranslateKeyPress(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();
   KeyStroke stroke;

@@ -3,6 +3,9 @@
 // modifiers, and the character the press produces.
 
 #include <Qt>
+#include <QKeyCombination>
+
+#include <vector>
 
 #include "platform/frame_window.h"
 
@@ -18,5 +21,10 @@ int VirtualKeyFor(int qtKey, Qt::KeyboardModifiers modifiers);
 // character (Ctrl+A = 1 ... Ctrl+Z = 26), Return gives 13, keys that produce
 // no character give 0.
 KeyStroke TranslateKeyPress(const QKeyEvent& event);
+
+// The Qt keys with the stroke's modifiers whose press has the stroke's
+// virtual-key code (Return and the keypad's Enter both give VK_RETURN): the
+// shortcuts that stand for it. Empty for a code no key of its own has.
+std::vector<QKeyCombination> QtKeysFor(const KeyStroke& stroke);
 
 }  // namespace platform::qt

@@ -1,6 +1,7 @@
 #include "platform/qt/mdi_child_qt.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -12,10 +13,35 @@
 #include "platform/qt/qorvel_icons.h"
 
 namespace platform::qt {
+namespace {
+
+// The window around a catalog's list, as a screen reader sees it: a window
+// with no name of its own. The list inside goes by the caption; named here
+// too, the caption was read twice each time the focus came back to the list.
+class MdiChildAccessible : public QAccessibleWidget {
+ public:
+  explicit MdiChildAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* MakeMdiChildAccessible(const QString& key, QObject* object) {
+  if (key == QLatin1String(MdiChildQt::staticMetaObject.className()) && object->isWidgetType())
+    return new MdiChildAccessible(static_cast<QWidget*>(object));
+  return nullptr;
+}
+
+}  // namespace
 
 MdiChildQt::MdiChildQt(FrameWindowQt* frame, MdiChildEvents* events, const std::string& caption, QWidget* innerWidget,
                        Window* innerWindow)
     : frame_(frame), events_(events), caption_(caption), inner_widget_(innerWidget), inner_window_(innerWindow) {
+  static const bool accessibleInstalled = [] {
+    QAccessible::installFactory(&MakeMdiChildAccessible);
+    return true;
+  }();
+  (void)accessibleInstalled;
   setObjectName(QStringLiteral("QORVELWFILE"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(CatalogIcon());

@@ -2,6 +2,7 @@
 // rule, Close all and Exit, the application-error box, About and Info.
 
 #include "app/main_frame.h"
+#include "app/menu_tables.h"
 #include "app/startup_values.h"
 #include "app/stream_types.h"
 
@@ -9,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalog/command_ids.h"
@@ -31,6 +33,11 @@ using testing_support::FakeFrame;
 using testing_support::FileDialogScript;
 using testing_support::MessageBoxScript;
 using testing_support::TempDir;
+
+void RegisterStreamTypesOnce() {
+  static const bool registered = (app::RegisterStreamTypes(), true);
+  (void)registered;
+}
 
 KeyStroke Key(int vk, bool ctrl = false, bool alt = false, int ch = 0) { return KeyStroke{vk, ctrl, alt, false, ch}; }
 
@@ -337,8 +344,7 @@ TEST_F(MainFrameTest, NamedCatalogsOpenAfterTheWindowsOfTheSettings) {
     }
     ~SettingsHere() { platform::SetIdentity({}); }
   } settings(dir / "QORVELW.SET");
-  static const bool registered = (app::RegisterStreamTypes(), true);
-  (void)registered;
+  RegisterStreamTypesOnce();
   {
     FakeFrame firstScreen;
     app::MainFrame first;
@@ -469,4 +475,101 @@ TEST_F(MainFrameTest, WhenEveryNamedCatalogIsRefusedTheFirstStartIsAsWithoutThem
   ASSERT_EQ(screen.ChildCountOnScreen(), 1u);
   EXPECT_EQ(screen.ChildAt(0)->Caption(), "no name");
   EXPECT_EQ(screen.ChildAt(0)->State(), ShowState::Maximized);
+}
+
+// ---- Names from the command line and from later starts --------------------------
+
+TEST_F(MainFrameTest, ADirectoryOrADeviceNamedIsRefusedWithAMessageAndNoWindow) {
+  std::filesystem::create_directory(dir / "sub");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir / "sub", "Not a catalog file\r" + (dir / "sub") + "\rThis is a directory."},
+      {"/dev/null", "Not a catalog file\r/dev/null\rThis is a device, not a file."},
+      {dir / "pipe", "Not a catalog file\r" + (dir / "pipe") + "\rThis is a device, not a file."},
+  };
+  for (const Case& c : cases) {
+    FakeFrame s;
+    app::MainFrame f;
+    f.Attach(&s);
+    MessageBoxScript boxes;
+    // At start the refused name leaves the first start as it is without it.
+    f.SetUpFrame({c.path});
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.path;
+    EXPECT_EQ(boxes.Shown()[0].text, c.message);
+    EXPECT_EQ(boxes.Shown()[0].style, MB_OK | MB_ICONHAND);
+    ASSERT_EQ(s.ChildCountOnScreen(), 1u) << c.path;
+    EXPECT_EQ(s.ChildAt(0)->Caption(), "no name");
+    // Handed over by a later start: a message, and no window for it.
+    EXPECT_TRUE(f.OpenNames({c.path, dir / "BOOKS.QRV"}));
+    EXPECT_EQ(boxes.Shown().size(), 2u) << c.path;
+    ASSERT_EQ(s.ChildCountOnScreen(), 2u) << c.path;
+    EXPECT_EQ(f.Children()[1]->GetFileName(), dir / "BOOKS.QRV");
+  }
+}
+
+TEST_F(MainFrameTest, ANameShownAlreadyActivatesItsWindowAndANameTwiceOpensOnce) {
+  dir.Write("A.QRV", "A        TXT A01\r\n");
+  std::filesystem::create_symlink(dir / "BOOKS.QRV", dir / "LINK.QRV");
+  std::filesystem::create_hard_link(dir / "A.QRV", dir / "HARD.QRV");
+  frame.SetUpFrame({dir / "BOOKS.QRV", dir / "A.QRV", dir / "BOOKS.QRV"});
+  ASSERT_EQ(screen.ChildCountOnScreen(), 2u);
+  const std::vector<catalog::CatalogWindow*> windows = frame.Children();
+  EXPECT_EQ(frame.ActiveCatalogWindow(), windows[0]);  // the last name given
+
+  struct Case {
+    std::vector<std::string> names;
+    std::size_t windows;
+    std::string active;  // the file of the active window
+  };
+  const Case cases[] = {
+      {{dir / "A.QRV"}, 2, dir / "A.QRV"},
+      {{dir / "LINK.QRV"}, 2, dir / "BOOKS.QRV"},  // another name of the same file
+      {{dir / "HARD.QRV"}, 2, dir / "A.QRV"},
+      {{dir / "NEW.QRV", dir / "NEW.QRV"}, 3, dir / "NEW.QRV"},  // not there: once, under its name
+      {{dir / "BOOKS.QRV", dir / "NEW.QRV"}, 3, dir / "NEW.QRV"},
+      {{}, 3, dir / "NEW.QRV"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(frame.OpenNames(c.names));
+    EXPECT_EQ(screen.ChildCountOnScreen(), c.windows) << c.active;
+    ASSERT_NE(frame.ActiveCatalogWindow(), nullptr);
+    EXPECT_EQ(frame.ActiveCatalogWindow()->GetFileName(), c.active);
+  }
+}
+
+TEST_F(MainFrameTest, NamesHandedOverAfterTheEndAreNotTaken) {
+  platform::ProgramIdentity id;
+  id.SettingsPath = dir / "QORVELW.SET";
+  platform::SetIdentity(id);
+  RegisterStreamTypesOnce();
+  Start();
+  ASSERT_TRUE(frame.Close());
+  EXPECT_FALSE(frame.OpenNames({dir / "BOOKS.QRV"}));
+  EXPECT_EQ(screen.ChildCountOnScreen(), 0u);
+  platform::SetIdentity({});
+}
+
+TEST_F(MainFrameTest, TheTableKeysAreEveryPressTheTableOrTheMdiKeysTake) {
+  const std::vector<KeyStroke> keys = frame.TableKeys();
+  auto has = [&](KeyStroke k) {
+    return std::any_of(keys.begin(), keys.end(), [&](const KeyStroke& t) {
+      return t.VirtualKey == k.VirtualKey && t.Ctrl == k.Ctrl && t.Alt == k.Alt && t.Shift == k.Shift;
+    });
+  };
+  for (const app::Accelerator& a : app::Accelerators100())
+    if (a.Match == app::Accelerator::Kind::Key)
+      EXPECT_TRUE(has(KeyStroke{a.Code, a.Ctrl, a.Alt, a.Shift, 0})) << a.Code;
+  // The presses that produce the characters of the table's character entries.
+  EXPECT_TRUE(has(KeyStroke{'N', true, false, false, 14}));
+  EXPECT_TRUE(has(KeyStroke{'N', true, false, true, 14}));
+  EXPECT_TRUE(has(KeyStroke{'M', true, false, false, 13}));
+  EXPECT_TRUE(has(KeyStroke{VK_RETURN, false, false, true, 13}));
+  EXPECT_TRUE(has(KeyStroke{VK_F4, true, false, false, 0}));
+  EXPECT_TRUE(has(KeyStroke{VK_F6, true, false, false, 0}));
+  EXPECT_FALSE(has(KeyStroke{VK_DOWN, false, false, false, 0}));
+  EXPECT_FALSE(has(KeyStroke{'X', false, false, false, 'x'}));
 }

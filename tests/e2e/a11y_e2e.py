@@ -234,6 +234,40 @@ class Program:
         subprocess.run(["/usr/bin/import", "-window", "root", f"{shots}/{name}.png"], check=False)
 
 
+class ScreenReaderKeys:
+    """A screen reader's key handling as Orca's default layout has it: it
+    hears every key press and release the program reports on the bus before
+    the program acts on them, and keeps the presses of Insert (its own
+    modifier) for itself. Keys are sent on through the bus's own key
+    handling, the registry's device-event controller."""
+
+    INSERT = (0xFF63, 0xFF9E)  # Insert, and the keypad's
+
+    def __init__(self):
+        self.heard = []  # ("press" or "release", keysym)
+        self.listener = Atspi.DeviceListener.new(self.hear, None)
+        self.mask = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
+        sync = Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME
+        # The registry answers false whatever it did; what it hands on tells
+        # whether the listener is there.
+        Atspi.register_keystroke_listener(self.listener, None, 0, self.mask, sync)
+
+    def hear(self, event, _data=None):
+        pressed = event.type == Atspi.EventType.KEY_PRESSED_EVENT
+        self.heard.append(("press" if pressed else "release", event.id))
+        return pressed and event.id in self.INSERT  # the program never gets this press
+
+    def heard_insert(self, kind):
+        return any(k == kind and key in self.INSERT for k, key in self.heard)
+
+    @staticmethod
+    def send(keysym):
+        Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
+
+    def close(self):
+        Atspi.deregister_keystroke_listener(self.listener, None, 0, self.mask)
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -314,7 +348,14 @@ def run(exe, shots):
         check(Atspi.Table.get_accessible_at(catalog, 2, 0).get_name() == expected[2],
               "the table's third row is not the third line")
         print("---- the catalog window")
-        print("\n".join(dump(find(program.app, "frame", name))))
+        # The caption once on the way from the list up to the main window: a
+        # reader says it once when the focus comes back to the list.
+        said, node = [], catalog
+        while node is not None and node.get_role_name() != "application":
+            said.append(node.get_name())
+            node = node.get_parent()
+        check(said.count(name) == 1, f"the caption is said {said.count(name)} times: {said}")
+        print("\n".join(dump(catalog.get_parent())))
         program.shot(shots, "a11y-01-catalog")
 
         # Down moves the current row; the reader hears it move.
@@ -397,6 +438,26 @@ def run(exe, shots):
         add = program.wait_top("dialog", "Add")
         program.press(add, "Escape")
         program.wait_gone("dialog", "Add")
+
+        # With a screen reader that keeps Insert for itself, Insert sent on
+        # through the bus's key handling still reaches Add: the table's keys
+        # act before a key press is delivered, as a plain program's shortcuts
+        # do, so the reader never gets the press to keep. It does hear the
+        # Escape that closes the dialog, which shows that it was listening.
+        reader = ScreenReaderKeys()
+        try:
+            poll("the focus in the list", lambda: focused_in(catalog))
+            reader.send(0xFF63)
+            add = program.wait_top("dialog", "Add")
+            check(not reader.heard_insert("press"), "Insert reached the reader's key handling as a key press")
+            poll("the focus in the Add dialog", lambda: focused_in(add))
+            reader.send(0xFF1B)
+            poll("the reader to hear Escape", lambda: ("press", 0xFF1B) in reader.heard)
+            program.wait_gone("dialog", "Add")
+            check(not reader.heard_insert("press"), "Insert reached the reader's key handling as a key press")
+            print(f"---- Insert through the reader's key handling opened Add; the reader heard {reader.heard}")
+        finally:
+            reader.close()
 
         # F4 and Ctrl+F: the Map list dialog's list and the Find dialog's field
         # go by their names, and the focus starts in them.

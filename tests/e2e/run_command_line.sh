@@ -34,7 +34,24 @@ if [ "$mode" = options ]; then
   ask --bogus A.QRV
   [ "$rc" -eq 2 ] || fail "--bogus: exit $rc"
   [ -z "$out" ] || fail "--bogus wrote to stdout"
-  case $err in *"Unknown option 'bogus'"*"Usage: qorvelw"*) ;; *) fail "--bogus: [$err]" ;; esac
+  case $err in "qorvelw: Unknown option '--bogus'."*"Usage: qorvelw"*) ;; *) fail "--bogus: [$err]" ;; esac
+  ask -bogus
+  [ "$rc" -eq 2 ] || fail "-bogus: exit $rc"
+  case $err in "qorvelw: Unknown option '-bogus'."*) ;; *) fail "-bogus: [$err]" ;; esac
+  ask -style
+  [ "$rc" -eq 2 ] || fail "-style without a value: exit $rc"
+  case $err in "qorvelw: Missing value after '-style'."*) ;; *) fail "-style: [$err]" ;; esac
+  # Without a display: one line, exit 1, the toolkit's options taken first.
+  no_display="qorvelw: cannot open the display (DISPLAY is not set); it needs a graphical session"
+  for args in "" "A.QRV" "-platform xcb -style Fusion -reverse A.QRV"; do
+    # shellcheck disable=SC2086
+    ask $args
+    [ "$rc" -eq 1 ] && [ -z "$out" ] && [ "$err" = "$no_display" ] || fail "no display, [$args]: $rc [$out] [$err]"
+  done
+  rc=0
+  env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY=:987 "$exe" >"$work/out" 2>"$work/err" || rc=$?
+  [ "$rc" -eq 1 ] && [ "$(cat "$work/err")" = "qorvelw: cannot open the display :987; it needs a graphical session" ] \
+    || fail "a display that is not there: $rc [$(cat "$work/err")]"
   [ -z "$(ls -A "$work" | grep -v '^out$\|^err$')" ] || fail "a file was written: $(ls -A "$work")"
   echo "PASS"
   exit 0
@@ -100,16 +117,49 @@ before=$(grep -aob -- "$work/data/BOOKS.QRV" "$work/settings/QORVELW.SET" | head
 after=$(grep -aob -- "$work/data/$other" "$work/settings/QORVELW.SET" | head -1 | cut -d: -f1)
 [ "$before" -lt "$after" ] || fail "the windows are not in the order given"
 
-# With a settings file: its windows come back first, the name given after them.
-start "$work/data/BOOKS.QRV"
+# With a settings file: its windows come back first. A name that one of them
+# shows already brings that window to the front instead of a second one on
+# the same file; a new name comes after the restored ones.
+printf 'NEW      TXT A01\r\n' >"$work/data/NEW.QRV"
+start "$work/data/BOOKS.QRV" NEW.QRV BOOKS.QRV
 /usr/bin/import -window root "$shots/command-line-after-settings.png" 2>/dev/null || true
+title=$(xdotool getwindowname "$main")
+case $title in *"/data/BOOKS.QRV]") ;; *) fail "the restored BOOKS.QRV is not the active window: [$title]" ;; esac
 end
-[ "$(count "$work/data/BOOKS.QRV")" -eq $((2 * per_window)) ] && [ "$(count "$work/data/$other")" -eq "$per_window" ] \
+[ "$(count "$work/data/BOOKS.QRV")" -eq "$per_window" ] && [ "$(count "$work/data/$other")" -eq "$per_window" ] \
+  && [ "$(count "$work/data/NEW.QRV")" -eq "$per_window" ] \
   || fail "restored and named windows: $(strings "$work/settings/QORVELW.SET")"
-# The window named last comes after the restored ones.
+# The window named anew comes after the restored ones.
 last_books=$(grep -aob -- "$work/data/BOOKS.QRV" "$work/settings/QORVELW.SET" | tail -1 | cut -d: -f1)
 last_other=$(grep -aob -- "$work/data/$other" "$work/settings/QORVELW.SET" | tail -1 | cut -d: -f1)
-[ "$last_other" -lt "$last_books" ] || fail "the named window does not come after the restored ones"
+first_new=$(grep -aob -- "$work/data/NEW.QRV" "$work/settings/QORVELW.SET" | head -1 | cut -d: -f1)
+[ "$last_books" -lt "$first_new" ] && [ "$last_other" -lt "$first_new" ] || fail "the named window does not come after the restored ones"
+
+# A directory on the command line: a message and no window for it; with
+# nothing else to open, the first start is what it is without names.
+rm -f "$work/settings/QORVELW.SET"
+mkdir -p "$work/data/adir"
+SETTING="$work/settings" HOME="$work" XDG_RUNTIME_DIR="$work" "$exe" adir &
+app_pid=$!
+box=$(wait_window "^QORVELW$") || fail "no message for a directory"
+focus "$box"
+keys Return
+main=$(wait_window "^Quorvel( - .*)?$") || fail "main window did not appear after the message"
+sleep 0.3
+focus "$main"
+end
+[ "$(count "$work/data/adir")" -eq 0 ] || fail "the directory got a window"
+[ "$(count "no name")" -ge 1 ] || fail "no empty window after the refused name: $(strings "$work/settings/QORVELW.SET")"
+# Qt's own options reach Qt: the main window takes the geometry asked, and
+# -style and -reverse are taken with it; the catalog named after them opens.
+rm -f "$work/settings/QORVELW.SET"
+start -qwindowgeometry 500x400+10+20 -style Fusion -reverse "$work/data/BOOKS.QRV"
+geometry=$(xdotool getwindowgeometry "$main")
+case $geometry in *"Position: 10,20"*"Geometry: 500x400"*) ;; *) fail "-qwindowgeometry was not Qt's: $geometry" ;; esac
+/usr/bin/import -window root "$shots/command-line-qt-options.png" 2>/dev/null || true
+end
+[ "$(count "$work/data/BOOKS.QRV")" -ge 1 ] || fail "the catalog after Qt's options did not open"
+[ "$(count "Fusion")" -eq 0 ] && [ "$(count "reverse")" -eq 0 ] || fail "Qt's options were taken for catalogs"
 
 # Names given relative to the working directory whose full paths have 79 and
 # 80 characters: the first opens, the second is refused with a message before

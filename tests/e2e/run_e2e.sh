@@ -190,9 +190,14 @@ cmp -s <(printf 'README   TXT A01\r\nAUTOEXEC BAT B12\r\nconfig   sys A01\r\n') 
 # none open; the next opens one and leaves it open.
 [ -f "$work/settings/QORVELW.SET" ] || fail "no settings file was written"
 if [ ${#tracer[@]} -gt 0 ]; then
-  outside=$(writes_outside "$trace_dir/trace" "$work/data" "$work/settings")
+  # The runtime directory holds the socket that later starts hand their
+  # catalogs to, and its lock (checked below).
+  outside=$(writes_outside "$trace_dir/trace" "$work/data" "$work/settings" "$work/runtime")
   [ -z "$outside" ] || fail "the program changed files elsewhere: $outside"
 fi
+# Of the socket only its lock stays, empty, for the next start to take.
+left=$(ls -A "$work/runtime" | grep -vxE 'quorvel-[0-9a-f]{16}\.lock' || true)
+[ -z "$left" ] || fail "left in the runtime directory: $left"
 # Nothing else appeared in the home directory (the toolkit's own state files).
 others=$(cd "$work" && find . -mindepth 1 -not -path './data' -not -path './data/*' -not -path './settings' \
   -not -path './settings/*' -not -path './runtime' -not -path './runtime/*' -not -name 'saved-as.QRV')

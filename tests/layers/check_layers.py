@@ -30,7 +30,7 @@ ALLOWED = {
     "cli": {"cli", "model", "platform", "platform/posix"},
 }
 # The one file beside the hosts that may reach into one.
-EXTRA = {"app/qorvelw_main.cpp": {"platform/qt"}}
+EXTRA = {"app/qorvelw_main.cpp": {"platform/qt", "platform/posix"}}
 QT_ALLOWED = ("platform/qt/", "app/qorvelw_main.cpp")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')

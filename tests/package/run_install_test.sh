@@ -83,7 +83,7 @@ done
 program=$prefix/libexec/quorvel/qorvelw
 cat >"$program" <<'STAND_IN'
 #!/bin/sh
-env | grep -i '^setting=' | sort
+env -0 | tr '\n\0' '\001\n' | grep -ai '^setting=' | sort
 for a in "$@"; do printf 'arg:%s\n' "$a"; done
 STAND_IN
 chmod +x "$program"
@@ -98,14 +98,19 @@ run() {  # expected-output env-assignments...
   [ "$got" = "$expected" ] || fail "with $*: expected [$expected], got [$got]"
 }
 run "SETTING=$home/.config/quorvel" HOME="$home"
-[ "$(stat -c %a "$home/.config/quorvel")" = 700 ] || fail "the settings directory is not private"
+# The program makes it when it runs (run_launcher_test.sh), never the launcher.
+[ ! -e "$home/.config" ] || fail "the launcher made $home/.config"
 run "SETTING=$work/xdg/quorvel" HOME="$home" XDG_CONFIG_HOME="$work/xdg"
 run "SETTING=$home/.config/quorvel" HOME="$home" XDG_CONFIG_HOME=relative/dir
 run "SETTING=/chosen" HOME="$home" SETTING=/chosen
 run "setting=/chosen" HOME="$home" setting=/chosen
 run "SETTING=$home/.config/quorvel" HOME="$home" SETTING=
 run "SETTING=$home/.config/quorvel" HOME="$home" Setting=
-run "$(printf 'SETTING=\nsetting=/chosen')" HOME="$home" SETTING= setting=/chosen
+# The first spelling counts, as for the program: empty there, the launcher
+# chooses; set there, the program gets that one alone.
+run "SETTING=$home/.config/quorvel" HOME="$home" SETTING= setting=/chosen
+run "SETTING=/chosen" HOME="$home" setting=/chosen SETTING=
+run "SETTING=$home/.config/quorvel" HOME="$home" "$(printf 'X=a\nSETTING=/not-an-entry')"
 [ ! -e "$work/xdg" ] || [ -d "$work/xdg/quorvel" ] || fail "XDG_CONFIG_HOME"
 
 # Without a home there is no directory to choose: a message and exit 1.

@@ -338,6 +338,39 @@ TEST(ListAccessibilityInFrame, AClosedWindowsListHasNoRowsLeft) {
   QTest::qWait(1);
 }
 
+// A screen reader names the focused list and the windows around it that it
+// had not named before: the caption must be said by one of them only.
+TEST(ListAccessibilityInFrame, TheCaptionIsCarriedOnceOnTheWayFromTheListToTheFrame) {
+  NoKeys keys;
+  auto frame = platform::qt::CreateFrameWindow(&keys, {}, "Quorvel", [](platform::WindowEvents* events) {
+    auto* widget = new ListWidget(events);
+    return platform::qt::InnerWidget{widget, widget};
+  });
+  auto* view = new ClosingView;
+  platform::MdiChild* child = frame->CreateChild(view, "BOOKS.QRV", {}, platform::ShowState::Normal);
+  ASSERT_NE(child, nullptr);
+  view->SetHost(child);
+  auto* window = dynamic_cast<QMdiSubWindow*>(child);
+  QWidget* list = window->widget();
+  auto captions = [&](const QString& caption) {
+    int count = 0;
+    for (QAccessibleInterface* node = QAccessible::queryAccessibleInterface(list); node != nullptr;
+         node = node->parent()) {
+      if (node->text(QAccessible::Name) == caption) ++count;
+      if (node->object() == dynamic_cast<QObject*>(frame.get())) break;
+    }
+    return count;
+  };
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), "BOOKS.QRV");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
+  EXPECT_EQ(captions("BOOKS.QRV"), 1);
+  child->SetCaption("<BOOKS.QRV>");
+  EXPECT_EQ(captions("<BOOKS.QRV>"), 1);
+  child->Destroy();
+  frame.reset();
+  QTest::qWait(1);
+}
+
 // ---- Dialogs --------------------------------------------------------------------
 
 std::unique_ptr<platform::qt::TemplateDialog> OpenDialog(const platform::DialogTemplate& dialog,

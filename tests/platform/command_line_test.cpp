@@ -44,15 +44,71 @@ TEST(CommandLineTest, HelpAndVersionEndTheProgramWithTheirTextOnStdout) {
   EXPECT_EQ(help.find("--help-all"), std::string::npos);  // Qt's options are not taken
 }
 
-TEST(CommandLineTest, AWrongOptionPrintsTheUsageOnStderrAndExitsWithTwo) {
-  for (const char* wrong : {"--bogus", "-x", "-style=fusion", "--help=yes"}) {
-    const CommandLine line = Read({"A.QRV", wrong});
-    EXPECT_TRUE(line.Exit) << wrong;
-    EXPECT_EQ(line.ExitCode, 2) << wrong;
-    EXPECT_TRUE(line.Out.empty()) << wrong;
-    EXPECT_EQ(line.Err.rfind("qorvelw: ", 0), 0u) << line.Err;
-    EXPECT_NE(line.Err.find("Usage: qorvelw"), std::string::npos) << wrong;
+TEST(CommandLineTest, AWrongOptionIsNamedAsTypedWithTheUsageOnStderrAndExitsWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"A.QRV", "--bogus"}, "qorvelw: Unknown option '--bogus'.\n"},
+      {{"A.QRV", "-x"}, "qorvelw: Unknown option '-x'.\n"},
+      {{"-bogus"}, "qorvelw: Unknown option '-bogus'.\n"},  // not b, o, g, u, s
+      {{"--help=yes"}, "qorvelw: Unknown option '--help=yes'.\n"},
+      {{"-platform=xcb"}, "qorvelw: Unknown option '-platform=xcb'.\n"},  // Qt takes its value apart only
+      {{"-reversed"}, "qorvelw: Unknown option '-reversed'.\n"},
+      {{"A.QRV", "-platform"}, "qorvelw: Missing value after '-platform'.\n"},
+      {{"-style"}, "qorvelw: Missing value after '-style'.\n"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Read(c.args);
+    EXPECT_TRUE(line.Exit) << c.args.back();
+    EXPECT_EQ(line.ExitCode, 2) << c.args.back();
+    EXPECT_TRUE(line.Out.empty()) << c.args.back();
+    EXPECT_EQ(line.Err.substr(0, c.message.size()), c.message) << line.Err;
+    EXPECT_NE(line.Err.find("Usage: qorvelw"), std::string::npos) << c.args.back();
+    EXPECT_TRUE(line.Catalogs.empty() && line.ToolkitArguments.empty()) << c.args.back();
   }
+}
+
+TEST(CommandLineTest, TheToolkitsOptionsGoToTheToolkitWithTheirValuesAndAreNoCatalogs) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> toolkit;
+    std::vector<std::string> catalogs;
+  };
+  const Case cases[] = {
+      {{"-platform", "xcb", "A.QRV"}, {"-platform", "xcb"}, {"A.QRV"}},
+      {{"--platform", "offscreen"}, {"--platform", "offscreen"}, {}},
+      {{"-style", "Fusion", "-reverse", "B.QRV"}, {"-style", "Fusion", "-reverse"}, {"B.QRV"}},
+      {{"-style=Fusion"}, {"-style=Fusion"}, {}},
+      {{"-stylesheet", "a.qss", "-stylesheet=b.qss"}, {"-stylesheet", "a.qss", "-stylesheet=b.qss"}, {}},
+      {{"-display", ":3", "-geometry", "640x480", "-session", "s1"},
+       {"-display", ":3", "-geometry", "640x480", "-session", "s1"},
+       {}},
+      {{"-qwindowtitle", "A.QRV", "A.QRV"}, {"-qwindowtitle", "A.QRV"}, {"A.QRV"}},  // the value is no name
+      {{"-platformtheme", "gtk3", "-widgetcount", "-nograb"},
+       {"-platformtheme", "gtk3", "-widgetcount", "-nograb"},
+       {}},
+      {{"--", "-reverse", "-style", "Fusion"}, {}, {"-reverse", "-style", "Fusion"}},  // names after "--", not Qt's
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Read(c.args);
+    EXPECT_FALSE(line.Exit) << c.args[0] << " " << line.Err;
+    EXPECT_EQ(line.ToolkitArguments, c.toolkit) << c.args[0];
+    EXPECT_EQ(line.Catalogs, c.catalogs) << c.args[0];
+  }
+  EXPECT_EQ(Read({"-platform", "wayland", "-display", ":7"}).Platform, "wayland");
+  EXPECT_EQ(Read({"-platform", "wayland", "-display", ":7"}).Display, ":7");
+}
+
+TEST(CommandLineTest, NewInstanceIsAnOptionOfItsOwn) {
+  EXPECT_FALSE(Read({"A.QRV"}).NewInstance);
+  const CommandLine line = Read({"--new-instance", "A.QRV"});
+  EXPECT_FALSE(line.Exit);
+  EXPECT_TRUE(line.NewInstance);
+  EXPECT_EQ(line.Catalogs, std::vector<std::string>{"A.QRV"});
+  EXPECT_FALSE(Read({"--", "--new-instance"}).NewInstance);
+  EXPECT_NE(Read({"--help"}).Out.find("--new-instance"), std::string::npos);
 }
 
 TEST(CommandLineTest, CatalogsAreTheNamesGivenInTheirOrderAndBytes) {

@@ -111,6 +111,7 @@ class FakeFrameEvents : public platform::FrameEvents {
     keys.push_back(key);
     return consumeAll;
   }
+  std::vector<KeyStroke> TableKeys() const override { return tableKeys; }
   void MenuCommand(int id) override { commands.push_back(id); }
   bool QueryClose() override {
     ++closeQueries;
@@ -119,6 +120,7 @@ class FakeFrameEvents : public platform::FrameEvents {
   }
 
   std::vector<KeyStroke> keys;
+  std::vector<KeyStroke> tableKeys;
   std::vector<int> commands;
   bool consumeAll = false;
   bool allowClose = false;
@@ -574,6 +576,94 @@ TEST_F(FrameTest, KeyPressesReachTheFrameAsKeyStrokes) {
     EXPECT_EQ(got.Shift, c.expected.Shift) << "Qt key " << std::hex << c.key;
     EXPECT_EQ(got.Character, c.expected.Character) << "Qt key " << std::hex << c.key;
   }
+}
+
+// The keys of the program's tables are the frame's shortcuts: they reach the
+// program before a key press is delivered, so a filter that keeps every key
+// press (as a screen reader's key handling may) does not keep them from it.
+TEST(FrameShortcuts, TheTablesKeysReachTheProgramBeforeAnyKeyPressIsDelivered) {
+  FakeFrameEvents events;
+  events.consumeAll = true;
+  events.tableKeys = {{0x2D, false, false, false, 0},
+                      {0x0D, false, false, false, 0},
+                      {'N', true, false, false, 14},
+                      {'X', false, true, false, 0},
+                      {0x0D, false, false, true, 13}};
+  auto frame = platform::qt::CreateFrameWindow(&events, TestMenu(), "Quorvel", [](platform::WindowEvents*) {
+    auto* inner = new FakeInner;
+    return platform::qt::InnerWidget{inner, inner};
+  });
+  auto* window = dynamic_cast<FrameWindowQt*>(frame.get());
+  ASSERT_NE(window, nullptr);
+  window->resize(800, 600);
+  frame->Show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
+  std::vector<std::string> log;
+  FakeChildEvents childEvents("A", &log);
+  childEvents.child = frame->CreateChild(&childEvents, "A", {}, ShowState::Normal);
+
+  struct KeepsKeyPresses : QObject {
+    KeepsKeyPresses() { qApp->installEventFilter(this); }
+    ~KeepsKeyPresses() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::KeyPress; }
+  } keeper;
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool reaches;
+    KeyStroke expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Insert, Qt::NoModifier, true, {0x2D, false, false, false, 0}},
+      {Qt::Key_Insert, Qt::KeypadModifier, true, {0x2D, false, false, false, 0}},
+      {Qt::Key_Return, Qt::NoModifier, true, {0x0D, false, false, false, 13}},
+      {Qt::Key_Enter, Qt::KeypadModifier, true, {0x0D, false, false, false, 13}},
+      {Qt::Key_Return, Qt::ShiftModifier, true, {0x0D, false, false, true, 13}},
+      {Qt::Key_N, Qt::ControlModifier, true, {'N', true, false, false, 14}},
+      {Qt::Key_X, Qt::AltModifier, true, {'X', false, true, false, 'x'}},
+      {Qt::Key_Down, Qt::NoModifier, false, {}},  // a key press, kept by the filter
+      {Qt::Key_Q, Qt::NoModifier, false, {}},
+      {Qt::Key_N, Qt::NoModifier, false, {}},
+  };
+  for (const Case& c : cases) {
+    events.keys.clear();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : window, c.key, c.mods);
+    if (!c.reaches) {
+      EXPECT_TRUE(events.keys.empty()) << "Qt key " << std::hex << c.key;
+      continue;
+    }
+    ASSERT_EQ(events.keys.size(), 1u) << "Qt key " << std::hex << c.key;
+    const KeyStroke& got = events.keys.front();
+    EXPECT_EQ(got.VirtualKey, c.expected.VirtualKey) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(got.Ctrl, c.expected.Ctrl) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(got.Alt, c.expected.Alt) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(got.Shift, c.expected.Shift) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(got.Character, c.expected.Character) << "Qt key " << std::hex << c.key;
+  }
+  EXPECT_TRUE(events.commands.empty());  // the menu items never fire by themselves
+  childEvents.child->Destroy();
+  frame.reset();
+  QTest::qWait(1);
+}
+
+TEST(KeyTranslation, QtKeysForAStrokeAreThoseThatGiveItsCode) {
+  using platform::qt::QtKeysFor;
+  const std::vector<QKeyCombination> enter{QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)};
+  EXPECT_EQ(QtKeysFor({0x0D, false, false, false, 0}), enter);
+  EXPECT_EQ(QtKeysFor({0x2D, false, false, false, 0}), std::vector<QKeyCombination>{QKeyCombination(Qt::Key_Insert)});
+  EXPECT_EQ(QtKeysFor({'X', false, true, false, 0}),
+            std::vector<QKeyCombination>{QKeyCombination(Qt::AltModifier, Qt::Key_X)});
+  EXPECT_EQ(QtKeysFor({0x73, true, false, false, 0}),
+            std::vector<QKeyCombination>{QKeyCombination(Qt::ControlModifier, Qt::Key_F4)});
+  EXPECT_EQ(QtKeysFor({'N', true, false, true, 14}),
+            std::vector<QKeyCombination>{QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_N)});
+  // Each key gives back the stroke's code when pressed.
+  for (const int vk : {0x0D, 0x2D, 0x2E, 0x23, 0x24, 0x70, 0x73, int{'A'}, int{'Z'}, int{'0'}})
+    for (const QKeyCombination& k : QtKeysFor({vk, false, false, false, 0}))
+      EXPECT_EQ(platform::qt::VirtualKeyFor(k.key(), k.keyboardModifiers()), vk) << vk;
+  EXPECT_TRUE(QtKeysFor({0xBD, false, false, false, 0}).size() == 1u);  // Minus, not Underscore
 }
 
 TEST(KeyTranslation, CharacterComesFromTheTextThroughTheCodePage) {
