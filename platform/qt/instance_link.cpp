@@ -2,19 +2,18 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -165,10 +164,8 @@ std::string InstanceSocketPath(const std::string& settingsPath, const char* runt
   std::string path = std::string(runtimeDirectory);
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   path += "/quorvel-" + Hex64(hash);
-  // The lock's name is longer; the socket's must fit an address. Qt takes the
-  // path as text: it must come back as the same bytes.
+  // The lock's name is longer; the socket's must fit an address.
   if (path.size() + 1 > sizeof(sockaddr_un{}.sun_path)) return {};
-  if (QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(path))).toStdString() != path) return {};
   return path;
 }
 
@@ -227,8 +224,32 @@ HandOverResult HandOver(const std::string& socketPath, const HandOverMessage& me
 
 // ---- The running program's side ---------------------------------------------------
 
+// A sender's connection: what came so far, and a notifier while more may come.
+struct InstanceServer::Connection {
+  explicit Connection(int descriptor) : fd(descriptor) {}
+  ~Connection() {
+    readable.reset();
+    ::close(fd);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // The sender still waits for its answer (it has not closed its end).
+  bool SenderWaits() const {
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    int rc;
+    do rc = ::poll(&p, 1, 0);
+    while (rc < 0 && errno == EINTR);
+    return rc == 0 || (rc == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0);
+  }
+
+  int fd;
+  std::unique_ptr<QSocketNotifier> readable;
+  std::string received;
+};
+
 struct InstanceServer::Pending {
-  QPointer<QLocalSocket> socket;
+  std::unique_ptr<Connection> connection;
   HandOverMessage message;
 };
 
@@ -243,19 +264,34 @@ InstanceServer::~InstanceServer() {
 }
 
 bool InstanceServer::Listen(std::string* error) {
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  const QString name = QFile::decodeName(QByteArray::fromStdString(path_));
+  auto fail = [&](const char* what) {
+    if (error != nullptr) *error = std::string(what) + ": " + std::strerror(errno);
+    if (listener_ >= 0) ::close(listener_);
+    listener_ = -1;
+    return false;
+  };
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path_.size() >= sizeof(address.sun_path)) {
+    errno = ENAMETOOLONG;
+    return fail("socket path");
+  }
+  std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+  listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listener_ < 0) return fail("socket");
   // Holding the lock, any socket there was left by a program that ended
   // without taking it away.
-  QLocalServer::removeServer(name);
-  if (!server_->listen(name)) {
-    if (error != nullptr) *error = server_->errorString().toLocal8Bit().toStdString();
-    delete server_;
-    server_ = nullptr;
-    return false;
+  ::unlink(path_.c_str());
+  if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return fail("bind");
+  // The runtime directory is the user's alone already; the socket is too.
+  if (::chmod(path_.c_str(), 0600) != 0 || ::listen(listener_, 16) != 0) {
+    const int saved = errno;
+    ::unlink(path_.c_str());
+    errno = saved;
+    return fail("listen");
   }
-  connect(server_, &QLocalServer::newConnection, this, &InstanceServer::OnNewConnection);
+  accepting_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
+  connect(accepting_.get(), &QSocketNotifier::activated, this, &InstanceServer::OnNewConnection);
   return true;
 }
 
@@ -265,48 +301,65 @@ void InstanceServer::SetReady() {
 }
 
 void InstanceServer::Close() {
-  if (server_ != nullptr) {
-    server_->close();  // takes the socket file away
-    delete server_;
-    server_ = nullptr;
+  if (listener_ >= 0) {
+    accepting_.reset();
+    ::close(listener_);
+    listener_ = -1;
+    ::unlink(path_.c_str());
   }
-  for (auto& pending : waiting_)
-    if (pending->socket != nullptr) pending->socket->abort();
+  // Their senders, seeing the connection end unanswered, start again.
+  connections_.clear();
   waiting_.clear();
   if (timer_ != 0) killTimer(timer_);
   timer_ = 0;
 }
 
 void InstanceServer::OnNewConnection() {
-  while (server_ != nullptr && server_->hasPendingConnections()) {
-    QLocalSocket* socket = server_->nextPendingConnection();
-    socket->setParent(this);
-    socket->setProperty("received", QByteArray());
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  for (;;) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // none left (EAGAIN), or out of descriptors: the sender tries again
+    }
+    auto connection = std::make_unique<Connection>(fd);
+    Connection* c = connection.get();
+    c->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(c->readable.get(), &QSocketNotifier::activated, this, [this, c] { OnReadable(c); });
+    connections_.push_back(std::move(connection));
   }
 }
 
-void InstanceServer::OnReadyRead(QLocalSocket* socket) {
-  std::string data = socket->property("received").toByteArray().toStdString();
-  const QByteArray more = socket->readAll();
-  data.append(more.constData(), static_cast<std::size_t>(more.size()));
-  HandOverMessage message;
-  switch (DecodeHandOver(data, &message)) {
-    case Decoded::Incomplete: socket->setProperty("received", QByteArray::fromStdString(data)); return;
-    case Decoded::Bad: socket->abort(); return;
-    case Decoded::Complete: break;
+void InstanceServer::OnReadable(Connection* c) {
+  const auto it = std::find_if(connections_.begin(), connections_.end(),
+                               [c](const std::unique_ptr<Connection>& owned) { return owned.get() == c; });
+  if (it == connections_.end()) return;
+  char buffer[64 * 1024];
+  bool ended = false;
+  for (;;) {
+    const ssize_t n = ::recv(c->fd, buffer, sizeof buffer, 0);
+    if (n > 0) {
+      c->received.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    break;
   }
-  socket->setProperty("received", QByteArray());
-  disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-  waiting_.push_back(std::make_unique<Pending>(Pending{socket, std::move(message)}));
+  HandOverMessage message;
+  const Decoded decoded = DecodeHandOver(c->received, &message);
+  if (decoded == Decoded::Incomplete && !ended) return;
+  std::unique_ptr<Connection> connection = std::move(*it);
+  connections_.erase(it);
+  if (decoded != Decoded::Complete) return;  // not one of ours, or cut short: dropped
+  connection->readable.reset();
+  waiting_.push_back(std::make_unique<Pending>(Pending{std::move(connection), std::move(message)}));
   TakeWaiting();
 }
 
 bool InstanceServer::CanTake() const {
   // A nested event loop is a command in progress (a box, a dialog, a busy
   // load): windows opened from inside it would come in between.
-  return ready_ && server_ != nullptr && QApplication::activeModalWidget() == nullptr &&
+  return ready_ && listener_ >= 0 && QApplication::activeModalWidget() == nullptr &&
          QApplication::activePopupWidget() == nullptr && QThread::currentThread()->loopLevel() <= 1;
 }
 
@@ -317,20 +370,14 @@ void InstanceServer::TakeWaiting() {
     std::unique_ptr<Pending> pending = std::move(waiting_.front());
     waiting_.pop_front();
     // A sender that went away meanwhile gave up; its names are not opened.
-    if (pending->socket == nullptr || pending->socket->state() != QLocalSocket::ConnectedState) continue;
-    const bool taken = handler_(pending->message);
-    if (pending->socket == nullptr) continue;
-    if (taken) {
-      pending->socket->write(&kTaken, 1);
-      pending->socket->flush();
-    } else {
-      pending->socket->abort();
-    }
+    if (!pending->connection->SenderWaits()) continue;
+    // Unanswered (the program is ending), the sender starts again.
+    if (handler_(pending->message)) SendAll(pending->connection->fd, std::string(1, kTaken));
   }
   taking_ = false;
   // Looked at again when a modal window closes, and now and then meanwhile
   // for the rest (an open menu, a nested loop without a window).
-  if (waiting_.empty() || server_ == nullptr) {
+  if (waiting_.empty() || listener_ < 0) {
     if (timer_ != 0) killTimer(timer_);
     timer_ = 0;
   } else if (timer_ == 0) {

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace platform::qt {
 
@@ -91,16 +90,19 @@ class InstanceServer : public QObject {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  struct Connection;
   struct Pending;
   void OnNewConnection();
-  void OnReadyRead(QLocalSocket* socket);
+  void OnReadable(Connection* connection);
   void TakeWaiting();
   bool CanTake() const;
 
   std::unique_ptr<InstanceLock> lock_;
   std::string path_;
   Handler handler_;
-  QLocalServer* server_ = nullptr;
+  int listener_ = -1;
+  std::unique_ptr<QSocketNotifier> accepting_;
+  std::vector<std::unique_ptr<Connection>> connections_;  // until their message is whole
   std::deque<std::unique_ptr<Pending>> waiting_;
   bool ready_ = false;
   bool taking_ = false;

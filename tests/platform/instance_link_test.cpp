@@ -220,4 +220,48 @@ TEST_F(SocketPathTest, ARunningProgramTakesTheNamesOnceItCanAndTheSenderWaitsFor
   EXPECT_NE(stat(path.c_str(), &st), 0);  // the socket goes with the program
 }
 
+// A raw client of the socket: connects, sends data, and closes its end.
+void SendAndLeave(const std::string& path, const std::string& data) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(send(fd, data.data(), data.size(), MSG_NOSIGNAL), static_cast<ssize_t>(data.size()));
+  close(fd);
+}
+
+// Names whose sender gave up before they could be taken are not opened, and
+// what is no message of ours is dropped; the program goes on taking names.
+TEST_F(SocketPathTest, NamesOfASenderThatLeftAndStrangersAreDropped) {
+  const std::string path = InstanceSocketPath(dir / "QORVELW.SET", runtime.c_str());
+  std::vector<HandOverMessage> taken;
+  InstanceServer server(InstanceLock::TryTake(path), path, [&](const HandOverMessage& m) {
+    taken.push_back(m);
+    return true;
+  });
+  std::string error;
+  ASSERT_TRUE(server.Listen(&error)) << error;
+  QDialog dialog;
+  dialog.setModal(true);
+  dialog.show();
+  server.SetReady();
+  SendAndLeave(path, EncodeHandOver({{"/a/GONE.QRV"}, "", ""}));  // waits behind the dialog, then gives up
+  SendAndLeave(path, "GET / HTTP/1.0\r\n\r\n");
+  SendAndLeave(path, EncodeHandOver({{"/a/CUT.QRV"}, "", ""}).substr(0, 12));  // ends in the middle
+  QTest::qWait(300);
+  dialog.hide();
+  QTest::qWait(300);
+  EXPECT_TRUE(taken.empty());
+
+  const HandOverMessage sent{{"/a/A.QRV"}, "", ""};
+  auto sender = std::async(std::launch::async, [&] { return platform::qt::HandOver(path, sent).Result; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !taken.empty(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sender.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_EQ(sender.get(), HandOverResult::Kind::Handed);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken.front(), sent);
+}
+
 }  // namespace
