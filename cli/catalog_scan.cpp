@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#if defined(__SSE2__)
+#include <cstdint>
+#include <utility>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -12,13 +16,22 @@
 
 namespace cli {
 
-FileBytes::~FileBytes() { std::free(data_); }
+FileBytes::~FileBytes() { std::free(block_); }
 
+// The bytes start on a page: the kernel copies a read into them about twice
+// as fast as into a heap block, which starts a few bytes past a cache line.
+// The block grows by realloc, which for large blocks moves pages rather than
+// bytes, so that no second copy of the file is ever held.
 bool FileBytes::Reserve(std::size_t capacity) {
   if (capacity <= capacity_) return true;
-  char* grown = static_cast<char*>(std::realloc(data_, capacity));
+  constexpr std::size_t kPage = 4096;
+  char* grown = static_cast<char*>(std::realloc(block_, capacity + kPage));
   if (grown == nullptr) return false;
-  data_ = grown;
+  const std::size_t offset = (kPage - reinterpret_cast<std::uintptr_t>(grown) % kPage) % kPage;
+  if (offset != offset_ && size_ > 0) std::memmove(grown + offset, grown + offset_, size_);
+  block_ = grown;
+  offset_ = offset;
+  data_ = grown + offset;
   capacity_ = capacity;
   return true;
 }
@@ -130,6 +143,184 @@ std::size_t MaxLineCount(std::string_view content) {
   if (end > 0 && content[end - 1] == '\n' && end >= 2 && content[end - 2] == '\r') --end;
   const bool trailing = end > 0 && content[end - 1] != '\r';
   return crs + (trailing ? 1 : 0);
+}
+
+namespace {
+
+// CRs counted, plus a last line that has none.
+std::size_t LinesOf(std::string_view content, std::size_t crs) {
+  std::size_t end = content.size();
+  if (end > 0 && content[end - 1] == '\n' && end >= 2 && content[end - 2] == '\r') --end;
+  const bool trailing = end > 0 && content[end - 1] != '\r';
+  return crs + (trailing ? 1 : 0);
+}
+
+// A text with a Ctrl-Z never lies wholly before the first one.
+std::string_view Searchable(std::string_view text) {
+  return text.find('\x1A') == std::string_view::npos ? text : std::string_view();
+}
+
+}  // namespace
+
+void ScanTextInPasses(std::string_view content, std::string_view a, std::string_view b, TextScan& out) {
+  const std::string_view seen = BeforeCtrlZ(content);
+  out.Seen = seen.size();
+  out.MaxLines = MaxLineCount(seen);
+  FindLineStarts(seen, a, b, out.AtA, out.AtB);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt")
+namespace {
+
+// Where a candidate offset is tried in full: two bytes of the text (its
+// first and the last of the part both texts share) stand there.
+struct Pair {
+  char First = 0;
+  char Other = 0;
+  std::size_t Gap = 0;  // from the first byte to the other
+};
+
+Pair PairOf(std::string_view text) { return {text.front(), text.back(), text.size() - 1}; }
+
+struct Found {
+  std::string_view content, a, b;
+  std::vector<std::size_t>& atA;
+  std::vector<std::size_t>& atB;
+  void At(std::size_t i) const {
+    Check(content, i, a, atA);
+    Check(content, i, b, atB);
+  }
+  void Each(std::size_t base, unsigned mask) const {
+    for (; mask != 0; mask &= mask - 1) At(base + static_cast<std::size_t>(__builtin_ctz(mask)));
+  }
+};
+
+// One pass, 128 bytes a step: the CRs are counted in byte lanes (summed
+// before they can overflow), and a step goes the slow way only where a
+// Ctrl-Z or a candidate stands in it, about one step in ten on catalogs.
+// Returns how far it came; sets stop at a Ctrl-Z.
+template <bool kTwo>
+std::size_t ScanAvx2(const Found& found, Pair p, Pair q, std::size_t& crs, bool& stop) {
+  const char* s = found.content.data();
+  const std::size_t n = found.content.size();
+  const std::size_t reach = 128 + std::max(p.Gap, q.Gap);
+  const __m256i cr = _mm256_set1_epi8('\r'), ctrlZ = _mm256_set1_epi8('\x1A');
+  const __m256i pFirst = _mm256_set1_epi8(p.First), pOther = _mm256_set1_epi8(p.Other);
+  const __m256i qFirst = _mm256_set1_epi8(q.First), qOther = _mm256_set1_epi8(q.Other);
+  const auto load = [s](std::size_t at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at)); };
+  const auto hits = [&](__m256i v, std::size_t at) {
+    __m256i h =
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, ctrlZ),
+                        _mm256_and_si256(_mm256_cmpeq_epi8(v, pFirst), _mm256_cmpeq_epi8(load(at + p.Gap), pOther)));
+    if (kTwo)
+      h = _mm256_or_si256(h,
+                          _mm256_and_si256(_mm256_cmpeq_epi8(v, qFirst), _mm256_cmpeq_epi8(load(at + q.Gap), qOther)));
+    return h;
+  };
+  const auto mask = [](__m256i v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); };
+  __m256i total = _mm256_setzero_si256();
+  std::size_t i = 0;
+  while (i + reach <= n && !stop) {
+    // 63 steps add at most 252 to a lane.
+    __m256i lanes = _mm256_setzero_si256();
+    for (int step = 0; step < 63 && i + reach <= n; ++step, i += 128) {
+      const __m256i v0 = load(i), v1 = load(i + 32), v2 = load(i + 64), v3 = load(i + 96);
+      const __m256i h0 = hits(v0, i), h1 = hits(v1, i + 32), h2 = hits(v2, i + 64), h3 = hits(v3, i + 96);
+      if (!_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3)),
+                              _mm256_set1_epi8(-1))) {
+        const __m256i v[4] = {v0, v1, v2, v3}, h[4] = {h0, h1, h2, h3};
+        for (int k = 0; k < 4; ++k) {
+          const std::size_t at = i + 32 * static_cast<std::size_t>(k);
+          const unsigned z = mask(_mm256_cmpeq_epi8(v[k], ctrlZ));
+          const unsigned before = z == 0 ? ~0u : (z & (0u - z)) - 1;
+          crs += static_cast<std::size_t>(__builtin_popcount(mask(_mm256_cmpeq_epi8(v[k], cr)) & before));
+          found.Each(at, mask(h[k]) & ~z & before);
+          if (z != 0) {
+            stop = true;
+            i = at + static_cast<std::size_t>(__builtin_ctz(z));
+            break;
+          }
+        }
+        if (stop) break;
+        continue;
+      }
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v0, cr));
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v1, cr));
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v2, cr));
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v3, cr));
+    }
+    total = _mm256_add_epi64(total, _mm256_sad_epu8(lanes, _mm256_setzero_si256()));
+  }
+  alignas(32) std::uint64_t sums[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums), total);
+  crs += static_cast<std::size_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+  return i;
+}
+
+}  // namespace
+#pragma GCC pop_options
+
+namespace {
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+}  // namespace
+#endif
+
+void ScanText(std::string_view content, std::string_view a, std::string_view b, TextScan& out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (!HasAvx2()) return ScanTextInPasses(content, a, b, out);
+  out.AtA.clear();
+  out.AtB.clear();
+  a = Searchable(a);
+  b = Searchable(b);
+  std::vector<std::size_t>* atA = &out.AtA;
+  std::vector<std::size_t>* atB = &out.AtB;
+  if (a.empty()) {
+    std::swap(a, b);
+    std::swap(atA, atB);
+  }
+  // Both texts found through the bytes they share, when they share a first one.
+  std::size_t shared = 0;
+  if (!b.empty())
+    while (shared < a.size() && shared < b.size() && a[shared] == b[shared]) ++shared;
+  Pair p, q;
+  bool two = false;
+  if (a.empty()) {  // nothing to look for: Ctrl-Z stands out, nothing else
+    p = {'\x1A', '\x1A', 0};
+  } else if (b.empty()) {
+    p = PairOf(a);
+  } else if (shared > 0) {
+    p = PairOf(a.substr(0, shared));
+  } else {
+    p = PairOf(a);
+    q = PairOf(b);
+    two = true;
+  }
+  if (!two) q = p;
+  const Found found{content, a, b, *atA, *atB};
+  std::size_t crs = 0;
+  bool stop = false;
+  std::size_t i = two ? ScanAvx2<true>(found, p, q, crs, stop) : ScanAvx2<false>(found, p, q, crs, stop);
+  if (!stop)
+    for (; i < content.size(); ++i) {
+      if (content[i] == '\x1A') break;
+      if (content[i] == '\r') ++crs;
+      found.At(i);
+    }
+  out.Seen = i;
+  out.MaxLines = LinesOf(content.substr(0, i), crs);
+#else
+  ScanTextInPasses(content, a, b, out);
+#endif
 }
 
 ScannedFile ScanLines(std::string_view content) {

@@ -77,15 +77,15 @@ std::vector<std::string_view> FirstOfEachKey(std::string_view content, const std
 
 bool ScanForName(std::string_view content, const NameSearch& search, std::vector<std::string_view>& matches) {
   matches.clear();
-  const std::string_view seen = BeforeCtrlZ(content);
-  // Past the limit the store keeps only the first keys; that takes the store.
-  if (MaxLineCount(seen) > static_cast<std::size_t>(model::kMaxCollectionItems)) return false;
-  // One pass over the bytes for both texts.
+  // One pass over the bytes: the end the reader sees, its lines, both texts.
   const bool same = search.Typed == search.Prefix;
-  std::vector<std::size_t> atPrefix, atTyped;
-  FindLineStarts(seen, search.Prefix, same ? std::string_view() : std::string_view(search.Typed), atPrefix, atTyped);
-  const std::vector<std::string_view> byPrefix = FirstOfEachKey(seen, atPrefix);
-  const std::vector<std::string_view> byTyped = same ? byPrefix : FirstOfEachKey(seen, atTyped);
+  TextScan scan;
+  ScanText(content, search.Prefix, same ? std::string_view() : std::string_view(search.Typed), scan);
+  // Past the limit the store keeps only the first keys; that takes the store.
+  if (scan.MaxLines > static_cast<std::size_t>(model::kMaxCollectionItems)) return false;
+  const std::string_view seen = content.substr(0, scan.Seen);
+  const std::vector<std::string_view> byPrefix = FirstOfEachKey(seen, scan.AtA);
+  const std::vector<std::string_view> byTyped = same ? byPrefix : FirstOfEachKey(seen, scan.AtB);
   // Every key at or after the field that does not start with the prefix sorts
   // after all keys that do, so the first such line here is where Find lands.
   const auto landed = std::find_if(byPrefix.begin(), byPrefix.end(), [&](std::string_view line) {

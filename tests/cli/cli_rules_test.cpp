@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +103,95 @@ TEST(CliLines, LineStartsOfTwoTextsAreEveryOffsetThatHoldsThem) {
       cli::FindLineStarts(content, a, b, atA, atB);
       EXPECT_EQ(atA, every(content, a)) << a << " in " << content;
       EXPECT_EQ(atB, every(content, b)) << b << " in " << content;
+    }
+  }
+}
+
+// The one pass of a search tells what the three passes tell: where the
+// reader stops, how many lines come before, and the line starts of both
+// texts before the stop. Files long enough to cross the pass's steps and the
+// sums of its counters, with Ctrl-Z anywhere, CR LF and CR-only lines, texts
+// at the very end and across steps.
+TEST(CliLines, OnePassTellsWhatThePassesTell) {
+  std::mt19937 random(17);
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"A", ""},      {"", "B"}, {"AB", "A.B"},           {"AA", "AA"},   {"A           A", "AB"}, {"B", "AB  "},
+      {"C", "A\x1A"}, {"", ""},  {"AAAAAAAAAAAA A0", ""}, {"A\r", "\nA"}, {"L", "LLLLLLLL"},       {"\x1A", "A"}};
+  const auto every = [](std::string_view content, std::string_view text) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; !text.empty() && i + text.size() <= content.size(); ++i)
+      if (content.substr(i, text.size()) == text && cli::IsLineStart(content, i)) at.push_back(i);
+    return at;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string content = RandomFile(random, static_cast<int>(random() % (round % 4 == 0 ? 2000 : 60)));
+    if (round % 3 == 0) content = content.substr(0, random() % (content.size() + 1));  // any end
+    if (round % 5 == 0) {  // a Ctrl-Z anywhere, or none at all
+      content.erase(std::remove(content.begin(), content.end(), '\x1A'), content.end());
+      if (round % 10 == 0 && !content.empty()) content[random() % content.size()] = '\x1A';
+    }
+    const std::string_view seen = cli::BeforeCtrlZ(content);
+    for (const auto& [a, b] : texts) {
+      cli::TextScan one, passes;
+      cli::ScanText(content, a, b, one);
+      cli::ScanTextInPasses(content, a, b, passes);
+      EXPECT_EQ(one.Seen, seen.size()) << content;
+      EXPECT_EQ(passes.Seen, seen.size()) << content;
+      EXPECT_EQ(one.MaxLines, passes.MaxLines) << content;
+      EXPECT_EQ(one.AtA, every(seen, a)) << a << " in " << content;
+      EXPECT_EQ(one.AtB, every(seen, b)) << b << " in " << content;
+      EXPECT_EQ(passes.AtA, one.AtA);
+      EXPECT_EQ(passes.AtB, one.AtB);
+    }
+  }
+}
+
+// The line count at and past what a counter of the pass holds before it is
+// summed, and past a catalog's limit; the Ctrl-Z at each place of a step.
+TEST(CliLines, OnePassCountsEveryLineAndStopsAtEachCtrlZ) {
+  for (const std::size_t crs : {std::size_t{0}, std::size_t{1}, std::size_t{252 * 32}, std::size_t{252 * 128},
+                                std::size_t{252 * 128 + 1}, std::size_t{16381}, std::size_t{100000}}) {
+    cli::TextScan scan;
+    cli::ScanText(std::string(crs, '\r'), "A", "", scan);
+    EXPECT_EQ(scan.MaxLines, crs);
+    cli::ScanText(std::string(crs, '\r') + "A", "A", "", scan);
+    EXPECT_EQ(scan.MaxLines, crs + 1);
+    EXPECT_EQ(scan.AtA, std::vector<std::size_t>{crs});
+  }
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "AB          A01\r\n";  // 17 bytes a line, 680 in all
+  for (std::size_t z = 0; z <= lines.size(); ++z) {
+    std::string content = lines;
+    content.insert(z,
+                   "\x1A"
+                   "AB\r\n");
+    cli::TextScan scan;
+    cli::ScanText(content, "AB", "AB   ", scan);
+    EXPECT_EQ(scan.Seen, z);
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + 2 <= z; at += 17) starts.push_back(at);
+    EXPECT_EQ(scan.AtA, starts) << z;
+    EXPECT_EQ(scan.MaxLines, z / 17 + (z % 17 != 0 ? 1 : 0)) << z;
+  }
+}
+
+// A file read whole comes back byte for byte, in one read or many, also when
+// the buffer grows on the way, and always starting on a page.
+TEST(CliLines, FileBytesHoldTheWholeFileOnAPage) {
+  MemoryFiles files;
+  std::mt19937 random(23);
+  cli::FileBytes bytes;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{1} << 20,
+                                 (std::size_t{1} << 20) + 1, std::size_t{5} << 20, std::size_t{3}}) {
+    for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{4093}}) {
+      std::string content(size, '\0');
+      for (char& ch : content) ch = static_cast<char>(random());
+      files.files["/f"] = content;
+      files.readChunk = chunk;
+      platform::FileError error = platform::FileError::None;
+      ASSERT_EQ(bytes.Load("/f", &error), cli::LoadOutcome::Loaded) << size;
+      EXPECT_TRUE(bytes.View() == content) << size << " in reads of " << chunk;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes.View().data()) % 4096, 0u) << size;
     }
   }
 }
