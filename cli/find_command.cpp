@@ -1,6 +1,14 @@
 // qorvel find: which catalogs hold a file, or the entries of a map.
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -18,7 +26,7 @@ namespace cli {
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: qorvel find [-r0] [--tab] [--raw] NAME [PATH...]\n"
+    "Usage: qorvel find [-r0] [--tab] [--raw] [-j N] NAME [PATH...]\n"
     "       qorvel find [-r0] [--tab] [--raw] --map CODE [PATH...]\n"
     "       qorvel find [-r0] [--tab] [--raw] --glob PATTERN [--map CODE] [PATH...]\n"
     "\n"
@@ -43,14 +51,15 @@ constexpr char kHelp[] =
     "  -0, --null       each match ended by a NUL, and the catalog followed by a\n"
     "                   NUL instead of ':' (no path can hold a NUL)\n"
     "  --raw            the catalog's bytes, also to a terminal\n"
+    "  -j, --jobs N     search for a NAME with N threads (1 to 256; default: one\n"
+    "                   for each processor); the output is the same\n"
     "  -h, --help       this text\n"
     "\n"
     "Exit status: 0 found, 1 nothing found, 2 usage or file errors.\n";
 
 // One catalog's matches on the output, with the descriptions of its own map file.
-void Print(const Console& console, const std::string& path, const std::vector<std::string_view>& entries, bool tab,
-           std::string& out) {
-  const model::MapList maps = ReadMaps(console, path);
+void Print(const Console& console, const std::string& path, const std::vector<std::string_view>& entries,
+           const model::MapList& maps, bool tab, std::string& out) {
   const std::string shownPath = console.Shown(path);
   for (std::string_view entry : entries) {
     out += shownPath;
@@ -70,17 +79,112 @@ void Print(const Console& console, const std::string& path, const std::vector<st
   out.clear();
 }
 
+constexpr int kMaxJobs = 256;
+// A catalog holds at most 16380 lines of at most 255 characters; a file
+// much larger than that goes through the store, which reads in bounded memory.
+constexpr std::size_t kScanLimit = std::size_t{16} << 20;
+
+// One catalog searched for a name from its bytes alone, as any thread may do
+// it: its matches and its map list. Not decided when the usual way must
+// decide (a file that cannot be read, is too large, or needs the store);
+// that way then says why, on the main thread, in the order of the catalogs.
+struct ByName {
+  bool Decided = false;
+  std::vector<std::string> Entries;
+  model::MapList Maps;
+};
+
+ByName SearchByName(const Console& console, const std::string& path, const NameSearch& search, FileBytes& content) {
+  ByName result;
+  platform::FileError error = platform::FileError::None;
+  if (content.Load(path, &error, kScanLimit) != LoadOutcome::Loaded) return result;
+  std::vector<std::string_view> matches;
+  if (!ScanForName(content.View(), search, matches)) return result;
+  result.Entries.assign(matches.begin(), matches.end());
+  if (!matches.empty()) result.Maps = ReadMaps(console, path);
+  result.Decided = true;
+  return result;
+}
+
+// Threads that search the catalogs in turn, each taking the next one, while
+// the main thread takes the results in the catalogs' order. They run at most
+// kAhead catalogs ahead of it, so that what waits stays small. No lock: a
+// result is handed over through its own flag, and a thread sleeps only when
+// it has to wait.
+class NameSearchPool {
+ public:
+  NameSearchPool(const Console& console, const std::vector<std::string>& paths, const NameSearch& search, int threads)
+      : console_(console),
+        paths_(paths),
+        search_(search),
+        results_(paths.size()),
+        ready_(std::make_unique<std::atomic<int>[]>(paths.size())) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~NameSearchPool() {
+    taken_.store(kDone);  // nothing more is waited for
+    taken_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  NameSearchPool(const NameSearchPool&) = delete;
+  NameSearchPool& operator=(const NameSearchPool&) = delete;
+
+  // The result of catalog i, once it is there; i counts up from 0.
+  ByName Take(std::size_t i) {
+    if (i >= kAhead / 2 && i - kAhead / 2 >= taken_.load(std::memory_order_relaxed)) {
+      taken_.store(i);  // now and then, not for every catalog: a sleeping thread goes on
+      taken_.notify_all();
+    }
+    ready_[i].wait(0, std::memory_order_acquire);
+    return std::move(results_[i]);
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 64;
+  static constexpr std::size_t kDone = ~std::size_t{0} / 2;
+
+  void Work() {
+    FileBytes content;
+    for (;;) {
+      const std::size_t i = next_.fetch_add(1);
+      if (i >= paths_.size()) return;
+      for (std::size_t taken = taken_.load(); i >= taken + kAhead; taken = taken_.load()) taken_.wait(taken);
+      if (taken_.load() == kDone) return;
+      results_[i] = SearchByName(console_, paths_[i], search_, content);
+      ready_[i].store(1, std::memory_order_release);
+      ready_[i].notify_one();
+    }
+  }
+
+  const Console& console_;
+  const std::vector<std::string>& paths_;
+  const NameSearch& search_;
+  std::vector<ByName> results_;
+  std::unique_ptr<std::atomic<int>[]> ready_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> taken_{0};
+  std::vector<std::thread> threads_;
+};
+
+// The processors this process may run on.
+int Processors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
 int RunFind(const Args& args, const Console& console) {
   Arguments a;
   const std::vector<Option> options = {{"map", 0, true},     {"tab", 0, false}, {"recursive", 'r', false},
-                                       {"null", '0', false}, {"raw", 0, false}, {"glob", 0, true}};
+                                       {"null", '0', false}, {"raw", 0, false}, {"glob", 0, true},
+                                       {"jobs", 'j', true}};
   if (const std::optional<int> done = ReadOptions(args, options, "find", kHelp, console, a)) return *done;
   const Console records = ForRecords(console, a.Has("raw"), a.Has("null"));
   std::vector<std::string> paths = a.Operands();
   const std::optional<std::string> code = a.Value("map");
-  NameSearch byName;
+  NameSearch nameSearch;
   std::string mapCode;
   std::optional<DosPattern> glob;
   if (const std::optional<std::string> pattern = a.Value("glob")) {
@@ -98,7 +202,18 @@ int RunFind(const Args& args, const Console& console) {
     paths.erase(paths.begin());
     if (!model::FileNameValidator().CheckWhole(name))
       return console.Usage("find", "invalid file name '" + name + "': need NAME[.EXT], at most 8 and 3 characters");
-    byName = MakeNameSearch(name);
+    nameSearch = MakeNameSearch(name);
+  }
+  int jobs = 0;  // one for each processor
+  if (const std::optional<std::string> given = a.Value("jobs")) {
+    char* end = nullptr;
+    const long n = given->empty() || !std::isdigit(static_cast<unsigned char>(given->front()))
+                       ? 0
+                       : std::strtol(given->c_str(), &end, 10);
+    if (end == nullptr || *end != '\0' || n < 1 || n > kMaxJobs)
+      return console.Usage(
+          "find", "-j takes a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not '" + *given + "'");
+    jobs = static_cast<int>(n);
   }
   if (paths.empty()) paths.push_back("");  // the current directory, its names shown bare
 
@@ -109,19 +224,34 @@ int RunFind(const Args& args, const Console& console) {
   FileBytes content;
   std::string out;
   std::vector<std::string_view> matches;
-  for (const std::string& path : catalogs) {
+  const bool byName = !code && !glob;
+  // Threads only for a name and more than one catalog: the rest is quick.
+  const int threads = static_cast<int>(
+      std::min<std::size_t>(static_cast<std::size_t>(jobs == 0 ? Processors() : jobs), catalogs.size()));
+  std::unique_ptr<NameSearchPool> pool;
+  if (byName && threads > 1) pool = std::make_unique<NameSearchPool>(console, catalogs, nameSearch, threads);
+  for (std::size_t index = 0; index < catalogs.size(); ++index) {
+    const std::string& path = catalogs[index];
     if (!CatalogPathFits(console, path)) {
       ok = false;
       continue;
     }
+    if (pool) {
+      ByName result = pool->Take(index);
+      if (result.Decided) {
+        if (result.Entries.empty()) continue;
+        found = true;
+        matches.assign(result.Entries.begin(), result.Entries.end());
+        Print(records, path, matches, result.Maps, tab, out);
+        continue;
+      }
+    }
     matches.clear();
     std::optional<model::CatalogFileContents> store;
     bool scanned = false;
-    if (!code && !glob) {
+    if (byName) {
       platform::FileError fileError = platform::FileError::None;
-      // A catalog holds at most 16380 lines of at most 255 characters; a file
-      // much larger than that goes through the store, which reads in bounded memory.
-      switch (content.Load(path, &fileError, std::size_t{16} << 20)) {
+      switch (content.Load(path, &fileError, kScanLimit)) {
         case LoadOutcome::NotOpened:
           console.Error(path, "cannot open: " + DescribeOpenFailure(path, fileError));
           ok = false;
@@ -131,7 +261,7 @@ int RunFind(const Args& args, const Console& console) {
           ok = false;
           continue;
         case LoadOutcome::TooLarge: break;
-        case LoadOutcome::Loaded: scanned = ScanForName(content.View(), byName, matches); break;
+        case LoadOutcome::Loaded: scanned = ScanForName(content.View(), nameSearch, matches); break;
       }
     }
     if (!scanned) {
@@ -153,14 +283,14 @@ int RunFind(const Args& args, const Console& console) {
       } else if (glob) {
         store->Entries.ForEach([&](const model::StoredText& entry) { rows.push_back(&entry); });
       } else {
-        rows = StepThrough(store->Entries, byName);
+        rows = StepThrough(store->Entries, nameSearch);
       }
       for (const model::StoredText* row : rows)
         if (!glob || glob->Matches(*row)) matches.emplace_back(*row);
     }
     if (matches.empty()) continue;
     found = true;
-    Print(records, path, matches, tab, out);
+    Print(records, path, matches, ReadMaps(console, path), tab, out);
   }
   if (!ok) return kExitError;
   return found ? kExitOk : kExitNothing;
