@@ -18,6 +18,7 @@
 #include "cli/dos_pattern.h"
 #include "cli/find_matches.h"
 #include "model/catalog_entry.h"
+#include "model/catalog_files.h"
 #include "model/catalog_store.h"
 #include "model/file_name_validator.h"
 #include "model/text_ops.h"
@@ -57,21 +58,52 @@ constexpr char kHelp[] =
     "\n"
     "Exit status: 0 found, 1 nothing found, 2 usage or file errors.\n";
 
-// One catalog's matches on the output, with the descriptions of its own map file.
+constexpr int kMaxJobs = 256;
+// A catalog holds at most 16380 lines of at most 255 characters; a file
+// much larger than that goes through the store, which reads in bounded memory.
+constexpr std::size_t kScanLimit = std::size_t{16} << 20;
+
+// The description of each entry's map, from the catalog's own map file: from
+// the file's bytes where they suffice, else from the map list read whole.
+std::vector<std::string> Describe(const Console& console, const std::string& path,
+                                  const std::vector<std::string_view>& entries, FileBytes& mapBytes) {
+  std::vector<std::string> codes;
+  for (std::string_view entry : entries)
+    codes.push_back(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
+  std::vector<std::string> descriptions;
+  const std::string mapFile = model::MapListFileOf(FullPath(console, path));
+  if (mapFile.empty()) return std::vector<std::string>(entries.size());  // no map list
+  platform::FileError error = platform::FileError::None;
+  switch (mapBytes.Load(mapFile, &error, kScanLimit)) {
+    case LoadOutcome::NotOpened: return std::vector<std::string>(entries.size());  // an empty list
+    case LoadOutcome::Loaded:
+      if (DescribeMaps(mapBytes.View(), codes, descriptions)) return descriptions;
+      break;
+    case LoadOutcome::ReadFailed:
+    case LoadOutcome::TooLarge: break;
+  }
+  const model::MapList maps = ReadMaps(console, path);
+  descriptions.clear();
+  for (const std::string& code : codes) descriptions.push_back(model::MapDescription(maps, code));
+  return descriptions;
+}
+
+// One catalog's matches on the output, with the descriptions of their maps.
 void Print(const Console& console, const std::string& path, const std::vector<std::string_view>& entries,
-           const model::MapList& maps, bool tab, std::string& out) {
+           const std::vector<std::string>& descriptions, bool tab, std::string& out) {
   const std::string shownPath = console.Shown(path);
-  for (std::string_view entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view entry = entries[i];
     out += shownPath;
     if (tab) {
       out += '\t';
       out += console.Shown(entry);
       out += '\t';
-      out += console.Shown(
-          model::MapDescription(maps, model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth)));
+      out += console.Shown(descriptions[i]);
     } else {
+      // The row as the window shows it: the entry, a blank and the description.
       out += console.RecordEnd == '\0' ? '\0' : ':';
-      out += console.Shown(model::RowText(entry, &maps));
+      out += console.Shown(entry.empty() ? std::string() : std::string(entry) + ' ' + descriptions[i]);
     }
     out += console.RecordEnd;
   }
@@ -79,29 +111,26 @@ void Print(const Console& console, const std::string& path, const std::vector<st
   out.clear();
 }
 
-constexpr int kMaxJobs = 256;
-// A catalog holds at most 16380 lines of at most 255 characters; a file
-// much larger than that goes through the store, which reads in bounded memory.
-constexpr std::size_t kScanLimit = std::size_t{16} << 20;
-
 // One catalog searched for a name from its bytes alone, as any thread may do
-// it: its matches and its map list. Not decided when the usual way must
-// decide (a file that cannot be read, is too large, or needs the store);
-// that way then says why, on the main thread, in the order of the catalogs.
+// it: its matches and the descriptions of their maps. Not decided when the
+// usual way must decide (a file that cannot be read, is too large, or needs
+// the store); that way then says why, on the main thread, in the order of
+// the catalogs.
 struct ByName {
   bool Decided = false;
   std::vector<std::string> Entries;
-  model::MapList Maps;
+  std::vector<std::string> Descriptions;
 };
 
-ByName SearchByName(const Console& console, const std::string& path, const NameSearch& search, FileBytes& content) {
+ByName SearchByName(const Console& console, const std::string& path, const NameSearch& search, FileBytes& content,
+                    FileBytes& mapBytes) {
   ByName result;
   platform::FileError error = platform::FileError::None;
   if (content.Load(path, &error, kScanLimit) != LoadOutcome::Loaded) return result;
   std::vector<std::string_view> matches;
   if (!ScanForName(content.View(), search, matches)) return result;
   result.Entries.assign(matches.begin(), matches.end());
-  if (!matches.empty()) result.Maps = ReadMaps(console, path);
+  if (!matches.empty()) result.Descriptions = Describe(console, path, matches, mapBytes);
   result.Decided = true;
   return result;
 }
@@ -144,13 +173,13 @@ class NameSearchPool {
   static constexpr std::size_t kDone = ~std::size_t{0} / 2;
 
   void Work() {
-    FileBytes content;
+    FileBytes content, mapBytes;
     for (;;) {
       const std::size_t i = next_.fetch_add(1);
       if (i >= paths_.size()) return;
       for (std::size_t taken = taken_.load(); i >= taken + kAhead; taken = taken_.load()) taken_.wait(taken);
       if (taken_.load() == kDone) return;
-      results_[i] = SearchByName(console_, paths_[i], search_, content);
+      results_[i] = SearchByName(console_, paths_[i], search_, content, mapBytes);
       ready_[i].store(1, std::memory_order_release);
       ready_[i].notify_one();
     }
@@ -221,7 +250,7 @@ int RunFind(const Args& args, const Console& console) {
   const std::vector<std::string> catalogs = CollectCatalogs(console, paths, a.Has("recursive"), ok);
   const bool tab = a.Has("tab");
   bool found = false;
-  FileBytes content;
+  FileBytes content, mapBytes;
   std::string out;
   std::vector<std::string_view> matches;
   const bool byName = !code && !glob;
@@ -242,7 +271,7 @@ int RunFind(const Args& args, const Console& console) {
         if (result.Entries.empty()) continue;
         found = true;
         matches.assign(result.Entries.begin(), result.Entries.end());
-        Print(records, path, matches, result.Maps, tab, out);
+        Print(records, path, matches, result.Descriptions, tab, out);
         continue;
       }
     }
@@ -290,7 +319,7 @@ int RunFind(const Args& args, const Console& console) {
     }
     if (matches.empty()) continue;
     found = true;
-    Print(records, path, matches, ReadMaps(console, path), tab, out);
+    Print(records, path, matches, Describe(console, path, matches, mapBytes), tab, out);
   }
   if (!ok) return kExitError;
   return found ? kExitOk : kExitNothing;

@@ -6,6 +6,7 @@
 
 #include "cli/catalog_scan.h"
 #include "model/catalog_entry.h"
+#include "model/catalog_store.h"
 #include "model/find_rules.h"
 #include "model/sort_keys.h"
 #include "model/text_ops.h"
@@ -99,6 +100,32 @@ bool ScanForName(std::string_view content, const NameSearch& search, std::vector
   matches.push_back(*landed);
   for (std::string_view line : byTyped)
     if (model::CompareBytes(model::FileNameKey(line), model::FileNameKey(*landed)) > 0) matches.push_back(line);
+  return true;
+}
+
+bool DescribeMaps(std::string_view mapFile, const std::vector<std::string>& codes,
+                  std::vector<std::string>& descriptions) {
+  constexpr std::size_t kMostCodes = 4;  // one pass over the file for each
+  descriptions.clear();
+  std::vector<std::string_view> distinct;
+  for (const std::string& code : codes) {
+    if (code.size() != model::kMapCodeWidth) return false;
+    if (std::find(distinct.begin(), distinct.end(), code) == distinct.end()) distinct.push_back(code);
+  }
+  if (distinct.size() > kMostCodes) return false;
+  // The list keeps the first line of each code, so the first line that
+  // starts with the code is the one it finds.
+  std::vector<std::string> found(distinct.size());
+  TextScan scan;
+  for (std::size_t i = 0; i < distinct.size(); ++i) {
+    ScanText(mapFile, distinct[i], std::string_view(), scan);
+    // Past the limit the list keeps only some codes; that takes the list.
+    if (scan.MaxLines > static_cast<std::size_t>(model::kMaxCollectionItems)) return false;
+    if (!scan.AtA.empty()) found[i] = model::MapLineDescription(LineAt(mapFile.substr(0, scan.Seen), scan.AtA.front()));
+  }
+  for (const std::string& code : codes)
+    descriptions.push_back(
+        found[static_cast<std::size_t>(std::find(distinct.begin(), distinct.end(), code) - distinct.begin())]);
   return true;
 }
 

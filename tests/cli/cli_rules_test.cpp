@@ -12,9 +12,11 @@
 #include "cli/arguments.h"
 #include "cli/buffered_files.h"
 #include "cli/catalog_scan.h"
+#include "cli/find_matches.h"
 #include "cli/sorted_lines.h"
 #include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
+#include "model/catalog_store.h"
 #include "model/text_line_reader.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/message_box_script.h"
@@ -193,6 +195,64 @@ TEST(CliLines, FileBytesHoldTheWholeFileOnAPage) {
       EXPECT_TRUE(bytes.View() == content) << size << " in reads of " << chunk;
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes.View().data()) % 4096, 0u) << size;
     }
+  }
+}
+
+// A map file of lines with few codes: duplicates, codes that are a prefix of
+// others, lower case, long and empty lines, every line end, Ctrl-Z.
+std::string RandomMapFile(std::mt19937& random, int lines) {
+  static const char* const codes[] = {"A01", "A0", "B12", "b12", "A01X", "Z99", "   ", "A1 "};
+  std::string file;
+  for (int i = 0; i < lines; ++i) {
+    switch (random() % 10) {
+      case 0: break;
+      case 1: file += std::string(250 + random() % 20, 'L'); break;
+      case 2:
+        if (random() % 3 == 0) file += '\x1A';
+        break;
+      default:
+        file += codes[random() % 8];
+        file += random() % 4 == 0 ? "" : " shelf " + std::to_string(random() % 1000) + std::string(random() % 50, 'd');
+    }
+    const int end = static_cast<int>(random() % 6);
+    file += end == 0 ? "\r" : (end == 1 ? "\n" : "\r\n");
+  }
+  return file;
+}
+
+// The descriptions from a map file's bytes are those of the map list read
+// from it, or none are given: then the list decides.
+TEST(CliFind, MapDescriptionsFromTheBytesAreThoseOfTheList) {
+  MemoryFiles files;
+  std::mt19937 random(29);
+  int fromBytes = 0;
+  int fromList = 0;
+  const std::vector<std::vector<std::string>> codeSets = {
+      {"A01"}, {"B12", "A01", "B12"}, {"Z99", "b12", "A1 ", "   "}, {"A0"}, {"A01", "B12", "Z99", "b12", "   "}, {}};
+  for (int round = 0; round < 300; ++round) {
+    const std::string content = RandomMapFile(random, static_cast<int>(random() % 30));
+    files.files["/c/X.MAP"] = content;
+    const model::MapList maps = std::move(model::ReadMapListFile("/c/X.QRV").Maps);
+    for (const std::vector<std::string>& codes : codeSets) {
+      std::vector<std::string> described;
+      if (!cli::DescribeMaps(content, codes, described)) {
+        ++fromList;
+        continue;
+      }
+      ++fromBytes;
+      ASSERT_EQ(described.size(), codes.size());
+      for (std::size_t i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(described[i], model::MapDescription(maps, codes[i])) << codes[i] << " in " << content;
+    }
+  }
+  EXPECT_GT(fromBytes, 1000);
+  EXPECT_GT(fromList, 500);  // the short code, the fifth code
+  // At the limit of a list's lines and one past it.
+  for (const int lines : {16380, 16381}) {
+    std::string big;
+    for (int i = 0; i < lines; ++i) big += "A01 x\r\n";
+    std::vector<std::string> described;
+    EXPECT_EQ(cli::DescribeMaps(big, {"A01"}, described), lines <= 16380) << lines;
   }
 }
 
