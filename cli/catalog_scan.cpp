@@ -46,7 +46,10 @@ LoadOutcome FileBytes::Load(const std::string& path, platform::FileError* error,
     // Never much more room than the limit: a page past it tells the file is
     // too large (a page, not a byte: some files of /proc read only in
     // multiples of 8), and the memory stays bounded by the limit.
-    const std::size_t take = limit - size_ < chunk ? limit - size_ + 4096 - (limit - size_) % 4096 : chunk;
+    std::size_t take = limit - size_ < chunk ? limit - size_ + 4096 - (limit - size_) % 4096 : chunk;
+    // The room there is first: the read that tells the end then needs no
+    // larger buffer.
+    if (capacity_ - size_ >= 4096 && capacity_ - size_ < take) take = capacity_ - size_;
     if (!Reserve(size_ + take)) return LoadOutcome::TooLarge;
     const long long got = file->Read(data_ + size_, take);
     if (got < 0) {

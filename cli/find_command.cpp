@@ -148,7 +148,14 @@ class NameSearchPool {
         search_(search),
         results_(paths.size()),
         ready_(std::make_unique<std::atomic<int>[]>(paths.size())) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    // The buffers stay the pool's: freed once the threads are gone, they
+    // take no other processor's time.
+    buffers_.resize(2 * static_cast<std::size_t>(threads));
+    for (std::unique_ptr<FileBytes>& b : buffers_) b = std::make_unique<FileBytes>();
+    for (int i = 1; i < threads; ++i)  // and the main thread
+      threads_.emplace_back([this, i] {
+        Work(*buffers_[2 * static_cast<std::size_t>(i)], *buffers_[2 * static_cast<std::size_t>(i) + 1]);
+      });
   }
   ~NameSearchPool() {
     taken_.store(kDone);  // nothing more is waited for
@@ -158,13 +165,22 @@ class NameSearchPool {
   NameSearchPool(const NameSearchPool&) = delete;
   NameSearchPool& operator=(const NameSearchPool&) = delete;
 
-  // The result of catalog i, once it is there; i counts up from 0.
+  // The result of catalog i, once it is there; i counts up from 0. While it
+  // is not, the main thread searches the next catalog itself rather than
+  // sleep and be woken.
   ByName Take(std::size_t i) {
     if (i >= kAhead / 2 && i - kAhead / 2 >= taken_.load(std::memory_order_relaxed)) {
       taken_.store(i);  // now and then, not for every catalog: a sleeping thread goes on
       taken_.notify_all();
     }
-    ready_[i].wait(0, std::memory_order_acquire);
+    while (ready_[i].load(std::memory_order_acquire) == 0) {
+      std::size_t next = next_.load();
+      if (next < paths_.size() && next < i + kAhead && next_.compare_exchange_weak(next, next + 1)) {
+        Search(next, *buffers_[0], *buffers_[1]);
+        continue;
+      }
+      ready_[i].wait(0, std::memory_order_acquire);
+    }
     return std::move(results_[i]);
   }
 
@@ -172,17 +188,20 @@ class NameSearchPool {
   static constexpr std::size_t kAhead = 64;
   static constexpr std::size_t kDone = ~std::size_t{0} / 2;
 
-  void Work() {
-    FileBytes content, mapBytes;
+  void Work(FileBytes& content, FileBytes& mapBytes) {
     for (;;) {
       const std::size_t i = next_.fetch_add(1);
       if (i >= paths_.size()) return;
       for (std::size_t taken = taken_.load(); i >= taken + kAhead; taken = taken_.load()) taken_.wait(taken);
       if (taken_.load() == kDone) return;
-      results_[i] = SearchByName(console_, paths_[i], search_, content, mapBytes);
-      ready_[i].store(1, std::memory_order_release);
-      ready_[i].notify_one();
+      Search(i, content, mapBytes);
     }
+  }
+
+  void Search(std::size_t i, FileBytes& content, FileBytes& mapBytes) {
+    results_[i] = SearchByName(console_, paths_[i], search_, content, mapBytes);
+    ready_[i].store(1, std::memory_order_release);
+    ready_[i].notify_one();
   }
 
   const Console& console_;
@@ -192,6 +211,7 @@ class NameSearchPool {
   std::unique_ptr<std::atomic<int>[]> ready_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> taken_{0};
+  std::vector<std::unique_ptr<FileBytes>> buffers_;  // two for each thread, the main thread's first
   std::vector<std::thread> threads_;
 };
 
