@@ -173,8 +173,6 @@ void ScanTextInPasses(std::string_view content, std::string_view a, std::string_
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx2,popcnt")
 namespace {
 
 // Where a candidate offset is tried in full: two bytes of the text (its
@@ -195,10 +193,16 @@ struct Found {
     Check(content, i, a, atA);
     Check(content, i, b, atB);
   }
-  void Each(std::size_t base, unsigned mask) const {
-    for (; mask != 0; mask &= mask - 1) At(base + static_cast<std::size_t>(__builtin_ctz(mask)));
+  void Each(std::size_t base, std::uint64_t mask) const {
+    for (; mask != 0; mask &= mask - 1) At(base + static_cast<std::size_t>(__builtin_ctzll(mask)));
   }
 };
+
+}  // namespace
+
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt")
+namespace {
 
 // One pass, 128 bytes a step: the CRs are counted in byte lanes (summed
 // before they can overflow), and a step goes the slow way only where a
@@ -265,22 +269,99 @@ std::size_t ScanAvx2(const Found& found, Pair p, Pair q, std::size_t& crs, bool&
 }  // namespace
 #pragma GCC pop_options
 
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,popcnt")
 namespace {
 
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
+// The same with 64 bytes a vector, 256 a step, and the comparisons in mask
+// registers: about half the instructions of the one above.
+template <bool kTwo>
+std::size_t ScanAvx512(const Found& found, Pair p, Pair q, std::size_t& crs, bool& stop) {
+  const char* s = found.content.data();
+  const std::size_t n = found.content.size();
+  const std::size_t reach = 256 + std::max(p.Gap, q.Gap);
+  const __m512i cr = _mm512_set1_epi8('\r'), ctrlZ = _mm512_set1_epi8('\x1A'), one = _mm512_set1_epi8(1);
+  const __m512i pFirst = _mm512_set1_epi8(p.First), pOther = _mm512_set1_epi8(p.Other);
+  const __m512i qFirst = _mm512_set1_epi8(q.First), qOther = _mm512_set1_epi8(q.Other);
+  const auto load = [s](std::size_t at) { return _mm512_loadu_si512(s + at); };
+  const auto hits = [&](__m512i v, std::size_t at) {
+    __mmask64 h = _mm512_cmpeq_epi8_mask(v, ctrlZ) |
+                  _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, pFirst), load(at + p.Gap), pOther);
+    if (kTwo) h |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, qFirst), load(at + q.Gap), qOther);
+    return h;
+  };
+  __m512i total = _mm512_setzero_si512();
+  std::size_t i = 0;
+  while (i + reach <= n && !stop) {
+    // 63 steps add at most 252 to a lane.
+    __m512i lanes = _mm512_setzero_si512();
+    for (int step = 0; step < 63 && i + reach <= n; ++step, i += 256) {
+      const __m512i v0 = load(i), v1 = load(i + 64), v2 = load(i + 128), v3 = load(i + 192);
+      const __mmask64 h0 = hits(v0, i), h1 = hits(v1, i + 64), h2 = hits(v2, i + 128), h3 = hits(v3, i + 192);
+      if ((h0 | h1 | h2 | h3) != 0) {
+        const __m512i v[4] = {v0, v1, v2, v3};
+        const __mmask64 h[4] = {h0, h1, h2, h3};
+        for (int k = 0; k < 4; ++k) {
+          const std::size_t at = i + 64 * static_cast<std::size_t>(k);
+          const std::uint64_t z = _mm512_cmpeq_epi8_mask(v[k], ctrlZ);
+          const std::uint64_t before = z == 0 ? ~std::uint64_t{0} : (z & (0 - z)) - 1;
+          crs += static_cast<std::size_t>(__builtin_popcountll(_mm512_cmpeq_epi8_mask(v[k], cr) & before));
+          found.Each(at, h[k] & ~z & before);
+          if (z != 0) {
+            stop = true;
+            i = at + static_cast<std::size_t>(__builtin_ctzll(z));
+            break;
+          }
+        }
+        if (stop) break;
+        continue;
+      }
+      lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v0, cr), lanes, one);
+      lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v1, cr), lanes, one);
+      lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v2, cr), lanes, one);
+      lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v3, cr), lanes, one);
+    }
+    total = _mm512_add_epi64(total, _mm512_sad_epu8(lanes, _mm512_setzero_si512()));
+  }
+  crs += static_cast<std::size_t>(_mm512_reduce_add_epi64(total));
+  return i;
 }
 
 }  // namespace
+#pragma GCC pop_options
+
+namespace {
+
+bool Supports(ScanWay way) {
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  static const bool avx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return way == ScanWay::Passes || (way == ScanWay::Avx2 && avx2) || (way == ScanWay::Avx512 && avx512);
+}
+
+}  // namespace
+#else
+namespace {
+bool Supports(ScanWay way) { return way == ScanWay::Passes; }
+}  // namespace
 #endif
 
+bool CanScanWith(ScanWay way) { return Supports(way); }
+
 void ScanText(std::string_view content, std::string_view a, std::string_view b, TextScan& out) {
+  static const ScanWay best =
+      Supports(ScanWay::Avx512) ? ScanWay::Avx512 : (Supports(ScanWay::Avx2) ? ScanWay::Avx2 : ScanWay::Passes);
+  ScanTextWith(best, content, a, b, out);
+}
+
+void ScanTextWith(ScanWay way, std::string_view content, std::string_view a, std::string_view b, TextScan& out) {
+  if (way == ScanWay::Passes || !Supports(way)) return ScanTextInPasses(content, a, b, out);
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (!HasAvx2()) return ScanTextInPasses(content, a, b, out);
   out.AtA.clear();
   out.AtB.clear();
   a = Searchable(a);
@@ -312,7 +393,11 @@ void ScanText(std::string_view content, std::string_view a, std::string_view b, 
   const Found found{content, a, b, *atA, *atB};
   std::size_t crs = 0;
   bool stop = false;
-  std::size_t i = two ? ScanAvx2<true>(found, p, q, crs, stop) : ScanAvx2<false>(found, p, q, crs, stop);
+  std::size_t i = 0;
+  if (way == ScanWay::Avx512)
+    i = two ? ScanAvx512<true>(found, p, q, crs, stop) : ScanAvx512<false>(found, p, q, crs, stop);
+  else
+    i = two ? ScanAvx2<true>(found, p, q, crs, stop) : ScanAvx2<false>(found, p, q, crs, stop);
   if (!stop)
     for (; i < content.size(); ++i) {
       if (content[i] == '\x1A') break;
@@ -321,8 +406,6 @@ void ScanText(std::string_view content, std::string_view a, std::string_view b, 
     }
   out.Seen = i;
   out.MaxLines = LinesOf(content.substr(0, i), crs);
-#else
-  ScanTextInPasses(content, a, b, out);
 #endif
 }
 

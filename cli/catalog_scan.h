@@ -95,5 +95,10 @@ void ScanText(std::string_view content, std::string_view a, std::string_view b, 
 // The same in three passes (BeforeCtrlZ, MaxLineCount, FindLineStarts): what
 // ScanText does where the processor lacks the vector instructions it uses.
 void ScanTextInPasses(std::string_view content, std::string_view a, std::string_view b, TextScan& out);
+// The ways ScanText takes, the best the processor has: each gives the same.
+enum class ScanWay { Avx512, Avx2, Passes };
+bool CanScanWith(ScanWay way);
+// ScanText the given way (in passes where the processor cannot).
+void ScanTextWith(ScanWay way, std::string_view content, std::string_view a, std::string_view b, TextScan& out);
 
 }  // namespace cli

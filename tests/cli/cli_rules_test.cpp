@@ -114,6 +114,14 @@ TEST(CliLines, LineStartsOfTwoTextsAreEveryOffsetThatHoldsThem) {
 // texts before the stop. Files long enough to cross the pass's steps and the
 // sums of its counters, with Ctrl-Z anywhere, CR LF and CR-only lines, texts
 // at the very end and across steps.
+// Each way of the pass that this processor has, and the plain one.
+const std::vector<cli::ScanWay> kWays = [] {
+  std::vector<cli::ScanWay> ways;
+  for (const cli::ScanWay way : {cli::ScanWay::Avx512, cli::ScanWay::Avx2, cli::ScanWay::Passes})
+    if (cli::CanScanWith(way)) ways.push_back(way);
+  return ways;
+}();
+
 TEST(CliLines, OnePassTellsWhatThePassesTell) {
   std::mt19937 random(17);
   const std::vector<std::pair<std::string, std::string>> texts = {
@@ -134,16 +142,19 @@ TEST(CliLines, OnePassTellsWhatThePassesTell) {
     }
     const std::string_view seen = cli::BeforeCtrlZ(content);
     for (const auto& [a, b] : texts) {
-      cli::TextScan one, passes;
-      cli::ScanText(content, a, b, one);
+      cli::TextScan passes;
       cli::ScanTextInPasses(content, a, b, passes);
-      EXPECT_EQ(one.Seen, seen.size()) << content;
       EXPECT_EQ(passes.Seen, seen.size()) << content;
-      EXPECT_EQ(one.MaxLines, passes.MaxLines) << content;
-      EXPECT_EQ(one.AtA, every(seen, a)) << a << " in " << content;
-      EXPECT_EQ(one.AtB, every(seen, b)) << b << " in " << content;
-      EXPECT_EQ(passes.AtA, one.AtA);
-      EXPECT_EQ(passes.AtB, one.AtB);
+      for (const cli::ScanWay way : kWays) {
+        cli::TextScan one;
+        cli::ScanTextWith(way, content, a, b, one);
+        EXPECT_EQ(one.Seen, seen.size()) << content;
+        EXPECT_EQ(one.MaxLines, passes.MaxLines) << content;
+        EXPECT_EQ(one.AtA, every(seen, a)) << a << " in " << content;
+        EXPECT_EQ(one.AtB, every(seen, b)) << b << " in " << content;
+        EXPECT_EQ(passes.AtA, one.AtA);
+        EXPECT_EQ(passes.AtB, one.AtB);
+      }
     }
   }
 }
@@ -151,29 +162,30 @@ TEST(CliLines, OnePassTellsWhatThePassesTell) {
 // The line count at and past what a counter of the pass holds before it is
 // summed, and past a catalog's limit; the Ctrl-Z at each place of a step.
 TEST(CliLines, OnePassCountsEveryLineAndStopsAtEachCtrlZ) {
-  for (const std::size_t crs : {std::size_t{0}, std::size_t{1}, std::size_t{252 * 32}, std::size_t{252 * 128},
-                                std::size_t{252 * 128 + 1}, std::size_t{16381}, std::size_t{100000}}) {
-    cli::TextScan scan;
-    cli::ScanText(std::string(crs, '\r'), "A", "", scan);
-    EXPECT_EQ(scan.MaxLines, crs);
-    cli::ScanText(std::string(crs, '\r') + "A", "A", "", scan);
-    EXPECT_EQ(scan.MaxLines, crs + 1);
-    EXPECT_EQ(scan.AtA, std::vector<std::size_t>{crs});
-  }
-  std::string lines;
-  for (int i = 0; i < 40; ++i) lines += "AB          A01\r\n";  // 17 bytes a line, 680 in all
-  for (std::size_t z = 0; z <= lines.size(); ++z) {
-    std::string content = lines;
-    content.insert(z,
-                   "\x1A"
-                   "AB\r\n");
-    cli::TextScan scan;
-    cli::ScanText(content, "AB", "AB   ", scan);
-    EXPECT_EQ(scan.Seen, z);
-    std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at + 2 <= z; at += 17) starts.push_back(at);
-    EXPECT_EQ(scan.AtA, starts) << z;
-    EXPECT_EQ(scan.MaxLines, z / 17 + (z % 17 != 0 ? 1 : 0)) << z;
+  for (const cli::ScanWay way : kWays) {
+    for (const std::size_t crs :
+         {std::size_t{0}, std::size_t{1}, std::size_t{252 * 32}, std::size_t{252 * 128}, std::size_t{252 * 128 + 1},
+          std::size_t{252 * 256}, std::size_t{252 * 256 + 1}, std::size_t{16381}, std::size_t{100000}}) {
+      cli::TextScan scan;
+      cli::ScanTextWith(way, std::string(crs, '\r'), "A", "", scan);
+      EXPECT_EQ(scan.MaxLines, crs);
+      cli::ScanTextWith(way, std::string(crs, '\r') + "A", "A", "", scan);
+      EXPECT_EQ(scan.MaxLines, crs + 1);
+      EXPECT_EQ(scan.AtA, std::vector<std::size_t>{crs});
+    }
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "AB          A01\r\n";  // 17 bytes a line, 680 in all
+    for (std::size_t z = 0; z <= lines.size(); ++z) {
+      std::string content = lines;
+      content.insert(z, std::string("\x1A") + "AB\r\n");
+      cli::TextScan scan;
+      cli::ScanTextWith(way, content, "AB", "AB   ", scan);
+      EXPECT_EQ(scan.Seen, z);
+      std::vector<std::size_t> starts;
+      for (std::size_t at = 0; at + 2 <= z; at += 17) starts.push_back(at);
+      EXPECT_EQ(scan.AtA, starts) << z;
+      EXPECT_EQ(scan.MaxLines, z / 17 + (z % 17 != 0 ? 1 : 0)) << z;
+    }
   }
 }
 
