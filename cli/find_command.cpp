@@ -185,7 +185,7 @@ class NameSearchPool {
   }
 
  private:
-  static constexpr std::size_t kAhead = 64;
+  static constexpr std::size_t kAhead = 256;
   static constexpr std::size_t kDone = ~std::size_t{0} / 2;
 
   void Work(FileBytes& content, FileBytes& mapBytes) {
@@ -267,18 +267,26 @@ int RunFind(const Args& args, const Console& console) {
   if (paths.empty()) paths.push_back("");  // the current directory, its names shown bare
 
   bool ok = true;
+  const bool byName = !code && !glob;
+  // Threads only for a name and more than one catalog: the rest is quick.
+  const std::size_t processors = static_cast<std::size_t>(jobs == 0 ? Processors() : jobs);
+  std::unique_ptr<NameSearchPool> pool;
+  // Files named one by one are most often catalogs, each of them: the threads
+  // start on them while the main thread looks at what each path is, and go
+  // on when that gives the same list (else they start over on that list).
+  if (byName && processors > 1 && paths.size() > 1)
+    pool = std::make_unique<NameSearchPool>(console, paths, nameSearch,
+                                            static_cast<int>(std::min(processors, paths.size())));
   const std::vector<std::string> catalogs = CollectCatalogs(console, paths, a.Has("recursive"), ok);
+  if (pool && catalogs != paths) pool.reset();
+  if (byName && !pool && processors > 1 && catalogs.size() > 1)
+    pool = std::make_unique<NameSearchPool>(console, catalogs, nameSearch,
+                                            static_cast<int>(std::min(processors, catalogs.size())));
   const bool tab = a.Has("tab");
   bool found = false;
   FileBytes content, mapBytes;
   std::string out;
   std::vector<std::string_view> matches;
-  const bool byName = !code && !glob;
-  // Threads only for a name and more than one catalog: the rest is quick.
-  const int threads = static_cast<int>(
-      std::min<std::size_t>(static_cast<std::size_t>(jobs == 0 ? Processors() : jobs), catalogs.size()));
-  std::unique_ptr<NameSearchPool> pool;
-  if (byName && threads > 1) pool = std::make_unique<NameSearchPool>(console, catalogs, nameSearch, threads);
   for (std::size_t index = 0; index < catalogs.size(); ++index) {
     const std::string& path = catalogs[index];
     if (!CatalogPathFits(console, path)) {

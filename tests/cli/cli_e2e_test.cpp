@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -286,7 +287,7 @@ TEST_F(QorvelTest, FindGivesTheSameWithAnyNumberOfThreads) {
   std::string expected;
   std::string big;
   for (int i = 0; i < 16381; ++i) big += "F" + std::to_string(100000 + i) + "      A01\r\n";
-  for (int n = 0; n < 150; ++n) {
+  for (int n = 0; n < 400; ++n) {  // more than the threads run ahead
     char name[32];
     std::snprintf(name, sizeof name, "many/C%03d.QRV", n);
     std::string content = "AUTOEXEC BAT B12\r\n";
@@ -317,13 +318,23 @@ TEST_F(QorvelTest, FindGivesTheSameWithAnyNumberOfThreads) {
   EXPECT_EQ(one.out.find("many/C002.QRV"), std::string::npos);
   EXPECT_NE(one.err.find("qorvel: many/C003.QRV: more than 16380 entries"), std::string::npos) << one.err;
   EXPECT_NE(one.err.find("qorvel: many/GONE.QRV: no such file or directory"), std::string::npos) << one.err;
-  for (const char* jobs : {"-j2", "-j7", "-j256", "--jobs=3", ""}) {
-    std::vector<std::string> a = args;
-    if (*jobs != '\0') a.insert(a.begin() + 1, jobs);
-    const Outcome r = Qorvel(a);
-    EXPECT_EQ(r.status, one.status) << jobs;
-    EXPECT_EQ(r.out, one.out) << jobs;
-    EXPECT_EQ(r.err, one.err) << jobs;
+  // Files only (the threads keep what they started on), with a path that is
+  // none (they start over), a directory.
+  std::vector<std::string> files = args;
+  files.erase(std::find(files.begin(), files.end(), "many/GONE.QRV"));
+  for (const std::vector<std::string>& given : {args, files, std::vector<std::string>{"find", "readme", "many"}}) {
+    std::vector<std::string> single = given;
+    single.insert(single.begin() + 1, "-j1");
+    const Outcome alone = Qorvel(single);
+    EXPECT_NE(alone.out, "");
+    for (const char* jobs : {"-j2", "-j7", "-j256", "--jobs=3", ""}) {
+      std::vector<std::string> a = given;
+      if (*jobs != '\0') a.insert(a.begin() + 1, jobs);
+      const Outcome r = Qorvel(a);
+      EXPECT_EQ(r.status, alone.status) << jobs << " " << given.size();
+      EXPECT_EQ(r.out, alone.out) << jobs << " " << given.size();
+      EXPECT_EQ(r.err, alone.err) << jobs << " " << given.size();
+    }
   }
   for (const char* jobs : {"0", "257", "2x", "", "-1"}) {
     const Outcome r = Qorvel({"find", "-j", jobs, "readme"});
