@@ -200,50 +200,56 @@ struct Found {
 
 }  // namespace
 
-#pragma GCC push_options
-#pragma GCC target("avx2,popcnt")
+// The kernels below are built for the vector instructions they use and
+// run only where the processor has them (Supports).
+#define QORVEL_AVX2 __attribute__((target("avx2,popcnt")))
+#define QORVEL_AVX512 __attribute__((target("avx2,avx512f,avx512bw,popcnt")))
+#define QORVEL_INLINE __attribute__((always_inline)) inline
+
 namespace {
+
+QORVEL_AVX2 QORVEL_INLINE __m256i Load32(const char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+QORVEL_AVX2 QORVEL_INLINE unsigned Mask32(__m256i v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
+// Where the pair's first byte stands at and its other byte where it belongs.
+QORVEL_AVX2 QORVEL_INLINE __m256i Pair32(__m256i v, const char* at, __m256i first, __m256i other, std::size_t gap) {
+  return _mm256_and_si256(_mm256_cmpeq_epi8(v, first), _mm256_cmpeq_epi8(Load32(at + gap), other));
+}
 
 // One pass, 128 bytes a step: the CRs are counted in byte lanes (summed
 // before they can overflow), and a step goes the slow way only where a
 // Ctrl-Z or a candidate stands in it, about one step in ten on catalogs.
 // Returns how far it came; sets stop at a Ctrl-Z.
 template <bool kTwo>
-std::size_t ScanAvx2(const Found& found, Pair p, Pair q, std::size_t& crs, bool& stop) {
+QORVEL_AVX2 std::size_t ScanAvx2(const Found& found, Pair p, Pair q, std::size_t& crs, bool& stop) {
   const char* s = found.content.data();
   const std::size_t n = found.content.size();
   const std::size_t reach = 128 + std::max(p.Gap, q.Gap);
   const __m256i cr = _mm256_set1_epi8('\r'), ctrlZ = _mm256_set1_epi8('\x1A');
   const __m256i pFirst = _mm256_set1_epi8(p.First), pOther = _mm256_set1_epi8(p.Other);
   const __m256i qFirst = _mm256_set1_epi8(q.First), qOther = _mm256_set1_epi8(q.Other);
-  const auto load = [s](std::size_t at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at)); };
-  const auto hits = [&](__m256i v, std::size_t at) {
-    __m256i h =
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, ctrlZ),
-                        _mm256_and_si256(_mm256_cmpeq_epi8(v, pFirst), _mm256_cmpeq_epi8(load(at + p.Gap), pOther)));
-    if (kTwo)
-      h = _mm256_or_si256(h,
-                          _mm256_and_si256(_mm256_cmpeq_epi8(v, qFirst), _mm256_cmpeq_epi8(load(at + q.Gap), qOther)));
-    return h;
-  };
-  const auto mask = [](__m256i v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); };
   __m256i total = _mm256_setzero_si256();
   std::size_t i = 0;
   while (i + reach <= n && !stop) {
     // 63 steps add at most 252 to a lane.
     __m256i lanes = _mm256_setzero_si256();
     for (int step = 0; step < 63 && i + reach <= n; ++step, i += 128) {
-      const __m256i v0 = load(i), v1 = load(i + 32), v2 = load(i + 64), v3 = load(i + 96);
-      const __m256i h0 = hits(v0, i), h1 = hits(v1, i + 32), h2 = hits(v2, i + 64), h3 = hits(v3, i + 96);
-      if (!_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3)),
+      __m256i v[4], h[4];
+      for (int k = 0; k < 4; ++k) {
+        const char* at = s + i + 32 * k;
+        v[k] = Load32(at);
+        h[k] = _mm256_or_si256(_mm256_cmpeq_epi8(v[k], ctrlZ), Pair32(v[k], at, pFirst, pOther, p.Gap));
+        if (kTwo) h[k] = _mm256_or_si256(h[k], Pair32(v[k], at, qFirst, qOther, q.Gap));
+      }
+      if (!_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(h[0], h[1]), _mm256_or_si256(h[2], h[3])),
                               _mm256_set1_epi8(-1))) {
-        const __m256i v[4] = {v0, v1, v2, v3}, h[4] = {h0, h1, h2, h3};
         for (int k = 0; k < 4; ++k) {
           const std::size_t at = i + 32 * static_cast<std::size_t>(k);
-          const unsigned z = mask(_mm256_cmpeq_epi8(v[k], ctrlZ));
+          const unsigned z = Mask32(_mm256_cmpeq_epi8(v[k], ctrlZ));
           const unsigned before = z == 0 ? ~0u : (z & (0u - z)) - 1;
-          crs += static_cast<std::size_t>(__builtin_popcount(mask(_mm256_cmpeq_epi8(v[k], cr)) & before));
-          found.Each(at, mask(h[k]) & ~z & before);
+          crs += static_cast<std::size_t>(__builtin_popcount(Mask32(_mm256_cmpeq_epi8(v[k], cr)) & before));
+          found.Each(at, Mask32(h[k]) & ~z & before);
           if (z != 0) {
             stop = true;
             i = at + static_cast<std::size_t>(__builtin_ctz(z));
@@ -253,10 +259,7 @@ std::size_t ScanAvx2(const Found& found, Pair p, Pair q, std::size_t& crs, bool&
         if (stop) break;
         continue;
       }
-      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v0, cr));
-      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v1, cr));
-      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v2, cr));
-      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v3, cr));
+      for (int k = 0; k < 4; ++k) lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v[k], cr));
     }
     total = _mm256_add_epi64(total, _mm256_sad_epu8(lanes, _mm256_setzero_si256()));
   }
@@ -266,41 +269,35 @@ std::size_t ScanAvx2(const Found& found, Pair p, Pair q, std::size_t& crs, bool&
   return i;
 }
 
-}  // namespace
-#pragma GCC pop_options
-
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,popcnt")
-namespace {
+QORVEL_AVX512 QORVEL_INLINE __mmask64 Pair64(__m512i v, const char* at, __m512i first, __m512i other, std::size_t gap) {
+  return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, first), _mm512_loadu_si512(at + gap), other);
+}
 
 // The same with 64 bytes a vector, 256 a step, and the comparisons in mask
 // registers: about half the instructions of the one above.
 template <bool kTwo>
-std::size_t ScanAvx512(const Found& found, Pair p, Pair q, std::size_t& crs, bool& stop) {
+QORVEL_AVX512 std::size_t ScanAvx512(const Found& found, Pair p, Pair q, std::size_t& crs, bool& stop) {
   const char* s = found.content.data();
   const std::size_t n = found.content.size();
   const std::size_t reach = 256 + std::max(p.Gap, q.Gap);
   const __m512i cr = _mm512_set1_epi8('\r'), ctrlZ = _mm512_set1_epi8('\x1A'), one = _mm512_set1_epi8(1);
   const __m512i pFirst = _mm512_set1_epi8(p.First), pOther = _mm512_set1_epi8(p.Other);
   const __m512i qFirst = _mm512_set1_epi8(q.First), qOther = _mm512_set1_epi8(q.Other);
-  const auto load = [s](std::size_t at) { return _mm512_loadu_si512(s + at); };
-  const auto hits = [&](__m512i v, std::size_t at) {
-    __mmask64 h = _mm512_cmpeq_epi8_mask(v, ctrlZ) |
-                  _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, pFirst), load(at + p.Gap), pOther);
-    if (kTwo) h |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, qFirst), load(at + q.Gap), qOther);
-    return h;
-  };
   __m512i total = _mm512_setzero_si512();
   std::size_t i = 0;
   while (i + reach <= n && !stop) {
     // 63 steps add at most 252 to a lane.
     __m512i lanes = _mm512_setzero_si512();
     for (int step = 0; step < 63 && i + reach <= n; ++step, i += 256) {
-      const __m512i v0 = load(i), v1 = load(i + 64), v2 = load(i + 128), v3 = load(i + 192);
-      const __mmask64 h0 = hits(v0, i), h1 = hits(v1, i + 64), h2 = hits(v2, i + 128), h3 = hits(v3, i + 192);
-      if ((h0 | h1 | h2 | h3) != 0) {
-        const __m512i v[4] = {v0, v1, v2, v3};
-        const __mmask64 h[4] = {h0, h1, h2, h3};
+      __m512i v[4];
+      __mmask64 h[4];
+      for (int k = 0; k < 4; ++k) {
+        const char* at = s + i + 64 * k;
+        v[k] = _mm512_loadu_si512(at);
+        h[k] = _mm512_cmpeq_epi8_mask(v[k], ctrlZ) | Pair64(v[k], at, pFirst, pOther, p.Gap);
+        if (kTwo) h[k] |= Pair64(v[k], at, qFirst, qOther, q.Gap);
+      }
+      if ((h[0] | h[1] | h[2] | h[3]) != 0) {
         for (int k = 0; k < 4; ++k) {
           const std::size_t at = i + 64 * static_cast<std::size_t>(k);
           const std::uint64_t z = _mm512_cmpeq_epi8_mask(v[k], ctrlZ);
@@ -316,10 +313,7 @@ std::size_t ScanAvx512(const Found& found, Pair p, Pair q, std::size_t& crs, boo
         if (stop) break;
         continue;
       }
-      lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v0, cr), lanes, one);
-      lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v1, cr), lanes, one);
-      lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v2, cr), lanes, one);
-      lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v3, cr), lanes, one);
+      for (int k = 0; k < 4; ++k) lanes = _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(v[k], cr), lanes, one);
     }
     total = _mm512_add_epi64(total, _mm512_sad_epu8(lanes, _mm512_setzero_si512()));
   }
@@ -328,7 +322,6 @@ std::size_t ScanAvx512(const Found& found, Pair p, Pair q, std::size_t& crs, boo
 }
 
 }  // namespace
-#pragma GCC pop_options
 
 namespace {
 

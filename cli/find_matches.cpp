@@ -109,7 +109,9 @@ bool DescribeMaps(std::string_view mapFile, const std::vector<std::string>& code
   descriptions.clear();
   std::vector<std::string_view> distinct;
   for (const std::string& code : codes) {
-    if (code.size() != model::kMapCodeWidth) return false;
+    // An LF first would also be found where it ends a line (after its CR).
+    if (code.size() != model::kMapCodeWidth || code.front() == '\n' || code.find('\r') != std::string::npos)
+      return false;
     if (std::find(distinct.begin(), distinct.end(), code) == distinct.end()) distinct.push_back(code);
   }
   if (distinct.size() > kMostCodes) return false;

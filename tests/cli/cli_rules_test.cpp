@@ -213,7 +213,7 @@ TEST(CliLines, FileBytesHoldTheWholeFileOnAPage) {
 // A map file of lines with few codes: duplicates, codes that are a prefix of
 // others, lower case, long and empty lines, every line end, Ctrl-Z.
 std::string RandomMapFile(std::mt19937& random, int lines) {
-  static const char* const codes[] = {"A01", "A0", "B12", "b12", "A01X", "Z99", "   ", "A1 "};
+  static const char* const codes[] = {"A01", "A0", "B12", "b12", "A01X", "Z99", "   ", "A1 ", "A\nB"};
   std::string file;
   for (int i = 0; i < lines; ++i) {
     switch (random() % 10) {
@@ -223,7 +223,7 @@ std::string RandomMapFile(std::mt19937& random, int lines) {
         if (random() % 3 == 0) file += '\x1A';
         break;
       default:
-        file += codes[random() % 8];
+        file += codes[random() % 9];
         file += random() % 4 == 0 ? "" : " shelf " + std::to_string(random() % 1000) + std::string(random() % 50, 'd');
     }
     const int end = static_cast<int>(random() % 6);
@@ -239,8 +239,14 @@ TEST(CliFind, MapDescriptionsFromTheBytesAreThoseOfTheList) {
   std::mt19937 random(29);
   int fromBytes = 0;
   int fromList = 0;
-  const std::vector<std::vector<std::string>> codeSets = {
-      {"A01"}, {"B12", "A01", "B12"}, {"Z99", "b12", "A1 ", "   "}, {"A0"}, {"A01", "B12", "Z99", "b12", "   "}, {}};
+  const std::vector<std::vector<std::string>> codeSets = {{"A01"},
+                                                          {"B12", "A01", "B12"},
+                                                          {"Z99", "b12", "A1 ", "   "},
+                                                          {"A0"},
+                                                          {"A01", "B12", "Z99", "b12", "   "},
+                                                          {},
+                                                          {"\nA0", "A01"},
+                                                          {"A\nB"}};
   for (int round = 0; round < 300; ++round) {
     const std::string content = RandomMapFile(random, static_cast<int>(random() % 30));
     files.files["/c/X.MAP"] = content;
@@ -258,7 +264,7 @@ TEST(CliFind, MapDescriptionsFromTheBytesAreThoseOfTheList) {
     }
   }
   EXPECT_GT(fromBytes, 1000);
-  EXPECT_GT(fromList, 500);  // the short code, the fifth code
+  EXPECT_GT(fromList, 800);  // the short code, the fifth code, an LF first
   // At the limit of a list's lines and one past it.
   for (const int lines : {16380, 16381}) {
     std::string big;
