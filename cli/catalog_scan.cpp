@@ -317,7 +317,9 @@ QORVEL_AVX512 std::size_t ScanAvx512(const Found& found, Pair p, Pair q, std::si
     }
     total = _mm512_add_epi64(total, _mm512_sad_epu8(lanes, _mm512_setzero_si512()));
   }
-  crs += static_cast<std::size_t>(_mm512_reduce_add_epi64(total));
+  alignas(64) std::uint64_t sums[8];
+  _mm512_store_si512(sums, total);
+  for (const std::uint64_t sum : sums) crs += static_cast<std::size_t>(sum);
   return i;
 }
 
