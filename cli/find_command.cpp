@@ -1,6 +1,8 @@
 // qorvel find: which catalogs hold a file, or the entries of a map.
 
+#include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -152,15 +154,35 @@ class NameSearchPool {
     // take no other processor's time.
     buffers_.resize(2 * static_cast<std::size_t>(threads));
     for (std::unique_ptr<FileBytes>& b : buffers_) b = std::make_unique<FileBytes>();
-    for (int i = 1; i < threads; ++i)  // and the main thread
-      threads_.emplace_back([this, i] {
-        Work(*buffers_[2 * static_cast<std::size_t>(i)], *buffers_[2 * static_cast<std::size_t>(i) + 1]);
-      });
+    // So do the threads' stacks, made before any thread starts: starting a
+    // thread then maps nothing while the others read, and ending one gives
+    // no pages back (each time stopping every other processor of the
+    // process). Below each stack a page that nothing may touch.
+    const std::size_t workers = static_cast<std::size_t>(threads - 1);  // and the main thread
+    if (workers == 0) return;
+    void* stacks = ::mmap(nullptr, workers * kStackSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stacks == MAP_FAILED) return;  // the main thread searches them all
+    stacks_ = static_cast<char*>(stacks);
+    stacksSize_ = workers * kStackSpan;
+    starts_.resize(workers);
+    for (std::size_t w = 0; w < workers; ++w) {
+      char* base = stacks_ + w * kStackSpan;
+      pthread_attr_t attr;
+      if (::mprotect(base, kGuard, PROT_NONE) != 0 || pthread_attr_init(&attr) != 0) break;
+      starts_[w] = {this, w + 1};
+      pthread_t thread;
+      const bool started = pthread_attr_setstack(&attr, base + kGuard, kStackSpan - kGuard) == 0 &&
+                           pthread_create(&thread, &attr, &NameSearchPool::Start, &starts_[w]) == 0;
+      pthread_attr_destroy(&attr);
+      if (!started) break;  // fewer threads: the main thread searches too
+      threads_.push_back(thread);
+    }
   }
   ~NameSearchPool() {
     taken_.store(kDone);  // nothing more is waited for
     taken_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+    if (stacks_ != nullptr) ::munmap(stacks_, stacksSize_);
   }
   NameSearchPool(const NameSearchPool&) = delete;
   NameSearchPool& operator=(const NameSearchPool&) = delete;
@@ -187,6 +209,18 @@ class NameSearchPool {
  private:
   static constexpr std::size_t kAhead = 256;
   static constexpr std::size_t kDone = ~std::size_t{0} / 2;
+  static constexpr std::size_t kGuard = 4096;
+  static constexpr std::size_t kStackSpan = (std::size_t{512} << 10) + kGuard;
+
+  struct StartOf {
+    NameSearchPool* Pool = nullptr;
+    std::size_t Thread = 0;  // 1 for the first worker; 0 is the main thread
+  };
+  static void* Start(void* start) {
+    const StartOf& s = *static_cast<const StartOf*>(start);
+    s.Pool->Work(*s.Pool->buffers_[2 * s.Thread], *s.Pool->buffers_[2 * s.Thread + 1]);
+    return nullptr;
+  }
 
   void Work(FileBytes& content, FileBytes& mapBytes) {
     for (;;) {
@@ -212,7 +246,10 @@ class NameSearchPool {
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> taken_{0};
   std::vector<std::unique_ptr<FileBytes>> buffers_;  // two for each thread, the main thread's first
-  std::vector<std::thread> threads_;
+  char* stacks_ = nullptr;
+  std::size_t stacksSize_ = 0;
+  std::vector<StartOf> starts_;
+  std::vector<pthread_t> threads_;
 };
 
 // The processors this process may run on.
