@@ -210,7 +210,7 @@ class NameSearchPool {
   static constexpr std::size_t kAhead = 256;
   static constexpr std::size_t kDone = ~std::size_t{0} / 2;
   static constexpr std::size_t kGuard = 4096;
-  static constexpr std::size_t kStackSpan = (std::size_t{512} << 10) + kGuard;
+  static constexpr std::size_t kStackSpan = (std::size_t{1} << 20) + kGuard;  // a sanitizer needs most of it
 
   struct StartOf {
     NameSearchPool* Pool = nullptr;
