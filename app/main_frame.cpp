@@ -37,7 +37,9 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
-  const bool loaded = LoadSettings(*this);
+  // Catalogs named at start come after those of the settings, with their
+  // messages: then every catalog is read at once.
+  const bool loaded = LoadSettings(*this, /*hiddenLater=*/catalogs.empty());
   if (!loaded && catalogs.empty()) MakeCatalogWindow(/*maximized=*/true);
   for (const std::string& path : catalogs) {
     if (window_ == nullptr) break;  // the user chose to end after a window could not be made
@@ -51,6 +53,7 @@ void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
 
 bool MainFrame::OpenNames(const std::vector<std::string>& paths) {
   if (window_ == nullptr || destroying_) return false;
+  ReadPendingCatalogs();
   for (const std::string& path : paths) {
     if (window_ == nullptr) break;  // the user chose to end after a window could not be made
     OpenNamedCatalog(path, /*maximized=*/false);
@@ -173,7 +176,24 @@ void MainFrame::ChildDestroyed(catalog::CatalogWindow* window) {
   gone.reset();
 }
 
+void MainFrame::ReadPendingCatalogs() {
+  // A message box runs the loop: a later start's names may come in meanwhile.
+  if (readingPending_ || destroying_) return;
+  readingPending_ = true;
+  bool any = false;
+  for (;;) {
+    auto it = std::find_if(children_.begin(), children_.end(), [](const auto& c) { return c->CatalogPending(); });
+    if (it == children_.end()) break;
+    (*it)->FinishPendingCatalog();
+    any = true;
+  }
+  readingPending_ = false;
+  // Each window applied its own menu rule; the menu is the active one's.
+  if (any) UpdateActiveMenus();
+}
+
 void MainFrame::Command(int id) {
+  ReadPendingCatalogs();
   if (window_ != nullptr && HasMenuItem(Menu100(), id) && window_->IsMenuItemGrayed(id)) return;
   if (id < cmd::FirstFrameDefault) {
     if (catalog::CatalogWindow* active = ActiveCatalogWindow(); active != nullptr && active->HandleCommand(id)) return;
@@ -210,6 +230,7 @@ void MainFrame::FrameCommand(int id) {
 }
 
 bool MainFrame::KeyDown(const platform::KeyStroke& key) {
+  ReadPendingCatalogs();
   // The MDI system keys come first.
   if (key.Ctrl && !key.Alt && !key.Shift && (key.VirtualKey == platform::VK_F4 || key.VirtualKey == platform::VK_F6)) {
     if (window_ == nullptr || window_->ActiveChild() == nullptr) return false;

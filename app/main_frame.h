@@ -70,11 +70,18 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   // settings are written and everything is destroyed.
   bool Close();
 
+  // Reads the catalogs that start-up left pending for windows nobody saw yet,
+  // in child order, each saying what it has to say. Done after the first
+  // frame, and before anything that could act on such a window or show a
+  // message of its own.
+  void ReadPendingCatalogs();
+
   // FrameEvents
   bool KeyDown(const platform::KeyStroke& key) override;
   std::vector<platform::KeyStroke> TableKeys() const override;
   void MenuCommand(int id) override;
   bool QueryClose() override;
+  void FirstFrameShown() override { ReadPendingCatalogs(); }
 
   // FrameLink
   std::int16_t& ChildCount() override { return child_count_; }
@@ -103,6 +110,7 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   std::int16_t child_count_ = 0;
   std::vector<std::unique_ptr<catalog::CatalogWindow>> children_;
   bool destroying_ = false;
+  bool readingPending_ = false;
 };
 
 // The About box's text: where to report a problem is the project's issue

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/main_frame.h"
@@ -12,6 +13,7 @@
 #include "app/stream_types.h"
 #include "catalog/catalog_window.h"
 #include "platform/busy_indicator.h"
+#include "platform/frame_window.h"
 #include "platform/program_identity.h"
 
 namespace app {
@@ -19,6 +21,10 @@ namespace app {
 using stream::ObjectStream;
 
 namespace {
+
+// How many places of shown windows a window is checked against (the rest of
+// a stack of hundreds counts as shown): enough for the windows of a screen.
+constexpr std::size_t kPlacesCompared = 64;
 
 void Report(MainFrame& frame, const char* what, const ObjectStream& stream) {
   platform::ReportError(
@@ -70,12 +76,72 @@ void MakeWindows(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& r
   if (!failed)
     for (catalog::CatalogWindow* w : read)
       if (w->CreationOrder() == 0 && toMake(w) && !MakeAsRecorded(frame, w)) break;
-  frame.DropChildrenWithoutWindows();
+}
+
+// The screen windows whose list shows when the frame comes up: from the top of
+// the stack down to the first maximized one, which covers the rest; of those a
+// minimized one shows only its caption, and a normal one that lies wholly
+// inside a normal one above it shows nothing. A window placed by the area
+// counts as shown.
+std::unordered_set<const platform::MdiChild*> ListsInSight(const platform::FrameWindow& window) {
+  std::unordered_set<const platform::MdiChild*> shown;
+  std::vector<platform::Placement> above;
+  const std::vector<platform::MdiChild*> stack = window.ChildrenInStackingOrder();
+  const auto placed = [](const platform::Placement& p) {
+    return p.X != platform::Placement::kDefault && p.Width != platform::Placement::kDefault;
+  };
+  const auto inside = [](const platform::Placement& a, const platform::Placement& b) {
+    return a.X >= b.X && a.Y >= b.Y && a.X + a.Width <= b.X + b.Width && a.Y + a.Height <= b.Y + b.Height;
+  };
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    const platform::MdiChild* child = *it;
+    switch (child->State()) {
+      case platform::ShowState::Minimized: continue;
+      case platform::ShowState::Maximized: shown.insert(child); return shown;
+      case platform::ShowState::Normal: break;
+    }
+    const platform::Placement p = child->NormalPlacement();
+    if (!placed(p)) {
+      shown.insert(child);
+      continue;
+    }
+    // Windows of the same size in the same few places are common: one check
+    // against each distinct place above is enough.
+    if (std::any_of(above.begin(), above.end(), [&](const platform::Placement& b) { return inside(p, b); })) continue;
+    shown.insert(child);
+    if (above.size() < kPlacesCompared) above.push_back(p);
+  }
+  return shown;
+}
+
+// The catalogs of the windows read, with what they have to say in file order.
+// Those of windows whose list shows (and of records whose window is not made,
+// which may still have something to say) are read before the frame comes up,
+// holding back their messages; then everything up to the last record with
+// something to say is read and said in file order. The catalogs after it that
+// nobody sees yet stay pending: whatever they say comes after all of that.
+void ReadCatalogs(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& read, bool allInOrder) {
+  std::vector<bool> early(read.size(), true);
+  std::size_t saying = read.size();
+  if (!allInOrder && frame.Window() != nullptr) {
+    const std::unordered_set<const platform::MdiChild*> shown = ListsInSight(*frame.Window());
+    saying = 0;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      catalog::CatalogWindow* w = read[i];
+      early[i] = w->Child() == nullptr || shown.count(w->Child()) != 0;
+      if (w->HasHeldMessage() || (early[i] && w->ReadPendingCatalog())) saying = i + 1;
+    }
+  }
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    catalog::CatalogWindow* w = read[i];
+    if (i < saying) w->SayHeldMessage();
+    if (i < saying || early[i]) w->FinishPendingCatalog();
+  }
 }
 
 }  // namespace
 
-bool LoadSettings(MainFrame& frame) {
+bool LoadSettings(MainFrame& frame, bool hiddenLater) {
   const platform::ProgramIdentity& id = platform::Identity();
   // The pointer shows the work (each catalog read shows its own); done before
   // any message.
@@ -85,7 +151,7 @@ bool LoadSettings(MainFrame& frame) {
   if (in.Status() == stream::kStreamOk) signature = in.ReadString();
   if (in.Status() == stream::kStreamOk && signature == id.SettingsSignature) {
     frame.CloseAll();
-    const catalog::StreamFrameScope reading(frame);
+    const catalog::StreamFrameScope reading(frame, /*catalogsLater=*/true);
     const std::int16_t count = in.ReadInt16();
     std::vector<catalog::CatalogWindow*> read;
     for (int i = 0; i < count && in.Status() == stream::kStreamOk; ++i) {
@@ -96,6 +162,9 @@ bool LoadSettings(MainFrame& frame) {
       frame.Adopt(std::move(w));
     }
     MakeWindows(frame, read);
+    // A damaged file is reported after everything its windows had to say.
+    ReadCatalogs(frame, read, !hiddenLater || in.Status() != stream::kStreamOk);
+    frame.DropChildrenWithoutWindows();
   }
   const std::int16_t status = in.Status();
   in.Close();

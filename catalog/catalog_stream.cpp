@@ -24,10 +24,22 @@ FrameLink*& ReadingFrame() {
   return frame;
 }
 
+bool& CatalogsLater() {
+  static bool later = false;
+  return later;
+}
+
 }  // namespace
 
-StreamFrameScope::StreamFrameScope(FrameLink& frame) : previous_(ReadingFrame()) { ReadingFrame() = &frame; }
-StreamFrameScope::~StreamFrameScope() { ReadingFrame() = previous_; }
+StreamFrameScope::StreamFrameScope(FrameLink& frame, bool catalogsLater)
+    : previous_(ReadingFrame()), previousLater_(CatalogsLater()) {
+  ReadingFrame() = &frame;
+  CatalogsLater() = catalogsLater;
+}
+StreamFrameScope::~StreamFrameScope() {
+  ReadingFrame() = previous_;
+  CatalogsLater() = previousLater_;
+}
 FrameLink* StreamFrame() { return ReadingFrame(); }
 
 CatalogWindow::CatalogWindow(stream::ObjectStream& in, FrameLink& frame) : CollectionListView(in), frame_(frame) {
@@ -41,21 +53,26 @@ CatalogWindow::CatalogWindow(stream::ObjectStream& in, FrameLink& frame) : Colle
   // A name that fills the whole field has lost its end: cut short it would
   // name another file. Such a window is not made.
   const bool fits = end != name.end();
+  const bool later = CatalogsLater();
   if (!fits && in.Status() == stream::kStreamOk) {
-    ShowPathTooLong(nullptr, std::string_view(name.data(), name.size()));
+    if (later)
+      tooLongName_.emplace(name.data(), name.size());
+    else
+      ShowPathTooLong(nullptr, std::string_view(name.data(), name.size()));
     SetFlags(static_cast<std::uint8_t>(Flags() & ~kFlagAutoCreate));
   }
   if (fits) FileName.assign(name.begin(), end);
   // A record that could not be read whole names nothing to read.
   if (FileName.empty() || in.Status() != stream::kStreamOk) {
-    ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
-    Maps = std::make_unique<model::MapList>();
+    TakeNoCatalog();
+  } else if (later) {
+    pending_ = true;
+    TakeNoCatalog();
   } else if (!LoadCatalog(FileName)) {
     // The read was cancelled: a window without a name, not an empty catalog
     // under the name of a file it would then be saved over.
     FileName.clear();
-    ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
-    Maps = std::make_unique<model::MapList>();
+    TakeNoCatalog();
   }
   MapOrder = std::make_unique<model::MapOrderCollection>();
   ++frame_.ChildCount();

@@ -1,5 +1,7 @@
 #include "catalog/catalog_window.h"
 
+#include <algorithm>
+
 #include "catalog/command_ids.h"
 #include "catalog/outcome_messages.h"
 #include "model/catalog_entry.h"
@@ -56,7 +58,22 @@ model::EntryCollection* CatalogWindow::Entries() const {
   return lines == nullptr ? nullptr : &lines->Entries();
 }
 
-model::CatalogStore CatalogWindow::Store() { return model::CatalogStore{*Entries(), *MapOrder, Order, rows_}; }
+model::MapOrderCollection& CatalogWindow::BuiltMapOrder() const {
+  if (!mapOrderBuilt_) {
+    model::RebuildMapOrder(Entries(), *MapOrder);
+    mapOrderBuilt_ = true;
+  }
+  return *MapOrder;
+}
+
+void CatalogWindow::ReplaceCollection(std::unique_ptr<listview::LineCollection> collection) {
+  // The map order points into the entries that go.
+  if (MapOrder != nullptr) MapOrder->RemoveAll();
+  mapOrderBuilt_ = false;
+  CollectionListView::ReplaceCollection(std::move(collection));
+}
+
+model::CatalogStore CatalogWindow::Store() { return model::CatalogStore{*Entries(), BuiltMapOrder(), Order, rows_}; }
 
 // ---- State ---------------------------------------------------------------------
 
@@ -68,7 +85,6 @@ void CatalogWindow::Reset(bool keepModified) {
   if (!keepModified) Modified = false;
   Order = model::DisplayOrder::FileName;
   UpdateCaption();
-  model::RebuildMapOrder(Entries(), *MapOrder);
   UpdateMenus();
   InvalidateErasing();
 }
@@ -142,7 +158,7 @@ void CatalogWindow::InvalidateErasing() {
 std::string CatalogWindow::GetLine(std::int16_t row) {
   const model::EntryCollection* entries = Entries();
   if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
-  const model::StoredText* entry = Order == model::DisplayOrder::FileName ? entries->At(row) : MapOrder->At(row);
+  const model::StoredText* entry = Order == model::DisplayOrder::FileName ? entries->At(row) : BuiltMapOrder().At(row);
   if (entry == nullptr) return {};
   return model::RowText(*entry, Maps.get());
 }
@@ -202,21 +218,68 @@ void CatalogWindow::OpenFile(const std::string& path) {
   Reset();
 }
 
-bool CatalogWindow::LoadCatalog(const std::string& path) {
+std::unique_ptr<CatalogWindow::CatalogRead> CatalogWindow::ReadCatalog(const std::string& path) {
+  auto read = std::make_unique<CatalogRead>();
+  read->Path = path;
   // Before the read: a change while it reads then counts as a change too.
-  const std::optional<platform::FileStamp> stamp = platform::Files().StampOf(path);
-  model::CatalogFileContents read = model::ReadCatalogFile(path);
-  if (read.Cancelled) return false;
-  model::MapListContents maps = model::ReadMapListFile(path);
-  if (maps.Cancelled) return false;
-  ShowOutcomes(Host(), read.Outcomes);
-  FileName = path;
-  diskStamp_ = stamp;
-  readCut_ = read.Cut;
-  ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Entries))));
-  ShowOutcomes(Host(), maps.Outcomes);
-  SetMaps(std::make_unique<model::MapList>(std::move(maps.Maps)));
+  read->Stamp = platform::Files().StampOf(path);
+  read->Catalog = model::ReadCatalogFile(path);
+  if (read->Catalog.Cancelled) return read;
+  read->Maps = model::ReadMapListFile(path);
+  return read;
+}
+
+bool CatalogWindow::TakeCatalog(CatalogRead& read, platform::Window* owner) {
+  if (read.Cancelled()) return false;
+  ShowOutcomes(owner, read.Catalog.Outcomes);
+  FileName = read.Path;
+  diskStamp_ = read.Stamp;
+  readCut_ = read.Catalog.Cut;
+  ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>(std::move(read.Catalog.Entries))));
+  ShowOutcomes(owner, read.Maps.Outcomes);
+  SetMaps(std::make_unique<model::MapList>(std::move(read.Maps.Maps)));
   return true;
+}
+
+bool CatalogWindow::LoadCatalog(const std::string& path) {
+  const std::unique_ptr<CatalogRead> read = ReadCatalog(path);
+  return TakeCatalog(*read, Host());
+}
+
+void CatalogWindow::TakeNoCatalog() {
+  ReplaceCollection(Wrap(std::make_unique<model::EntryCollection>()));
+  SetMaps(std::make_unique<model::MapList>());
+}
+
+bool CatalogWindow::ReadPendingCatalog() {
+  if (!pending_) return false;
+  if (pendingRead_ == nullptr) pendingRead_ = ReadCatalog(FileName);
+  if (pendingRead_->Cancelled()) return false;
+  const auto says = [](const model::FileOutcomes& outcomes) {
+    return std::any_of(outcomes.begin(), outcomes.end(),
+                       [](const model::FileOutcome& o) { return !MessageText(o).empty(); });
+  };
+  return says(pendingRead_->Catalog.Outcomes) || says(pendingRead_->Maps.Outcomes);
+}
+
+void CatalogWindow::FinishPendingCatalog() {
+  if (!pending_) return;
+  std::unique_ptr<CatalogRead> read = std::move(pendingRead_);
+  if (read == nullptr) read = ReadCatalog(FileName);
+  pending_ = false;
+  // Read at start-up, before any window was there to own a message.
+  if (!TakeCatalog(*read, nullptr)) {
+    FileName.clear();
+    TakeNoCatalog();
+  }
+  Reset();
+}
+
+void CatalogWindow::SayHeldMessage() {
+  if (!tooLongName_) return;
+  const std::string name = std::move(*tooLongName_);
+  tooLongName_.reset();
+  ShowPathTooLong(nullptr, name);
 }
 
 void CatalogWindow::SaveCommand() {

@@ -12,6 +12,7 @@
 #include "catalog/frame_link.h"
 #include "listview/collection_list_view.h"
 #include "model/catalog_collections.h"
+#include "model/catalog_files.h"
 #include "model/catalog_store.h"
 #include "model/row_cursor.h"
 #include "platform/file_service.h"
@@ -38,6 +39,21 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   CatalogWindow(stream::ObjectStream& in, FrameLink& frame);
   ~CatalogWindow() override;
 
+  // A window read under a StreamFrameScope that reads catalogs later has its
+  // name and caption, and an empty list until its catalog is taken.
+  bool CatalogPending() const { return pending_; }
+  // Reads the pending catalog with its map list, holding back what the read
+  // has to say; true when there is something to say.
+  bool ReadPendingCatalog();
+  // Says what the read held back, owned by no window as at start-up, and
+  // makes the catalog the window's (read now when it was not read yet). A
+  // cancelled read leaves a window without a name.
+  void FinishPendingCatalog();
+  // The message of a record whose name did not fit, held back under such a
+  // scope (the window is then not made); Say shows it.
+  bool HasHeldMessage() const { return tooLongName_.has_value(); }
+  void SayHeldMessage();
+
   // Just before the record is written, at the end of the run: gives up the
   // catalog and takes the screen window's state into the record (the window
   // exists, minimized or maximized, its normal placement).
@@ -52,6 +68,9 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void SetHost(platform::MdiChild* child);
   platform::MdiChild* Child() const { return child_; }
   void AddStyle(std::uint32_t bits) { SetStyle(Style() | bits); }
+
+  // The map order follows: it is built again from the new entries when needed.
+  void ReplaceCollection(std::unique_ptr<listview::LineCollection> collection) override;
 
   // State.
   void Reset();
@@ -96,7 +115,7 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
 
   // What the catalog holds.
   model::EntryCollection* Entries() const;
-  const model::MapOrderCollection& GetMapOrder() const { return *MapOrder; }
+  const model::MapOrderCollection& GetMapOrder() const { return BuiltMapOrder(); }
   const model::MapList* GetMaps() const { return Maps.get(); }
   const std::string& GetFileName() const { return FileName; }
   model::DisplayOrder GetOrder() const { return Order; }
@@ -115,6 +134,10 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   model::DisplayOrder Order = model::DisplayOrder::FileName;
 
  private:
+  // The map order, built from the entries the first time it is needed after
+  // the catalog changed as a whole (most catalogs are never shown in it).
+  model::MapOrderCollection& BuiltMapOrder() const;
+
   // The store's view of this window's rows.
   class Rows final : public model::RowCursor {
    public:
@@ -143,10 +166,25 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   void WriteOwnFile();
   // keepModified: Save as keeps the mark the write left.
   void Reset(bool keepModified);
+  // A catalog and its map list as read, not yet the window's.
+  struct CatalogRead {
+    std::string Path;
+    std::optional<platform::FileStamp> Stamp;
+    model::CatalogFileContents Catalog;
+    model::MapListContents Maps;
+    bool Cancelled() const { return Catalog.Cancelled || Maps.Cancelled; }
+  };
+  static std::unique_ptr<CatalogRead> ReadCatalog(const std::string& path);
+  // Says what the read has to say (owned by owner) and makes its catalog
+  // the window's, under its name. False, with the window as it was, when the
+  // user cancelled the read.
+  bool TakeCatalog(CatalogRead& read, platform::Window* owner);
   // Reads the catalog at path with its map list and makes them the window's,
   // under that name. False, with the window as it was, when the user
   // cancelled the read.
   bool LoadCatalog(const std::string& path);
+  // An empty catalog without a name, where a read gave none.
+  void TakeNoCatalog();
   void InvalidateErasing();
   // The window's rows as the store works on them.
   model::CatalogStore Store();
@@ -157,6 +195,12 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   std::optional<platform::FileStamp> diskStamp_;
   // The file had more entries than the window could hold.
   bool readCut_ = false;
+  // MapOrder holds the entries' texts in map order.
+  mutable bool mapOrderBuilt_ = false;
+  // A catalog to be read, and when it was read ahead, what the read gave.
+  bool pending_ = false;
+  std::unique_ptr<CatalogRead> pendingRead_;
+  std::optional<std::string> tooLongName_;
 
   FrameLink& frame_;
   platform::MdiChild* child_ = nullptr;
@@ -165,15 +209,19 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
 };
 
 // The frame that windows read from a settings file belong to, while it is read.
+// catalogsLater: the windows read keep their catalogs pending, and the message
+// of a name that does not fit held back, for the frame to read and say them
+// in the order it chooses; otherwise each window reads its catalog at once.
 class StreamFrameScope {
  public:
-  explicit StreamFrameScope(FrameLink& frame);
+  explicit StreamFrameScope(FrameLink& frame, bool catalogsLater = false);
   ~StreamFrameScope();
   StreamFrameScope(const StreamFrameScope&) = delete;
   StreamFrameScope& operator=(const StreamFrameScope&) = delete;
 
  private:
   FrameLink* previous_;
+  bool previousLater_;
 };
 // Null outside a StreamFrameScope.
 FrameLink* StreamFrame();

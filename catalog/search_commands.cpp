@@ -39,11 +39,10 @@ void CatalogWindow::FindAgainCommand() {
   const bool byName = Order == model::DisplayOrder::FileName;
   const model::EntryCollection* entries = Entries();
   const std::string& search = byName ? FileSearch : MapSearch;
-  const int count =
-      byName ? (entries == nullptr ? 0 : entries->Count()) : (MapOrder == nullptr ? 0 : MapOrder->Count());
+  const int count = byName ? (entries == nullptr ? 0 : entries->Count()) : BuiltMapOrder().Count();
   if (count == 0 || search.empty()) return;
   const std::int16_t found = byName ? NextMatch(*entries, GetCurrentRow(), model::MatchesFileSearch, search)
-                                    : NextMatch(*MapOrder, GetCurrentRow(), model::MatchesMapSearch, search);
+                                    : NextMatch(BuiltMapOrder(), GetCurrentRow(), model::MatchesMapSearch, search);
   if (found >= 0) {
     SetCurrentRow(found);
     Refresh();
@@ -66,14 +65,14 @@ void CatalogWindow::FindFile() {
 }
 
 void CatalogWindow::FindMap() {
-  if (MapOrder == nullptr || MapOrder->Count() == 0) return;
+  if (MapOrder == nullptr || BuiltMapOrder().Count() == 0) return;
   FindMapData data{Maps.get(), ""};
   if (RunFindMapDialog(Host(), data) != platform::IDOK) return;
   MapSearch = data.MapCode;
   // Twelve blanks sort before every file-name field, so the key lands on the
   // first entry of the map.
   const std::string key = model::FindMapKey(MapSearch);
-  SetCurrentRow(static_cast<std::int16_t>(MapOrder->FindPosition(key).Index));
+  SetCurrentRow(static_cast<std::int16_t>(BuiltMapOrder().FindPosition(key).Index));
   UpdateMenus();
   Refresh();
 }

@@ -103,9 +103,9 @@ FileOutcome GatherLines(FileKind kind, const std::string& path, LineGatherer<Ord
     busy.Progress(bytes);
     return !busy.Cancelled();
   });
-  std::string line;
+  std::string_view line;
   for (;;) {
-    switch (reader.Next(line)) {
+    switch (reader.NextView(line)) {
       case TextLineReader::Result::End: return Outcome(FileOutcome::Kind::Done, kind, path);
       case TextLineReader::Result::Stopped: return Outcome(FileOutcome::Kind::Cancelled, kind, path);
       case TextLineReader::Result::Error: return Outcome(FileOutcome::Kind::ReadFailed, kind, path, file->LastError());

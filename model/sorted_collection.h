@@ -118,6 +118,16 @@ class SortedCollection {
   // keys are left out. Sorting once instead of inserting keeps a load of a
   // full catalog to n log n comparisons.
   BulkResult AssignItems(std::vector<Item> items) {
+    BulkResult result;
+    // A file written by the program is in order already, every key once: one
+    // pass over the texts tells, and they are taken as they are.
+    if (items.size() <= static_cast<std::size_t>(kMaxCollectionItems) &&
+        std::adjacent_find(items.begin(), items.end(), [](Item a, Item b) { return Ordering::Compare(*a, *b) >= 0; }) ==
+            items.end()) {
+      AssignOrdered(std::move(items));
+      result.Kept = Count();
+      return result;
+    }
     struct Keyed {
       PackedKey key;
       std::size_t index;
@@ -125,22 +135,16 @@ class SortedCollection {
     std::vector<Keyed> keyed(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) keyed[i] = {Ordering::Pack(*items[i]), i};
     // Equal keys stay in their order, so the first of each run is the earliest.
-    // A file written by the program is in order already: then one pass tells.
-    const bool ascending = std::adjacent_find(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-                             return !(a.key < b.key);
-                           }) == keyed.end();
-    if (!ascending)
-      std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return a.index < b.index;
-      });
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      if (a.key != b.key) return a.key < b.key;
+      return a.index < b.index;
+    });
 
     std::vector<std::size_t> kept;
     kept.reserve(keyed.size());
     for (std::size_t i = 0; i < keyed.size(); ++i)
       if (i == 0 || keyed[i].key != keyed[i - 1].key) kept.push_back(keyed[i].index);
 
-    BulkResult result;
     const auto limit = static_cast<std::size_t>(kMaxCollectionItems);
     if (kept.size() > limit) {
       // Inserting in order would have kept the keys met first.

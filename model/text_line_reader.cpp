@@ -64,4 +64,24 @@ TextLineReader::Result TextLineReader::Next(std::string& line) {
   }
 }
 
+TextLineReader::Result TextLineReader::NextView(std::string_view& line) {
+  // The line end and the byte after it in the buffer: nothing is to be read
+  // for this line, and Next would take it just so.
+  if (state_ == 0 && position_ < filled_) {
+    const char* from = buffer_.data() + position_;
+    const char* to = buffer_.data() + filled_;
+    const auto* cr = static_cast<const char*>(std::memchr(from, kCr, static_cast<std::size_t>(to - from)));
+    if (cr != nullptr && to - cr > 1 && std::memchr(from, kCtrlZ, static_cast<std::size_t>(cr - from)) == nullptr) {
+      const auto run = static_cast<std::size_t>(cr - from);
+      line = std::string_view(from, run < kMaxLineLength ? run : kMaxLineLength);
+      position_ += run + 1;
+      if (static_cast<unsigned char>(buffer_[position_]) == kLf) ++position_;
+      return Result::Line;
+    }
+  }
+  const Result result = Next(copy_);
+  line = copy_;
+  return result;
+}
+
 }  // namespace model

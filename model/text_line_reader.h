@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_service.h"
@@ -32,6 +33,9 @@ class TextLineReader {
   // The next line into line. After End, Error or Stopped every further call
   // gives the same.
   Result Next(std::string& line);
+  // The same, without a copy where the whole line lies in what was read:
+  // line then views the reader's own bytes, valid until the next call.
+  Result NextView(std::string_view& line);
 
  private:
   static constexpr int kEnd = -1;
@@ -48,7 +52,8 @@ class TextLineReader {
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
-  int state_ = 0;  // 0 while reading, then kEnd, kError or kStopped for good
+  int state_ = 0;     // 0 while reading, then kEnd, kError or kStopped for good
+  std::string copy_;  // NextView's line where it needs a copy
 };
 
 }  // namespace model

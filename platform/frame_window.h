@@ -106,6 +106,10 @@ class FrameEvents {
   // The user closes the main window (its close button, Alt+F4). True: the
   // frame agrees and has already ended the program through FrameWindow::Destroy.
   virtual bool QueryClose() = 0;
+  // Once, after the main window's first frame was painted (or, should it never
+  // be painted, a moment after it was shown): for work that can wait until the
+  // user sees the program.
+  virtual void FirstFrameShown() {}
 };
 
 class FrameWindow : public Window {

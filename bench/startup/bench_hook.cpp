@@ -63,6 +63,63 @@ double TimeAction(QMainWindow* main, const char* text) {
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// Counts the paints of the lists inside the MDI windows.
+class ListPaints : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->parentWidget() != nullptr &&
+                                                     qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr &&
+                                                     static_cast<QMdiSubWindow*>(w->parentWidget())->widget() == w)
+        ++paints;
+    return false;
+  }
+  long paints = 0;
+};
+
+}  // namespace
+
+// The command and what follows it: the frame it causes (timed, into *ms),
+// then whatever the toolkit still does for it within the next 300 ms (its
+// timers), so that a count of instructions covers all of it every time.
+// Outside the anonymous namespace and never inlined, so that a counter finds
+// it by name.
+__attribute__((noinline)) void CountedStep(QMainWindow* main, const char* text, double* ms) {
+  *ms = TimeAction(main, text);
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+namespace {
+
+// One step of Report timed, after the ones before it.
+void Step(const char* mode) {
+  static const struct {
+    const char* mode;
+    const char* text;
+  } steps[] = {{"tile", "&Tile"}, {"cascade", "&Cascade"}, {"close_all", "Close &all"}};
+  QMainWindow* main = MainWindow();
+  Settle();
+  for (const auto& s : steps) {
+    if (std::strcmp(s.mode, mode) != 0) {
+      TimeAction(main, s.text);
+      continue;
+    }
+    auto* area = main != nullptr ? main->findChild<QMdiArea*>() : nullptr;
+    const int windows = area != nullptr ? static_cast<int>(area->subWindowList().size()) : 0;
+    ListPaints lists;
+    qApp->installEventFilter(&lists);
+    double ms = -1;
+    CountedStep(main, s.text, &ms);
+    qApp->removeEventFilter(&lists);
+    std::printf("%s_ms %.3f\nwindows %d\nlist_paints %ld\n", s.mode, ms, windows, lists.paints);
+    break;
+  }
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
 void Report() {
   QMainWindow* main = MainWindow();
   Settle();
@@ -181,6 +238,9 @@ class FirstPaint : public QObject {
           QTimer::singleShot(0, Keys);
         else if (std::strcmp(mode, "exit") == 0)
           QTimer::singleShot(0, Exit);
+        else if (std::strcmp(mode, "tile") == 0 || std::strcmp(mode, "cascade") == 0 ||
+                 std::strcmp(mode, "close_all") == 0)
+          QTimer::singleShot(0, [mode] { Step(mode); });
       }
     }
     return false;

@@ -11,4 +11,8 @@
 //                first and in the second window in turn, each time from the
 //                key event to the end of the frame it caused; print medians;
 //   exit         choose Exit and print the time from there to the process's
-//                last exit handler (the settings file is written on the way).
+//                last exit handler (the settings file is written on the way);
+//   tile, cascade, close_all
+//                the steps of report up to that one, only it timed (and the
+//                only work inside CountedStep, which an instruction counter
+//                can be told to count alone: callgrind --toggle-collect).

@@ -1,5 +1,6 @@
 // Writes the inputs of bench/run into a directory, from a fixed seed:
 //   FULLnn.QRV / FULLnn.MAP   catalogs of 16380 distinct entries in random order, with map lists
+//   SAVEDnn.QRV / SAVEDnn.MAP the first four of them as the program saves them (file-name order)
 //   SMALL.QRV / SMALL.MAP     a catalog of 10 entries
 //   SORT.QRV                  18018 lines holding 16380 keys, in random order
 //   Wnnn.QRV                  400 catalogs of 10 entries, for the window counts
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "model/catalog_entry.h"
+#include "model/sort_keys.h"
 #include "stream/object_stream.h"
 #include "stream/stream_registry.h"
 
@@ -197,6 +199,28 @@ int main(int argc, char** argv) {
       !WriteSettings(dir + "/set-cascade1", cascade1) || !WriteSettings(dir + "/set-keys", keys))
     return 1;
   ::mkdir((dir + "/set-none").c_str(), 0755);
+
+  // Start-up with the catalogs as the program saves them, and with windows
+  // that all show: four cascaded ones, each stepped off the one below.
+  {
+    std::vector<WindowRecord> fourSaved, cascade4, cascade4Saved;
+    for (int n = 1; n <= 4; ++n) {
+      std::ifstream in(FullPath(dir, n), std::ios::binary);
+      std::vector<std::string> lines;
+      for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.size() - 1));  // the CR
+      std::stable_sort(lines.begin(), lines.end(),
+                       [](const std::string& a, const std::string& b) { return model::CompareByFileName(a, b) < 0; });
+      char name[32];
+      std::snprintf(name, sizeof name, "/SAVED%02d", n);
+      if (!WriteLines(dir + name + ".QRV", lines) || !WriteLines(dir + name + ".MAP", maps)) return 1;
+      fourSaved.push_back({dir + name + ".QRV", n * 20, n * 20, 900, 700, true});
+      cascade4.push_back({FullPath(dir, n), (n - 1) * 24, (n - 1) * 24, 700, 560, false});
+      cascade4Saved.push_back({dir + name + ".QRV", (n - 1) * 24, (n - 1) * 24, 700, 560, false});
+    }
+    if (!WriteSettings(dir + "/set-four-saved", fourSaved) || !WriteSettings(dir + "/set-cascade4", cascade4) ||
+        !WriteSettings(dir + "/set-cascade4-saved", cascade4Saved))
+      return 1;
+  }
 
   // 100, 200 and 400 windows of small catalogs, in places of their own: what
   // grows with the count is the program's handling of windows, not of rows.

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #ifdef __GLIBC__
@@ -25,6 +26,9 @@
 
 namespace platform::qt {
 namespace {
+
+// How long after being shown the frame waits for its first paint, at most.
+constexpr int kFirstFrameWait = 500;
 
 void ReleaseFreeMemory() {
 #ifdef __GLIBC__
@@ -551,9 +555,25 @@ void FrameWindowQt::Destroy() {
       qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
+bool FrameWindowQt::event(QEvent* event) {
+  // The paint is part of the frame that goes out once every window in it has
+  // painted: what waits for the first frame comes after that.
+  if (event->type() == QEvent::Paint && !first_frame_told_)
+    QMetaObject::invokeMethod(this, &FrameWindowQt::TellFirstFrame, Qt::QueuedConnection);
+  return QMainWindow::event(event);
+}
+
+void FrameWindowQt::TellFirstFrame() {
+  if (first_frame_told_ || destroyed_) return;
+  first_frame_told_ = true;
+  events_->FirstFrameShown();
+}
+
 void FrameWindowQt::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
+  // A frame that is never painted (shown on no screen) still gets it.
+  QTimer::singleShot(kFirstFrameWait, this, &FrameWindowQt::TellFirstFrame);
   // The children are on the screen now, still disabled: enabled, only the
   // one that was last activated becomes the active one.
   shown_ = true;

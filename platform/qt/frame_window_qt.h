@@ -93,6 +93,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   void ChildGone(MdiChildQt* child);
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -149,6 +150,9 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   // the others. The one to activate then is kept here.
   bool shown_ = false;
   QPointer<MdiChildQt> first_active_;
+  // FirstFrameShown is told once, after the first paint has gone out.
+  void TellFirstFrame();
+  bool first_frame_told_ = false;
 };
 
 }  // namespace platform::qt

@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "app/stream_types.h"
 #include "catalog/catalog_window.h"
+#include "catalog/command_ids.h"
 #include "platform/file_service.h"
 #include "platform/program_identity.h"
+#include "platform/virtual_keys.h"
 #include "tests/support/busy_recorder.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
@@ -349,8 +352,8 @@ TEST_F(SettingsFileTest, ARecordWithA79CharacterNameIsRestoredAndWrittenAgainThe
   name += std::string(79 - name.size() - 4, 'N') + ".QRV";
   ASSERT_EQ(name.size(), 79u);
   dir.Write(name.substr(dir.Path().size() + 1), "ZIP      ZIP A01\r\nREADME   TXT A01\r\n");
-  const std::string file = File({{name, 0x04300000, 1, -32768, 0, -32768, 0, 0, name},
-                                 {"no name", 0x05300000, 2, -32768, 0, -32768, 0, 0, ""}});
+  const std::string file = File(
+      {{name, 0x04300000, 1, -32768, 0, -32768, 0, 0, name}, {"no name", 0x05300000, 2, -32768, 0, -32768, 0, 0, ""}});
   dir.Write("QORVELW.SET", file);
   MessageBoxScript boxes;
   Run run;
@@ -416,3 +419,150 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
 }
 
 }  // namespace
+
+// At start-up the catalogs of windows that nobody sees when the frame comes up
+// are read after it came up. Whatever the records have to say comes in the
+// order of the file all the same, as when every catalog is read at once: the
+// catalogs before the last one with something to say before the frame are
+// read before it too.
+TEST_F(SettingsFileTest, CatalogsReadAfterTheFirstFrameSayTheirMessagesInTheOrderOfTheFile) {
+  // A catalog without a dot whose map path does not fit: a message, no file needed.
+  const auto saying = [&](char c) {
+    std::string name = dir / "";
+    return name + std::string(77 - name.size(), c);
+  };
+  const std::string s1 = saying('A'), s2 = saying('B');
+  const std::string quiet = dir / "BOOKS.QRV";
+  std::string tooLong = dir / "";
+  tooLong += std::string(80 - tooLong.size() - 4, 'N') + ".QRV";
+  const auto mapMessage = [](const std::string& catalog) {
+    return "Map file path too long\r" + catalog + ".MAP\rPaths have at most 79 characters.";
+  };
+  const std::string tooLongMessage = "Path too long\r" + tooLong + "\rPaths have at most 79 characters.";
+  const std::string damaged =
+      "Unable to load setup file\r" + (dir / "QORVELW.SET") + "\r-3(0) Read beyond end of stream";
+  constexpr std::uint32_t kMax = 0x05300000, kNormal = 0x04300000, kMin = 0x24300000;
+  struct Case {
+    const char* what;
+    std::vector<Record> records;
+    bool cut;                         // the file ends inside one more record
+    std::vector<std::string> before;  // the messages before the frame comes up
+    std::vector<std::string> after;   // and once it is there
+    std::vector<bool> pending;        // by child, before the frame comes up
+  } cases[] = {
+      {"the window in view says something: all before the frame",
+       {{"a", kMax, 1, 0, 0, 300, 200, 0, s1}, {"b", kMax, 2, 0, 0, 300, 200, 0, s2}},
+       false,
+       {mapMessage(s1), mapMessage(s2)},
+       {},
+       {false, false}},
+      {"only the hidden one says something: after the frame",
+       {{"a", kMax, 1, 0, 0, 300, 200, 0, s1}, {"b", kMax, 2, 0, 0, 300, 200, 0, quiet}},
+       false,
+       {},
+       {mapMessage(s1)},
+       {true, false}},
+      {"the window in view comes first in the file",
+       {{"a", kMax, 2, 0, 0, 300, 200, 0, s1}, {"b", kMax, 1, 0, 0, 300, 200, 0, s2}},
+       false,
+       {mapMessage(s1)},
+       {mapMessage(s2)},
+       {false, true}},
+      {"a name that does not fit, after a hidden window",
+       {{"a", kMax, 1, 0, 0, 300, 200, 0, s1},
+        {"cut", kMax, 3, 0, 0, 300, 200, 0, tooLong},
+        {"b", kMax, 2, 0, 0, 300, 200, 0, quiet}},
+       false,
+       {mapMessage(s1), tooLongMessage},
+       {},
+       {false, false}},
+      {"cascaded windows all show",
+       {{"a", kNormal, 1, 0, 0, 300, 200, 0, s1}, {"b", kNormal, 2, 20, 20, 300, 200, 0, s2}},
+       false,
+       {mapMessage(s1), mapMessage(s2)},
+       {},
+       {false, false}},
+      {"a window wholly inside one above it shows nothing",
+       {{"a", kNormal, 1, 10, 10, 100, 100, 0, s1}, {"b", kNormal, 2, 0, 0, 300, 200, 0, quiet}},
+       false,
+       {},
+       {mapMessage(s1)},
+       {true, false}},
+      {"a minimized window on top shows only its caption",
+       {{"a", kMax, 1, 0, 0, 300, 200, 0, s1}, {"b", kMin, 2, 0, 0, 300, 200, 1, s2}},
+       false,
+       {mapMessage(s1)},
+       {mapMessage(s2)},
+       {false, true}},
+      {"a damaged file is reported after every catalog",
+       {{"a", kMax, 1, 0, 0, 300, 200, 0, s1}, {"b", kMax, 2, 0, 0, 300, 200, 0, quiet}},
+       true,
+       {mapMessage(s1), damaged},
+       {},
+       {false, false}},
+  };
+  const auto texts = [](const MessageBoxScript& boxes) {
+    std::vector<std::string> out;
+    for (const auto& b : boxes.Shown()) out.push_back(b.text);
+    return out;
+  };
+  for (const Case& c : cases) {
+    std::string bytes = File(c.records);
+    if (c.cut) {
+      bytes[kSignature.size() + 2] = static_cast<char>(c.records.size() + 1);
+      bytes += CatalogRecord(c.records[0]).substr(0, 50);
+    }
+    dir.Write("QORVELW.SET", bytes);
+    std::vector<std::string> atOnce;
+    {
+      MessageBoxScript boxes;
+      Run run;
+      app::LoadSettings(run.frame);
+      atOnce = texts(boxes);
+    }
+    MessageBoxScript boxes;
+    Run run;
+    app::LoadSettings(run.frame, /*hiddenLater=*/true);
+    EXPECT_EQ(texts(boxes), c.before) << c.what;
+    std::vector<bool> pending;
+    for (CatalogWindow* w : run.frame.Children()) pending.push_back(w->CatalogPending());
+    EXPECT_EQ(pending, c.pending) << c.what;
+    boxes.Clear();
+    run.frame.FirstFrameShown();
+    EXPECT_EQ(texts(boxes), c.after) << c.what;
+    std::vector<std::string> all = c.before;
+    all.insert(all.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(all, atOnce) << c.what;
+    for (CatalogWindow* w : run.frame.Children()) EXPECT_FALSE(w->CatalogPending()) << c.what;
+  }
+}
+
+// A window whose catalog waits has its name and caption meanwhile, and the
+// catalog is there before any command or key reaches a window; the menu is
+// the active window's once they are read.
+TEST_F(SettingsFileTest, AWindowWhoseCatalogWaitsHasItBeforeAnyCommand) {
+  const std::string books = dir / "BOOKS.QRV";
+  dir.Write("QORVELW.SET",
+            File({{"a", 0x05300000, 1, 0, 0, 300, 200, 0, books}, {"b", 0x05300000, 2, 0, 0, 300, 200, 0, ""}}));
+  for (const bool byKey : {false, true}) {
+    Run run;
+    ASSERT_TRUE(app::LoadSettings(run.frame, /*hiddenLater=*/true));
+    ASSERT_EQ(run.frame.Children().size(), 2u);
+    CatalogWindow* hidden = run.frame.Children()[0];
+    ASSERT_TRUE(hidden->CatalogPending());
+    EXPECT_EQ(hidden->GetFileName(), books);
+    EXPECT_EQ(hidden->Child()->Caption(), books);
+    EXPECT_EQ(hidden->Entries()->Count(), 0);
+    // The active window is the empty one: nothing to find there.
+    run.frame.UpdateFrameMenu();
+    run.frame.Children()[1]->UpdateMenus();
+    if (byKey)
+      run.frame.KeyDown(platform::KeyStroke{platform::VK_F6, true, false, false, 0});  // Ctrl+F6
+    else
+      run.frame.Command(cmd::Tile);
+    EXPECT_FALSE(hidden->CatalogPending()) << byKey;
+    EXPECT_EQ(hidden->Entries()->Count(), 2) << byKey;
+    EXPECT_EQ(hidden->GetLine(1), "README   TXT A01 Tax papers") << byKey;
+    if (!byKey) EXPECT_TRUE(run.screen.IsMenuItemGrayed(cmd::Find));
+  }
+}

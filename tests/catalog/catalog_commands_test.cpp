@@ -421,8 +421,7 @@ TEST_F(CatalogCommandsTest, FindAgainStepsThroughTheNamesThatStartWithTheText) {
 // hand-made line that holds the name itself, dot and all, matches.
 TEST_F(CatalogCommandsTest, FindAgainWithAFull83NameComparesAllTwelveCharacters) {
   MessageBoxScript boxes;
-  CatalogWindow* w =
-      OpenCatalog("ABCDEFGH TXT A01\r\nABCDEFGH.TX  B12\r\nABCDEFGH.TXT B12\r\nABCDEFGH.TXX B12\r\n");
+  CatalogWindow* w = OpenCatalog("ABCDEFGH TXT A01\r\nABCDEFGH.TX  B12\r\nABCDEFGH.TXT B12\r\nABCDEFGH.TXX B12\r\n");
   script.Type({{catalog::kFindFileField, "ABCDEFGH.TXT"}});
   w->HandleCommand(cmd::Find);
   EXPECT_EQ(w->GetFileSearch(), "ABCDEFGH.TXT");
@@ -533,6 +532,39 @@ TEST(CatalogDialogTemplates, EveryDialogHasItsControls) {
   EXPECT_NE(catalog::DialogResource(130)->Control(130)->Style & platform::CS_READONLY, 0u);
   EXPECT_NE(catalog::DialogResource(190)->Control(2)->Style & platform::CS_HIDDEN, 0u);
   EXPECT_EQ(catalog::DialogResource(100), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The map order is built when it is first needed; it always holds the
+// catalog the window holds now, also after another one took its place.
+TEST_F(CatalogCommandsTest, TheMapOrderFollowsTheCatalogTheWindowHolds) {
+  CatalogWindow* w = OpenBooks();
+  const std::vector<std::string> books = {"README   TXT A01", "config   sys A01", "AUTOEXEC BAT B12",
+                                          "ZIP      ZIP Q99"};
+  EXPECT_EQ(InMapOrder(w), books);
+  w->HandleCommand(cmd::MapOrder);
+  EXPECT_EQ(w->GetLine(0).substr(0, 16), "README   TXT A01");
+  // Another catalog read into the window while it shows the map order, whose
+  // map file cannot be read: while that message is up, the window repaints.
+  std::string other = dir / "";
+  other += std::string(77 - other.size(), 'O');  // no dot: the map path does not fit
+  dir.Write(other.substr(dir.Path().size() + 1), "B        TXT C01\r\nA        TXT D01\r\n");
+  std::vector<std::string> shownMeanwhile;
+  const platform::MessageBoxOperation previous =
+      platform::SetMessageBoxOperation([&](platform::Window*, const std::string&, const std::string&, unsigned) {
+        shownMeanwhile.push_back(w->GetLine(0).substr(0, 16));
+        return platform::IDOK;
+      });
+  w->OpenFile(other);
+  platform::SetMessageBoxOperation(previous);
+  EXPECT_EQ(shownMeanwhile, (std::vector<std::string>{"B        TXT C01"}));
+  EXPECT_EQ(InMapOrder(w), (std::vector<std::string>{"B        TXT C01", "A        TXT D01"}));
+  w->HandleCommand(cmd::MapOrder);
+  EXPECT_EQ(Current(w), "B        TXT C01");
+  EXPECT_EQ(w->GetLine(1).substr(0, 16), "A        TXT D01");
 }
 
 }  // namespace

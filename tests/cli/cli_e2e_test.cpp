@@ -399,10 +399,14 @@ TEST_F(QorvelTest, NoCommandReadsMoreThan256MB) {
     EXPECT_EQ(r.out, "") << c.args[0];
   }
   EXPECT_FALSE(dir.Exists("OUT.QRV"));
-  // The largest of the children so far: every one of them stayed below.
+  // The largest of the children so far: every one of them stayed below. The
+  // address sanitizer's shadow and quarantine hold freed memory on purpose,
+  // so the bound means nothing in such a build.
+#if !defined(__SANITIZE_ADDRESS__)
   struct rusage used {};
   ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &used), 0);
   EXPECT_LT(used.ru_maxrss, 300L * 1024) << "kB";
+#endif
 
   for (const long long bytes : {256LL << 20, (256LL << 20) + 1}) {
     const int fd = ::open((dir / "HUGE.QRV").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -34,16 +34,24 @@ std::vector<std::string> Texts(const Collection& c) {
   return texts;
 }
 
+// views: through NextView, which must give what Next gives.
 std::vector<std::string> ReadAllLines(MemoryFiles& files, const std::string& path,
-                                      TextLineReader::Result* last = nullptr) {
+                                      TextLineReader::Result* last = nullptr, bool views = false) {
   std::unique_ptr<platform::InputFile> file = files.OpenForReading(path, nullptr);
   TextLineReader reader(*file);
   std::vector<std::string> lines;
   std::string line;
+  std::string_view view;
+  const auto next = [&] {
+    if (!views) return reader.Next(line);
+    const TextLineReader::Result r = reader.NextView(view);
+    line = view;
+    return r;
+  };
   TextLineReader::Result r;
-  while ((r = reader.Next(line)) == TextLineReader::Result::Line) lines.push_back(line);
+  while ((r = next()) == TextLineReader::Result::Line) lines.push_back(line);
   if (last != nullptr) *last = r;
-  EXPECT_EQ(reader.Next(line), r);  // the end stays the end
+  EXPECT_EQ(next(), r);  // the end stays the end
   return lines;
 }
 
@@ -84,14 +92,33 @@ TEST(TextLineReader, Rules) {
       {"CR in the skipped tail ends the line", long300 + "\rq", {std::string(255, 'x'), "q"}},
       {"Ctrl-Z in the skipped tail", huge, {std::string(255, 'y')}},
   };
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
-    for (const Case& c : cases) {
+  // Lines that end at, just before and just past the end of a buffer.
+  std::string boundaries;
+  for (int i = 0; boundaries.size() < 3 * 64 * 1024; ++i)
+    boundaries += std::string(i % 300, 'b') + (i % 3 ? "\r\n" : "\r");
+  Lines boundaryLines;
+  {
+    MemoryFiles files;
+    files.files["/f"] = boundaries;
+    boundaryLines = ReadAllLines(files, "/f");
+    ASSERT_GT(boundaryLines.size(), 1000u);
+  }
+  for (const bool views : {false, true}) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+      for (const Case& c : cases) {
+        MemoryFiles files;
+        files.readChunk = chunk;
+        files.files["/f"] = c.content;
+        TextLineReader::Result last;
+        EXPECT_EQ(ReadAllLines(files, "/f", &last, views), c.lines) << c.name << ", chunks of " << chunk << views;
+        EXPECT_EQ(last, TextLineReader::Result::End) << c.name;
+      }
+    }
+    for (const std::size_t chunk : {std::size_t{1000}, std::size_t{64 * 1024 - 1}, std::size_t{64 * 1024}}) {
       MemoryFiles files;
       files.readChunk = chunk;
-      files.files["/f"] = c.content;
-      TextLineReader::Result last;
-      EXPECT_EQ(ReadAllLines(files, "/f", &last), c.lines) << c.name << ", chunks of " << chunk;
-      EXPECT_EQ(last, TextLineReader::Result::End) << c.name;
+      files.files["/f"] = boundaries;
+      EXPECT_EQ(ReadAllLines(files, "/f", nullptr, views), boundaryLines) << chunk << views;
     }
   }
 }
@@ -108,9 +135,11 @@ TEST(TextLineReader, FailedReadKeepsCompleteLinesOnly) {
   MemoryFiles files;
   files.files["/f"] = "one\r\ntwo\r\nthree\r\n";
   files.failReadAfter = 12;  // in the middle of "three"
-  TextLineReader::Result last;
-  EXPECT_EQ(ReadAllLines(files, "/f", &last), (Lines{"one", "two"}));
-  EXPECT_EQ(last, TextLineReader::Result::Error);
+  for (const bool views : {false, true}) {
+    TextLineReader::Result last;
+    EXPECT_EQ(ReadAllLines(files, "/f", &last, views), (Lines{"one", "two"})) << views;
+    EXPECT_EQ(last, TextLineReader::Result::Error);
+  }
 }
 
 TEST(TextLineReader, ProgressThatSaysStopEndsTheReadInsideALineThatNeverEnds) {

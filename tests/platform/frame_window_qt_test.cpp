@@ -118,6 +118,11 @@ class FakeFrameEvents : public platform::FrameEvents {
     if (allowClose && frame != nullptr) frame->Destroy();
     return allowClose;
   }
+  void FirstFrameShown() override {
+    ++firstFrames;
+    // The frame has been painted by then, with its children in it.
+    paintedBeforeFirstFrame = paints;
+  }
 
   std::vector<KeyStroke> keys;
   std::vector<KeyStroke> tableKeys;
@@ -125,6 +130,9 @@ class FakeFrameEvents : public platform::FrameEvents {
   bool consumeAll = false;
   bool allowClose = false;
   int closeQueries = 0;
+  int firstFrames = 0;
+  int paints = 0;  // of the main window, counted by the test
+  int paintedBeforeFirstFrame = -1;
   platform::FrameWindow* frame = nullptr;
 };
 
@@ -229,6 +237,30 @@ TEST_F(FrameTest, MainWindowCarriesTitleClassNameIconAndSubWindowArea) {
 
 // Below the menu bar the window is the area of its children to its bottom
 // edge: no status area, no size grip.
+// Told once, after the frame's first paint, however often it is painted later.
+TEST_F(FrameTest, TheFirstFrameIsToldOnceAfterItWasPainted) {
+  struct PaintCounter : QObject {
+    explicit PaintCounter(int* paints) : paints_(paints) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++*paints_;
+      return false;
+    }
+    int* paints_;
+  } counter(&events_.paints);
+  window_->installEventFilter(&counter);
+  Child("A", {0, 0, 200, 100});
+  EXPECT_EQ(events_.firstFrames, 0);
+  ShowActive();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return events_.firstFrames > 0; }, 2000));
+  EXPECT_GE(events_.paintedBeforeFirstFrame, 1);
+  window_->update();
+  window_->resize(700, 500);
+  QTest::qWait(700);  // past the wait for a frame that is never painted
+  EXPECT_GT(events_.paints, events_.paintedBeforeFirstFrame);
+  EXPECT_EQ(events_.firstFrames, 1);
+  window_->removeEventFilter(&counter);
+}
+
 TEST_F(FrameTest, TheChildAreaReachesTheBottomEdge) {
   window_->resize(600, 450);
   window_->show();
