@@ -6,8 +6,9 @@
 namespace cli {
 namespace {
 
+// Each thread's own: the threads of find read catalogs side by side.
 bool& ReadLimitReached() {
-  static bool reached = false;
+  thread_local bool reached = false;
   return reached;
 }
 
@@ -81,7 +82,8 @@ class BufferedOutput final : public platform::OutputFile {
 
 bool TakeReadLimitReached() { return std::exchange(ReadLimitReached(), false); }
 
-std::unique_ptr<platform::InputFile> BufferedFiles::OpenForReading(const std::string& path, platform::FileError* error) {
+std::unique_ptr<platform::InputFile> BufferedFiles::OpenForReading(const std::string& path,
+                                                                   platform::FileError* error) {
   std::unique_ptr<platform::InputFile> inner = inner_.OpenForReading(path, error);
   if (inner == nullptr) return nullptr;
   return std::make_unique<BoundedInput>(std::move(inner));

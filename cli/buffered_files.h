@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 // The message for a file past that.
 inline constexpr char kTooLargeToRead[] = "more than 256 MB: too large for a catalog";
 
-// True when a read through BufferedFiles stopped at kMaxReadBytes since the
+// True when a read through BufferedFiles on this thread stopped at kMaxReadBytes since the
 // last call; clears the mark.
 bool TakeReadLimitReached();
 

@@ -30,11 +30,12 @@ class FileBytes {
 
   std::string_view View() const { return {data_, size_}; }
   // TooLarge once more than limit bytes came, or no memory was left for them.
-  LoadOutcome Load(const std::string& path, platform::FileError* error,
-                   std::size_t limit = kMaxReadBytes);
+  LoadOutcome Load(const std::string& path, platform::FileError* error, std::size_t limit = kMaxReadBytes);
 
  private:
   bool Reserve(std::size_t capacity);
+  char* block_ = nullptr;   // as allocated
+  std::size_t offset_ = 0;  // of data_ in it
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
@@ -79,5 +80,25 @@ std::string_view LineAt(std::string_view content, std::size_t offset);
 
 // An upper bound of the number of non-empty lines in content (cut before Ctrl-Z).
 std::size_t MaxLineCount(std::string_view content);
+
+// What one pass over a catalog's bytes tells a search: where the reader
+// stops (the first Ctrl-Z), an upper bound of the non-empty lines before
+// it (as MaxLineCount), and the line starts before it where a and where b
+// begin (as FindLineStarts on those bytes). An empty text is not looked for.
+struct TextScan {
+  std::size_t Seen = 0;
+  std::size_t MaxLines = 0;
+  std::vector<std::size_t> AtA;
+  std::vector<std::size_t> AtB;
+};
+void ScanText(std::string_view content, std::string_view a, std::string_view b, TextScan& out);
+// The same in three passes (BeforeCtrlZ, MaxLineCount, FindLineStarts): what
+// ScanText does where the processor lacks the vector instructions it uses.
+void ScanTextInPasses(std::string_view content, std::string_view a, std::string_view b, TextScan& out);
+// The ways ScanText takes, the best the processor has: each gives the same.
+enum class ScanWay { Avx512, Avx2, Passes };
+bool CanScanWith(ScanWay way);
+// ScanText the given way (in passes where the processor cannot).
+void ScanTextWith(ScanWay way, std::string_view content, std::string_view a, std::string_view b, TextScan& out);
 
 }  // namespace cli

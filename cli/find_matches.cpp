@@ -6,6 +6,7 @@
 
 #include "cli/catalog_scan.h"
 #include "model/catalog_entry.h"
+#include "model/catalog_store.h"
 #include "model/find_rules.h"
 #include "model/sort_keys.h"
 #include "model/text_ops.h"
@@ -77,15 +78,15 @@ std::vector<std::string_view> FirstOfEachKey(std::string_view content, const std
 
 bool ScanForName(std::string_view content, const NameSearch& search, std::vector<std::string_view>& matches) {
   matches.clear();
-  const std::string_view seen = BeforeCtrlZ(content);
-  // Past the limit the store keeps only the first keys; that takes the store.
-  if (MaxLineCount(seen) > static_cast<std::size_t>(model::kMaxCollectionItems)) return false;
-  // One pass over the bytes for both texts.
+  // One pass over the bytes: the end the reader sees, its lines, both texts.
   const bool same = search.Typed == search.Prefix;
-  std::vector<std::size_t> atPrefix, atTyped;
-  FindLineStarts(seen, search.Prefix, same ? std::string_view() : std::string_view(search.Typed), atPrefix, atTyped);
-  const std::vector<std::string_view> byPrefix = FirstOfEachKey(seen, atPrefix);
-  const std::vector<std::string_view> byTyped = same ? byPrefix : FirstOfEachKey(seen, atTyped);
+  TextScan scan;
+  ScanText(content, search.Prefix, same ? std::string_view() : std::string_view(search.Typed), scan);
+  // Past the limit the store keeps only the first keys; that takes the store.
+  if (scan.MaxLines > static_cast<std::size_t>(model::kMaxCollectionItems)) return false;
+  const std::string_view seen = content.substr(0, scan.Seen);
+  const std::vector<std::string_view> byPrefix = FirstOfEachKey(seen, scan.AtA);
+  const std::vector<std::string_view> byTyped = same ? byPrefix : FirstOfEachKey(seen, scan.AtB);
   // Every key at or after the field that does not start with the prefix sorts
   // after all keys that do, so the first such line here is where Find lands.
   const auto landed = std::find_if(byPrefix.begin(), byPrefix.end(), [&](std::string_view line) {
@@ -99,6 +100,34 @@ bool ScanForName(std::string_view content, const NameSearch& search, std::vector
   matches.push_back(*landed);
   for (std::string_view line : byTyped)
     if (model::CompareBytes(model::FileNameKey(line), model::FileNameKey(*landed)) > 0) matches.push_back(line);
+  return true;
+}
+
+bool DescribeMaps(std::string_view mapFile, const std::vector<std::string>& codes,
+                  std::vector<std::string>& descriptions) {
+  constexpr std::size_t kMostCodes = 4;  // one pass over the file for each
+  descriptions.clear();
+  std::vector<std::string_view> distinct;
+  for (const std::string& code : codes) {
+    // An LF first would also be found where it ends a line (after its CR).
+    if (code.size() != model::kMapCodeWidth || code.front() == '\n' || code.find('\r') != std::string::npos)
+      return false;
+    if (std::find(distinct.begin(), distinct.end(), code) == distinct.end()) distinct.push_back(code);
+  }
+  if (distinct.size() > kMostCodes) return false;
+  // The list keeps the first line of each code, so the first line that
+  // starts with the code is the one it finds.
+  std::vector<std::string> found(distinct.size());
+  TextScan scan;
+  for (std::size_t i = 0; i < distinct.size(); ++i) {
+    ScanText(mapFile, distinct[i], std::string_view(), scan);
+    // Past the limit the list keeps only some codes; that takes the list.
+    if (scan.MaxLines > static_cast<std::size_t>(model::kMaxCollectionItems)) return false;
+    if (!scan.AtA.empty()) found[i] = model::MapLineDescription(LineAt(mapFile.substr(0, scan.Seen), scan.AtA.front()));
+  }
+  for (const std::string& code : codes)
+    descriptions.push_back(
+        found[static_cast<std::size_t>(std::find(distinct.begin(), distinct.end(), code) - distinct.begin())]);
   return true;
 }
 

@@ -38,4 +38,11 @@ std::vector<const model::StoredText*> EntriesOfMap(const model::MapOrderCollecti
 // store to decide (then load it and use StepThrough).
 bool ScanForName(std::string_view content, const NameSearch& search, std::vector<std::string_view>& matches);
 
+// The description of each map code (as an entry holds it) from the bytes of
+// a map file, as MapDescription gives it on the map list read from that
+// file: false when that takes the list itself (more lines than a list holds,
+// a code of fewer than 3 characters, more than a few codes).
+bool DescribeMaps(std::string_view mapFile, const std::vector<std::string>& codes,
+                  std::vector<std::string>& descriptions);
+
 }  // namespace cli

@@ -206,10 +206,28 @@ std::string SiblingMapPath(const std::string& catalogPath) {
   return sibling.size() > kMaxPathLength ? std::string() : sibling;
 }
 
+// The map file to read for a catalog whose map path (MapListPath) is mapPath.
+std::string ResolveMapFile(const std::string& catalogPath, const std::string& mapPath) {
+  std::string path = FindMapFile(mapPath);
+  if (!platform::Files().EntryExists(path))
+    if (const std::string sibling = SiblingMapPath(catalogPath); !sibling.empty()) {
+      const std::string found = FindMapFile(sibling);
+      if (platform::Files().EntryExists(found)) path = found;
+    }
+  return path;
+}
+
 }  // namespace
 
 std::string MapListPath(std::string_view catalogPath) {
   return std::string(catalogPath.substr(0, catalogPath.find('.'))) + ".MAP";
+}
+
+std::string MapListFileOf(const std::string& catalogPath) {
+  if (catalogPath.empty() || !platform::PathFits(catalogPath)) return {};
+  const std::string mapPath = MapListPath(catalogPath);
+  if (!platform::PathFits(mapPath)) return {};
+  return ResolveMapFile(catalogPath, mapPath);
 }
 
 CatalogFileContents ReadCatalogFile(const std::string& path) {
@@ -237,12 +255,7 @@ MapListContents ReadMapListFile(const std::string& catalogPath) {
     contents.Outcomes.push_back(Outcome(FileOutcome::Kind::PathTooLong, FileKind::MapList, mapPath));
     return contents;
   }
-  std::string path = FindMapFile(mapPath);
-  if (!platform::Files().EntryExists(path))
-    if (const std::string sibling = SiblingMapPath(catalogPath); !sibling.empty()) {
-      const std::string found = FindMapFile(sibling);
-      if (platform::Files().EntryExists(found)) path = found;
-    }
+  const std::string path = ResolveMapFile(catalogPath, mapPath);
   contents.Path = path;
   LineGatherer<MapListOrdering> gatherer;
   FileOutcome read = GatherLines(FileKind::MapList, path, gatherer);

@@ -53,6 +53,9 @@ CatalogFileContents ReadCatalogFile(const std::string& path);
 // that is too long gives an empty map list and no outcome (reading the catalog
 // has told it already); a map path that is too long is refused (PathTooLong).
 MapListContents ReadMapListFile(const std::string& catalogPath);
+// The file ReadMapListFile reads for the catalog, as it opens it; empty when
+// it reads none (either path empty or too long).
+std::string MapListFileOf(const std::string& catalogPath);
 
 // Writes every entry and CR LF, in file-name order, replacing the file at path
 // only when everything was written. Done on success, and then written() (when

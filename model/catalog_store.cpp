@@ -80,8 +80,10 @@ void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrde
 std::string MapDescription(const MapList& maps, std::string_view mapCode) {
   const Position at = maps.FindPosition(mapCode);
   if (!at.Found) return std::string();
-  return SubText(*maps.At(at.Index), 4, 40);
+  return MapLineDescription(*maps.At(at.Index));
 }
+
+std::string MapLineDescription(std::string_view line) { return SubText(line, 4, 40); }
 
 std::string RowText(std::string_view entry, const MapList* maps) {
   std::string text(entry);

@@ -46,6 +46,8 @@ void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrde
 // Columns 5 to 44 of the map-list line for mapCode (its first 3 characters
 // compared byte for byte); empty when no line has that code.
 std::string MapDescription(const MapList& maps, std::string_view mapCode);
+// The description a line of a map list holds (what MapDescription gives for it).
+std::string MapLineDescription(std::string_view line);
 
 // The text of a row that shows entry: the entry, then (when there is a map
 // list and the entry is not empty) a blank and the description of its map code.

@@ -5,7 +5,8 @@
 //   SORT.QRV                  18018 lines holding 16380 keys, in random order
 //   Wnnn.QRV                  400 catalogs of 10 entries, for the window counts
 //   set-<name>/QORVELW.SET    settings files with the windows each figure restores
-// and, with --find DIR, 1000 catalogs of 16380 entries for the search figure.
+// and, with --find DIR, 1000 catalogs of 16380 entries with their map lists, for the
+// search figure.
 //
 // The settings files are written field by field through the program's own
 // object stream, in the layout the program itself writes.
@@ -245,7 +246,9 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= 1000; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "/C%04d.QRV", n);
-      if (!WriteLines(find + name, Entries(r, kFull, n % 10 == 0))) return 1;
+      if (!WriteLines(find + name, Entries(r, kFull, n % 10 == 0)) ||
+          !WriteLines(find + std::string(name, 6) + ".MAP", maps))
+        return 1;
     }
   }
   return 0;

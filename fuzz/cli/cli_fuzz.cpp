@@ -1,6 +1,8 @@
 // Fuzz target: any bytes as a catalog file for qorvel's own readers, each
 // checked against the model's way: the line scan against the line reader,
-// sort against Open and Save, the name scan against Find on the store.
+// sort against Open and Save, the name scan against Find on the store, each
+// way of the one pass against the passes, and the same bytes as a map file
+// against the map list read from it.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "cli/find_matches.h"
 #include "cli/sorted_lines.h"
 #include "model/catalog_files.h"
+#include "model/catalog_store.h"
 #include "model/file_name_validator.h"
 #include "model/text_line_reader.h"
 #include "fuzz/fuzz_checks.h"
@@ -70,6 +73,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Check(fast.size() == slow.size());
       for (std::size_t i = 0; i < fast.size(); ++i) Check(fast[i] == *slow[i]);
     }
+  }
+
+  // Every way of the one pass gives what the passes give, for the name as
+  // typed and its field, and the same bytes as a map file give the
+  // descriptions of the map list read from them.
+  {
+    const std::string field = upper + "      ";
+    cli::TextScan passes;
+    cli::ScanTextInPasses(bytes, upper, field, passes);
+    for (const cli::ScanWay way : {cli::ScanWay::Avx512, cli::ScanWay::Avx2}) {
+      if (!cli::CanScanWith(way)) continue;
+      cli::TextScan one;
+      cli::ScanTextWith(way, bytes, upper, field, one);
+      Check(one.Seen == passes.Seen && one.MaxLines == passes.MaxLines && one.AtA == passes.AtA &&
+            one.AtB == passes.AtB);
+    }
+    files.files["/d/CAT.MAP"] = bytes;
+    const model::MapList maps = std::move(model::ReadMapListFile("/d/CAT.QRV").Maps);
+    const std::vector<std::string> codes = {name.substr(0, 3), "A01"};
+    std::vector<std::string> described;
+    if (cli::DescribeMaps(bytes, codes, described))
+      for (std::size_t i = 0; i < codes.size(); ++i) Check(described[i] == model::MapDescription(maps, codes[i]));
   }
   return 0;
 }

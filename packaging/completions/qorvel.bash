@@ -37,7 +37,7 @@ _qorvel() {
   fi
   local command=${words[1]} options
   case $command in
-    find) options="--map --glob --tab --recursive -r --null -0 --raw --help" ;;
+    find) options="--map --glob --tab --recursive -r --null -0 --raw --jobs -j --help" ;;
     list) options="--map-order --null -0 --raw --help" ;;
     check) options="--raw --help" ;;
     add) options="--map --recursive -r --dry-run -n --help" ;;

@@ -61,6 +61,7 @@ complete -c qorvel -n "__fish_seen_subcommand_from sync" -l move -d 'Give CODE t
 complete -c qorvel -n "__fish_seen_subcommand_from import" -l skip-bad -d 'Leave out records that cannot be held'
 complete -c qorvel -n "__fish_seen_subcommand_from import" -l strict -d 'Refuse names the Add dialog would not make'
 complete -c qorvel -n "__fish_seen_subcommand_from find" -l tab -d 'Fields separated by tabs'
+complete -c qorvel -n "__fish_seen_subcommand_from find" -s j -l jobs -x -d 'Threads that search for a name'
 complete -c qorvel -n "__fish_seen_subcommand_from find list dupes" -s 0 -l null -d 'Records ended by NUL'
 complete -c qorvel -n "__fish_seen_subcommand_from find list check dupes maps" -l raw -d 'The bytes as they are'
 complete -c qorvel -n "__fish_seen_subcommand_from list" -l map-order -d 'In map order'

@@ -191,9 +191,11 @@ class PosixOutputFile final : public OutputFile {
 
   ~PosixOutputFile() override { Discard(); }
 
-  // Lines come one at a time; they reach the kernel a page at a time.
+  // Lines come one at a time; they reach the kernel a page at a time. A
+  // block of a page or more with nothing gathered before it goes as it is.
   bool Write(const char* data, std::size_t size) override {
     if (failed_ || committed_) return false;
+    if (buffered_ == 0 && size >= buffer_.size()) return WriteAll(data, size);
     while (size > 0) {
       const std::size_t take = std::min(size, buffer_.size() - buffered_);
       std::memcpy(buffer_.data() + buffered_, data, take);
@@ -231,9 +233,9 @@ class PosixOutputFile final : public OutputFile {
   FileError LastError() const override { return error_; }
 
  private:
-  bool FlushBuffer() {
-    const char* data = buffer_.data();
-    std::size_t size = std::exchange(buffered_, 0);
+  bool FlushBuffer() { return WriteAll(buffer_.data(), std::exchange(buffered_, 0)); }
+
+  bool WriteAll(const char* data, std::size_t size) {
     while (size > 0) {
       const ssize_t wrote = ::write(file_.Get(), data, size);
       if (wrote < 0) {

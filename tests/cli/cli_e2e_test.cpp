@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -275,6 +276,75 @@ TEST_F(QorvelTest, ExportGivesUtf8RecordsWithEveryFieldEscaped) {
   EXPECT_EQ(Qorvel({"export", "--format", "json", "EMPTY.QRV"}).out, "[]\n");
 }
 
+// Searched side by side, catalogs give what one thread gives, in the same
+// order, messages included: catalogs that match (with and without a map
+// file), that do not, that need the store (too many entries), that end at a
+// Ctrl-Z before the name, with CR-only lines, that are missing, or too large
+// for the one pass.
+TEST_F(QorvelTest, FindGivesTheSameWithAnyNumberOfThreads) {
+  ::mkdir((dir / "many").c_str(), 0755);
+  std::vector<std::string> args = {"find", "readme"};
+  std::string expected;
+  std::string big;
+  for (int i = 0; i < 16381; ++i) big += "F" + std::to_string(100000 + i) + "      A01\r\n";
+  for (int n = 0; n < 400; ++n) {  // more than the threads run ahead
+    char name[32];
+    std::snprintf(name, sizeof name, "many/C%03d.QRV", n);
+    std::string content = "AUTOEXEC BAT B12\r\n";
+    switch (n % 7) {
+      case 0: content += "README   TXT A01\r\n"; break;
+      case 1: content += "README   TXT B12\rNOTES    TXT A01\r"; break;  // CR-only lines
+      case 2: content += "\x1AREADME   TXT A01\r\n"; break;              // after the Ctrl-Z
+      case 3: content = big + "README   TXT A01\r\n"; break;             // the store decides
+      case 4:
+        if (n == 4) content += std::string(17u << 20, 'L');  // past the one pass
+        break;
+      default: break;
+    }
+    dir.Write(name, content);
+    if (n % 2 == 0) dir.Write(std::string(name, 9) + ".MAP", kBooksMap);
+    args.push_back(name);
+    if (n == 75) args.push_back("many/GONE.QRV");
+  }
+  const Outcome one = Qorvel([&] {
+    std::vector<std::string> a = args;
+    a.insert(a.begin() + 1, "-j1");
+    return a;
+  }());
+  EXPECT_EQ(one.status, 2);
+  EXPECT_NE(one.out.find("many/C000.QRV:README   TXT A01 Tax papers\nmany/C001.QRV:README   TXT B12 \n"),
+            std::string::npos)
+      << one.out;
+  EXPECT_EQ(one.out.find("many/C002.QRV"), std::string::npos);
+  EXPECT_NE(one.err.find("qorvel: many/C003.QRV: more than 16380 entries"), std::string::npos) << one.err;
+  EXPECT_NE(one.err.find("qorvel: many/GONE.QRV: no such file or directory"), std::string::npos) << one.err;
+  // Files only (the threads keep what they started on), with a path that is
+  // none (they start over), a directory.
+  std::vector<std::string> files = args;
+  files.erase(std::find(files.begin(), files.end(), "many/GONE.QRV"));
+  for (const std::vector<std::string>& given : {args, files, std::vector<std::string>{"find", "readme", "many"}}) {
+    std::vector<std::string> single = given;
+    single.insert(single.begin() + 1, "-j1");
+    const Outcome alone = Qorvel(single);
+    EXPECT_NE(alone.out, "");
+    for (const char* jobs : {"-j2", "-j7", "-j256", "--jobs=3", ""}) {
+      std::vector<std::string> a = given;
+      if (*jobs != '\0') a.insert(a.begin() + 1, jobs);
+      const Outcome r = Qorvel(a);
+      EXPECT_EQ(r.status, alone.status) << jobs << " " << given.size();
+      EXPECT_EQ(r.out, alone.out) << jobs << " " << given.size();
+      EXPECT_EQ(r.err, alone.err) << jobs << " " << given.size();
+    }
+  }
+  for (const char* jobs : {"0", "257", "2x", "", "-1"}) {
+    const Outcome r = Qorvel({"find", "-j", jobs, "readme"});
+    EXPECT_EQ(r.status, 2) << jobs;
+    EXPECT_EQ(r.err, std::string("qorvel: -j takes a number of threads from 1 to 256, not '") + jobs +
+                         "'\nTry 'qorvel find --help'.\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // A file with more entries than a catalog holds: searched as the window holds
 // it, and never written back with lines lost.
 TEST_F(QorvelTest, TooManyEntriesAreSaidAndNothingIsLost) {
@@ -312,7 +382,8 @@ TEST_F(QorvelTest, NoCommandReadsMoreThan256MB) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"sort", "-o", "OUT.QRV", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: too large to hold; nothing was written\n"},
+      {{"sort", "-o", "OUT.QRV", "/proc/self/pagemap"},
+       "qorvel: /proc/self/pagemap: too large to hold; nothing was written\n"},
       {{"check", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: too large to check\n"},
       {{"list", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: " + size},
       {{"find", "X", "/proc/self/pagemap"}, "qorvel: /proc/self/pagemap: " + size},
@@ -390,8 +461,9 @@ TEST_F(QorvelTest, AddAndSyncLeaveOutTheCatalogTheyWrite) {
   EXPECT_EQ(added.status, 0) << added.err;
   EXPECT_EQ(dir.Read("d/CAT.QRV"), "A        TXT A01\r\n");
   const Outcome again = Qorvel({"add", "-r", "--map", "B2", "VIA.QRV", "."});
-  EXPECT_EQ(dir.Read("d/CAT.QRV"), "A        TXT A01\r\nBOOKS    MAP B02\r\nBOOKS    QRV B02\r\nMORE     QRV B02\r\n"
-                                  "NOTES    TXT B02\r\n")
+  EXPECT_EQ(dir.Read("d/CAT.QRV"),
+            "A        TXT A01\r\nBOOKS    MAP B02\r\nBOOKS    QRV B02\r\nMORE     QRV B02\r\n"
+            "NOTES    TXT B02\r\n")
       << again.err;
   dir.Write("d/CAT.QRV", "");
   const Outcome synced = Qorvel({"sync", "--map", "A1", "d/CAT.QRV", "d"});
@@ -424,7 +496,8 @@ TEST(QorvelOnAFullDisk, SaysDiskFullAndWhatIsLeft) {
   const Outcome added = cli_testing::RunQorvel({"add", "--map", "A1", fs / "T.QRV", "many"}, work.Path());
   EXPECT_EQ(added.status, 2);
   EXPECT_EQ(added.err, "qorvel: " + fs / "T.QRV" + ": disk full; the file on disk is as it was\n");
-  const Outcome imported = cli_testing::RunQorvel({"import", "--format", "csv", fs / "I.QRV", "/dev/null"}, work.Path());
+  const Outcome imported =
+      cli_testing::RunQorvel({"import", "--format", "csv", fs / "I.QRV", "/dev/null"}, work.Path());
   EXPECT_EQ(cli_testing::Slurp(fs / "T.QRV"), "OLD      TXT A01\r\n");
   struct stat st {};
   EXPECT_NE(::stat((fs / "NEW.QRV").c_str(), &st), 0);
@@ -455,9 +528,9 @@ TEST_F(QorvelTest, ACatalogChangedSinceItWasReadIsNotOverwritten) {
   ::mkdir((dir / "disk").c_str(), 0755);
   dir.Write("disk/NEWFILE.TXT", "x");
   const std::string other = "OTHER    TXT A01\r\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"add", "--map", "A1", "BOOKS.QRV", "disk"},
-        std::vector<std::string>{"sync", "--map", "A1", "BOOKS.QRV", "disk"}, std::vector<std::string>{"sort", "BOOKS.QRV"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"add", "--map", "A1", "BOOKS.QRV", "disk"},
+                                               std::vector<std::string>{"sync", "--map", "A1", "BOOKS.QRV", "disk"},
+                                               std::vector<std::string>{"sort", "BOOKS.QRV"}}) {
     dir.Write("BOOKS.QRV", kBooks);
     platform::posix::PosixFileService posix;
     BetweenReadAndWrite meanwhile(posix, [&] {

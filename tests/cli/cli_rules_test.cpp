@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "cli/arguments.h"
 #include "cli/buffered_files.h"
 #include "cli/catalog_scan.h"
+#include "cli/find_matches.h"
 #include "cli/sorted_lines.h"
 #include "catalog/outcome_messages.h"
 #include "model/catalog_files.h"
+#include "model/catalog_store.h"
 #include "model/text_line_reader.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/message_box_script.h"
@@ -103,6 +106,171 @@ TEST(CliLines, LineStartsOfTwoTextsAreEveryOffsetThatHoldsThem) {
       EXPECT_EQ(atA, every(content, a)) << a << " in " << content;
       EXPECT_EQ(atB, every(content, b)) << b << " in " << content;
     }
+  }
+}
+
+// The one pass of a search tells what the three passes tell: where the
+// reader stops, how many lines come before, and the line starts of both
+// texts before the stop. Files long enough to cross the pass's steps and the
+// sums of its counters, with Ctrl-Z anywhere, CR LF and CR-only lines, texts
+// at the very end and across steps.
+// Each way of the pass that this processor has, and the plain one.
+const std::vector<cli::ScanWay> kWays = [] {
+  std::vector<cli::ScanWay> ways;
+  for (const cli::ScanWay way : {cli::ScanWay::Avx512, cli::ScanWay::Avx2, cli::ScanWay::Passes})
+    if (cli::CanScanWith(way)) ways.push_back(way);
+  return ways;
+}();
+
+TEST(CliLines, OnePassTellsWhatThePassesTell) {
+  std::mt19937 random(17);
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"A", ""},      {"", "B"}, {"AB", "A.B"},           {"AA", "AA"},   {"A           A", "AB"}, {"B", "AB  "},
+      {"C", "A\x1A"}, {"", ""},  {"AAAAAAAAAAAA A0", ""}, {"A\r", "\nA"}, {"L", "LLLLLLLL"},       {"\x1A", "A"}};
+  const auto every = [](std::string_view content, std::string_view text) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; !text.empty() && i + text.size() <= content.size(); ++i)
+      if (content.substr(i, text.size()) == text && cli::IsLineStart(content, i)) at.push_back(i);
+    return at;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string content = RandomFile(random, static_cast<int>(random() % (round % 4 == 0 ? 2000 : 60)));
+    if (round % 3 == 0) content = content.substr(0, random() % (content.size() + 1));  // any end
+    if (round % 5 == 0) {  // a Ctrl-Z anywhere, or none at all
+      content.erase(std::remove(content.begin(), content.end(), '\x1A'), content.end());
+      if (round % 10 == 0 && !content.empty()) content[random() % content.size()] = '\x1A';
+    }
+    const std::string_view seen = cli::BeforeCtrlZ(content);
+    for (const auto& [a, b] : texts) {
+      cli::TextScan passes;
+      cli::ScanTextInPasses(content, a, b, passes);
+      EXPECT_EQ(passes.Seen, seen.size()) << content;
+      for (const cli::ScanWay way : kWays) {
+        cli::TextScan one;
+        cli::ScanTextWith(way, content, a, b, one);
+        EXPECT_EQ(one.Seen, seen.size()) << content;
+        EXPECT_EQ(one.MaxLines, passes.MaxLines) << content;
+        EXPECT_EQ(one.AtA, every(seen, a)) << a << " in " << content;
+        EXPECT_EQ(one.AtB, every(seen, b)) << b << " in " << content;
+        EXPECT_EQ(passes.AtA, one.AtA);
+        EXPECT_EQ(passes.AtB, one.AtB);
+      }
+    }
+  }
+}
+
+// The line count at and past what a counter of the pass holds before it is
+// summed, and past a catalog's limit; the Ctrl-Z at each place of a step.
+TEST(CliLines, OnePassCountsEveryLineAndStopsAtEachCtrlZ) {
+  for (const cli::ScanWay way : kWays) {
+    for (const std::size_t crs :
+         {std::size_t{0}, std::size_t{1}, std::size_t{252 * 32}, std::size_t{252 * 128}, std::size_t{252 * 128 + 1},
+          std::size_t{252 * 256}, std::size_t{252 * 256 + 1}, std::size_t{16381}, std::size_t{100000}}) {
+      cli::TextScan scan;
+      cli::ScanTextWith(way, std::string(crs, '\r'), "A", "", scan);
+      EXPECT_EQ(scan.MaxLines, crs);
+      cli::ScanTextWith(way, std::string(crs, '\r') + "A", "A", "", scan);
+      EXPECT_EQ(scan.MaxLines, crs + 1);
+      EXPECT_EQ(scan.AtA, std::vector<std::size_t>{crs});
+    }
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "AB          A01\r\n";  // 17 bytes a line, 680 in all
+    for (std::size_t z = 0; z <= lines.size(); ++z) {
+      std::string content = lines;
+      content.insert(z, std::string("\x1A") + "AB\r\n");
+      cli::TextScan scan;
+      cli::ScanTextWith(way, content, "AB", "AB   ", scan);
+      EXPECT_EQ(scan.Seen, z);
+      std::vector<std::size_t> starts;
+      for (std::size_t at = 0; at + 2 <= z; at += 17) starts.push_back(at);
+      EXPECT_EQ(scan.AtA, starts) << z;
+      EXPECT_EQ(scan.MaxLines, z / 17 + (z % 17 != 0 ? 1 : 0)) << z;
+    }
+  }
+}
+
+// A file read whole comes back byte for byte, in one read or many, also when
+// the buffer grows on the way, and always starting on a page.
+TEST(CliLines, FileBytesHoldTheWholeFileOnAPage) {
+  MemoryFiles files;
+  std::mt19937 random(23);
+  cli::FileBytes bytes;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{1} << 20,
+                                 (std::size_t{1} << 20) + 1, std::size_t{5} << 20, std::size_t{3}}) {
+    for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{4093}}) {
+      std::string content(size, '\0');
+      for (char& ch : content) ch = static_cast<char>(random());
+      files.files["/f"] = content;
+      files.readChunk = chunk;
+      platform::FileError error = platform::FileError::None;
+      ASSERT_EQ(bytes.Load("/f", &error), cli::LoadOutcome::Loaded) << size;
+      EXPECT_TRUE(bytes.View() == content) << size << " in reads of " << chunk;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes.View().data()) % 4096, 0u) << size;
+    }
+  }
+}
+
+// A map file of lines with few codes: duplicates, codes that are a prefix of
+// others, lower case, long and empty lines, every line end, Ctrl-Z.
+std::string RandomMapFile(std::mt19937& random, int lines) {
+  static const char* const codes[] = {"A01", "A0", "B12", "b12", "A01X", "Z99", "   ", "A1 ", "A\nB"};
+  std::string file;
+  for (int i = 0; i < lines; ++i) {
+    switch (random() % 10) {
+      case 0: break;
+      case 1: file += std::string(250 + random() % 20, 'L'); break;
+      case 2:
+        if (random() % 3 == 0) file += '\x1A';
+        break;
+      default:
+        file += codes[random() % 9];
+        file += random() % 4 == 0 ? "" : " shelf " + std::to_string(random() % 1000) + std::string(random() % 50, 'd');
+    }
+    const int end = static_cast<int>(random() % 6);
+    file += end == 0 ? "\r" : (end == 1 ? "\n" : "\r\n");
+  }
+  return file;
+}
+
+// The descriptions from a map file's bytes are those of the map list read
+// from it, or none are given: then the list decides.
+TEST(CliFind, MapDescriptionsFromTheBytesAreThoseOfTheList) {
+  MemoryFiles files;
+  std::mt19937 random(29);
+  int fromBytes = 0;
+  int fromList = 0;
+  const std::vector<std::vector<std::string>> codeSets = {{"A01"},
+                                                          {"B12", "A01", "B12"},
+                                                          {"Z99", "b12", "A1 ", "   "},
+                                                          {"A0"},
+                                                          {"A01", "B12", "Z99", "b12", "   "},
+                                                          {},
+                                                          {"\nA0", "A01"},
+                                                          {"A\nB"}};
+  for (int round = 0; round < 300; ++round) {
+    const std::string content = RandomMapFile(random, static_cast<int>(random() % 30));
+    files.files["/c/X.MAP"] = content;
+    const model::MapList maps = std::move(model::ReadMapListFile("/c/X.QRV").Maps);
+    for (const std::vector<std::string>& codes : codeSets) {
+      std::vector<std::string> described;
+      if (!cli::DescribeMaps(content, codes, described)) {
+        ++fromList;
+        continue;
+      }
+      ++fromBytes;
+      ASSERT_EQ(described.size(), codes.size());
+      for (std::size_t i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(described[i], model::MapDescription(maps, codes[i])) << codes[i] << " in " << content;
+    }
+  }
+  EXPECT_GT(fromBytes, 1000);
+  EXPECT_GT(fromList, 800);  // the short code, the fifth code, an LF first
+  // At the limit of a list's lines and one past it.
+  for (const int lines : {16380, 16381}) {
+    std::string big;
+    for (int i = 0; i < lines; ++i) big += "A01 x\r\n";
+    std::vector<std::string> described;
+    EXPECT_EQ(cli::DescribeMaps(big, {"A01"}, described), lines <= 16380) << lines;
   }
 }
 
