@@ -120,10 +120,7 @@ double Median(std::vector<double> v) {
 // One key press, from the key event to the end of the frame it caused: the
 // list's paint, once processEvents has returned (the paint has been flushed).
 // Then the rest the key queued, to count the list's paints it caused in all.
-// A function of its own, so that an instruction count can be limited to it
-// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*PressKey*').
-[[gnu::noinline]] double PressKey(QWindow* handle, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                                  const PaintCounter& counter, int& paints) {
+double Press(QWindow* handle, Qt::Key key, Qt::KeyboardModifiers modifiers, const PaintCounter& counter, int& paints) {
   const int before = counter.paints;
   QElapsedTimer t;
   t.start();
@@ -133,6 +130,18 @@ double Median(std::vector<double> v) {
   Settle();
   paints = counter.paints - before;
   return ms;
+}
+
+// The presses of the warm-up round and the counted ones, in functions of their
+// own, so that an instruction count can be limited to the counted ones:
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedPress*'
+[[gnu::noipa]] double WarmUpPress(QWindow* handle, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                  const PaintCounter& counter, int& paints) {
+  return Press(handle, key, modifiers, counter, paints);
+}
+[[gnu::noipa]] double CountedPress(QWindow* handle, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                   const PaintCounter& counter, int& paints) {
+  return Press(handle, key, modifiers, counter, paints);
 }
 
 // QORVEL_BENCH_KEYS names the keys to press (by the names printed, separated
@@ -188,12 +197,13 @@ void Keys() {
       for (std::size_t k = 0; k < keys.size(); ++k) {
         for (int i = 0; i < 20; ++i) {
           int painted = 0;
-          const double ms =
-              PressKey(handle, i % 2 == 0 ? keys[k].forward : keys[k].back, keys[k].modifiers, counter, painted);
-          if (round > 0) {  // the first round warms up
-            times[w][k].push_back(ms);
-            paints[w][k].push_back(painted);
+          const Qt::Key key = i % 2 == 0 ? keys[k].forward : keys[k].back;
+          if (round == 0) {  // the first round warms up
+            WarmUpPress(handle, key, keys[k].modifiers, counter, painted);
+            continue;
           }
+          times[w][k].push_back(CountedPress(handle, key, keys[k].modifiers, counter, painted));
+          paints[w][k].push_back(painted);
         }
       }
       list->removeEventFilter(&counter);
