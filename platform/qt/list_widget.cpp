@@ -39,6 +39,14 @@ class BarStyle final : public QProxyStyle {
     if (hint == SH_Slider_StopMouseOverSlider) return 0;
     return QProxyStyle::styleHint(hint, option, widget, answer);
   }
+  // The bars paint every pixel of their own (ListScrollBar::paintEvent): a
+  // bar that moves repaints alone, not the list and the windows under it. The
+  // style's own polish takes the attribute back, so it is set after it.
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  using QProxyStyle::polish;
 };
 
 // A bar that knows where its held press is.
@@ -71,12 +79,15 @@ class ListScrollBar final : public QScrollBar {
   // Draws what the bar itself would draw, in bands of a few dozen lines, each
   // in an image of its own: the painter splits a fill of more lines over a
   // pool of threads, and waking them costs more than drawing the bar.
+  // The bar is opaque (BarStyle::polish): the window colour goes under the
+  // style's drawing here, not from the widgets under the bar.
   void paintEvent(QPaintEvent* event) override {
     paintedLook_ = Look();
     painted_ = true;
     const QStyleOptionSlider option = Option();
     QPainter painter(this);
     const QRect area = event->rect();
+    FillArea(painter, event->region(), palette().color(QPalette::Window));
     if (area.height() <= kBand) {
       style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
       return;
@@ -316,7 +327,8 @@ void ListWidget::paintEvent(QPaintEvent* event) {
   const QColor base = palette().color(QPalette::Base);
   const COLORREF text = ToColorRef(palette().color(QPalette::Text));
   std::vector<TextRun> runs;
-  if (events_ != nullptr && !ClientRect().isEmpty()) {
+  // A paint of the bars' corner alone shows nothing of the view's.
+  if (events_ != nullptr && region.intersects(ClientRect())) {
     // The view paints into a record first. When its paint brings a scroll bar
     // in or out, the client area changes and the view paints again at once, so
     // a list is drawn once per frame, on its final client area.

@@ -11,23 +11,41 @@
 #include <array>
 #include <cstring>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "platform/qt/cp1252.h"
 #include "platform/qt/font_matching.h"
 
 namespace platform::qt {
 
-// The 256 cells of a font in one pair of colours, drawn side by side into an
-// image of one pixel format, as a text run draws them; and for each byte
-// whether its glyph stays inside its cell, so that a row of such cells is the
-// row the glyphs would make.
+// Where a byte's glyph puts ink, from the top left corner of its cell: every
+// pixel it touches however faintly. A glyph whose ink reaches so far that it
+// could not be measured (a margin of a whole cell all round) is wild.
+struct Ink {
+  std::array<QRect, 256> box{};  // null: no ink
+  std::array<bool, 256> inside{};
+  std::array<bool, 256> wild{};
+  int reach = 0;  // the farthest any glyph but a wild one reaches out of its cell sideways
+};
+
+// A cell that the ink of a neighbour reaches: the cell's glyph and those
+// neighbours, drawn as a text run draws them, once per font, colours and the
+// bytes around it.
+using SharedCells = std::unordered_map<std::string, QImage>;
+
+// The 256 cells of a font in one pair of colours, as a text run draws them,
+// each cell with its own glyph only: they lie side by side with a gap between
+// them that no glyph's ink crosses. A row of such cells is the row the glyphs
+// would make where no glyph reaches out of its cell; where one does, the cells
+// it reaches come from shared.
 struct CellStrip {
   QImage::Format format = QImage::Format_Invalid;
   COLORREF text = 0;
   COLORREF back = 0;
   QImage image;
   std::array<int, 256> left{};
-  std::array<bool, 256> inside{};
+  mutable SharedCells shared;
 };
 
 // What drawing a byte in one font takes: its glyph and its whole-pixel advance.
@@ -39,6 +57,8 @@ struct FontMetricsTables {
   std::array<quint32, 256> glyph{};
   std::array<int, 256> advance{};
   int uniformAdvance = 0;  // the advance of every byte when they are all the same, else 0
+  // Measured when the first strip is made; the same for all colours.
+  mutable std::unique_ptr<Ink> ink;
   // Made when first needed; a window uses two (normal and inverted rows).
   mutable std::vector<std::unique_ptr<CellStrip>> strips;
 };
@@ -47,17 +67,21 @@ namespace {
 
 constexpr std::uintptr_t kStockFont = 1;
 
-void DrawGlyphs(QPainter& painter, const FontMetricsTables& m, QPointF baseline, std::string_view text) {
+// One glyph of a run to draw: the byte and the left edge of its cell.
+struct PlacedByte {
+  int x;
+  unsigned char byte;
+};
+
+void DrawPlacedGlyphs(QPainter& painter, const FontMetricsTables& m, QPointF baseline,
+                      const std::vector<PlacedByte>& bytes) {
   QVector<quint32> glyphs;
   QVector<QPointF> positions;
-  glyphs.reserve(static_cast<qsizetype>(text.size()));
-  positions.reserve(static_cast<qsizetype>(text.size()));
-  int advance = 0;
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    glyphs.push_back(m.glyph[b]);
-    positions.push_back(QPointF(advance, 0));
-    advance += m.advance[b];
+  glyphs.reserve(static_cast<qsizetype>(bytes.size()));
+  positions.reserve(static_cast<qsizetype>(bytes.size()));
+  for (const PlacedByte& b : bytes) {
+    glyphs.push_back(m.glyph[b.byte]);
+    positions.push_back(QPointF(b.x, 0));
   }
   QGlyphRun glyphRun;
   glyphRun.setRawFont(m.raw);
@@ -66,60 +90,95 @@ void DrawGlyphs(QPainter& painter, const FontMetricsTables& m, QPointF baseline,
   painter.drawGlyphRun(baseline, glyphRun);
 }
 
+void DrawGlyphs(QPainter& painter, const FontMetricsTables& m, QPointF baseline, std::string_view text) {
+  std::vector<PlacedByte> bytes;
+  bytes.reserve(text.size());
+  int advance = 0;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    bytes.push_back({advance, b});
+    advance += m.advance[b];
+  }
+  DrawPlacedGlyphs(painter, m, baseline, bytes);
+}
+
+// All 256 glyphs at once, each in a slot of its own with a cell's margin all
+// round, on a transparent image: every pixel a glyph touches keeps some alpha.
+const Ink& InkOf(const FontMetricsTables& m) {
+  if (m.ink != nullptr) return *m.ink;
+  auto ink = std::make_unique<Ink>();
+  const int w = std::max(1, *std::max_element(m.advance.begin(), m.advance.end()));
+  const int h = std::max(1, m.height);
+  constexpr int kColumns = 16;
+  const QSize slot(3 * w, 3 * h);
+  QImage probe(kColumns * slot.width(), (256 / kColumns) * slot.height(), QImage::Format_ARGB32_Premultiplied);
+  probe.fill(Qt::transparent);
+  const auto cellOf = [&](int b) {
+    return QPoint((b % kColumns) * slot.width() + w, (b / kColumns) * slot.height() + h);
+  };
+  {
+    QPainter painter(&probe);
+    painter.setPen(Qt::black);
+    std::vector<PlacedByte> all;
+    for (int b = 0; b < 256; ++b) all.push_back({cellOf(b).x(), static_cast<unsigned char>(b)});
+    // Each glyph on the baseline of its own slot's row.
+    for (int row = 0; row < 256 / kColumns; ++row) {
+      const std::vector<PlacedByte> line(all.begin() + row * kColumns, all.begin() + (row + 1) * kColumns);
+      DrawPlacedGlyphs(painter, m, QPointF(0, cellOf(row * kColumns).y() + m.ascent), line);
+    }
+  }
+  for (int b = 0; b < 256; ++b) {
+    const auto i = static_cast<std::size_t>(b);
+    const QPoint cell = cellOf(b);
+    int left = slot.width(), right = -1, top = slot.height(), bottom = -1;
+    for (int y = 0; y < slot.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(cell.y() - h + y)) + (cell.x() - w);
+      for (int x = 0; x < slot.width(); ++x)
+        if (qAlpha(line[x]) != 0) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) {
+      ink->inside[i] = true;
+      continue;
+    }
+    const QRect box(left - w, top - h, right - left + 1, bottom - top + 1);
+    ink->box[i] = box;
+    ink->inside[i] = QRect(0, 0, m.advance[i], m.height).contains(box);
+    ink->wild[i] = left == 0 || top == 0 || right == slot.width() - 1 || bottom == slot.height() - 1;
+    if (!ink->wild[i]) ink->reach = std::max({ink->reach, -box.left(), box.right() + 1 - m.advance[i]});
+  }
+  m.ink = std::move(ink);
+  return *m.ink;
+}
+
 const CellStrip& StripFor(const FontMetricsTables& m, QImage::Format format, COLORREF text, COLORREF back) {
   for (const auto& strip : m.strips)
     if (strip->format == format && strip->text == text && strip->back == back) return *strip;
   if (m.strips.size() >= 8) m.strips.erase(m.strips.begin());
+  const Ink& ink = InkOf(m);
   auto strip = std::make_unique<CellStrip>();
   strip->format = format;
   strip->text = text;
   strip->back = back;
-  int width = 0;
+  const int pitch = *std::max_element(m.advance.begin(), m.advance.end()) + 2 * ink.reach;
+  std::vector<PlacedByte> glyphs;
   for (int b = 0; b < 256; ++b) {
-    strip->left[static_cast<std::size_t>(b)] = width;
-    width += m.advance[static_cast<std::size_t>(b)];
+    const auto i = static_cast<std::size_t>(b);
+    strip->left[i] = b * pitch + ink.reach;
+    // A wild glyph's cell is never copied (see CopyCells), and its ink must
+    // not reach the others.
+    if (!ink.wild[i]) glyphs.push_back({strip->left[i], static_cast<unsigned char>(b)});
   }
-  strip->image = QImage(std::max(1, width), std::max(1, m.height), format);
-  const QColor backColour = ToQColor(back);
-  const QColor textColour = ToQColor(text);
+  strip->image = QImage(std::max(1, 256 * pitch), std::max(1, m.height), format);
   {
-    // Each cell on its own: a neighbour's faint edge must not reach into it.
     QPainter painter(&strip->image);
-    painter.fillRect(strip->image.rect(), backColour);
-    painter.setPen(textColour);
-    for (int b = 0; b < 256; ++b) {
-      const int left = strip->left[static_cast<std::size_t>(b)];
-      painter.setClipRect(QRect(left, 0, m.advance[static_cast<std::size_t>(b)], m.height));
-      const char c = static_cast<char>(b);
-      DrawGlyphs(painter, m, QPointF(left, m.ascent), std::string_view(&c, 1));
-    }
-  }
-  // A glyph whose ink reaches out of its cell, however faintly, would show in
-  // its neighbours. Drawn on a transparent image every touched pixel keeps
-  // some alpha.
-  const int w = std::max(1, *std::max_element(m.advance.begin(), m.advance.end()));
-  const int h = std::max(1, m.height);
-  QImage probe(3 * w, 3 * h, QImage::Format_ARGB32_Premultiplied);
-  for (int b = 0; b < 256; ++b) {
-    const int advance = m.advance[static_cast<std::size_t>(b)];
-    probe.fill(Qt::transparent);
-    {
-      QPainter painter(&probe);
-      painter.setPen(textColour);
-      const char c = static_cast<char>(b);
-      DrawGlyphs(painter, m, QPointF(w, h + m.ascent), std::string_view(&c, 1));
-    }
-    bool inside = text != back;
-    for (int y = 0; inside && y < probe.height(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-      const bool inRows = y >= h && y < h + m.height;
-      for (int x = 0; x < probe.width(); ++x)
-        if (!(inRows && x >= w && x < w + advance) && qAlpha(line[x]) != 0) {
-          inside = false;
-          break;
-        }
-    }
-    strip->inside[static_cast<std::size_t>(b)] = inside;
+    painter.fillRect(strip->image.rect(), ToQColor(back));
+    painter.setPen(ToQColor(text));
+    DrawPlacedGlyphs(painter, m, QPointF(0, m.ascent), glyphs);
   }
   m.strips.push_back(std::move(strip));
   return *m.strips.back();
@@ -175,6 +234,15 @@ void CopyCellsInto(QImage& image, const CellStrip& strip, const FontMetricsTable
   }
 }
 
+// The pixels of cell (whose top left corner goes to at) inside part.
+void CopyImageInto(QImage& image, const QImage& cell, QPoint at, const QRect& part) {
+  const QRect area = QRect(at, cell.size()) & part;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left(),
+                reinterpret_cast<const QRgb*>(cell.constScanLine(y - at.y())) + (area.left() - at.x()),
+                static_cast<std::size_t>(area.width()) * sizeof(QRgb));
+}
+
 // The image under the painter when it can be written straight: 32-bit pixels
 // at scale 1, plain source-over drawing at a whole-pixel offset (stored in
 // offset), no clip of the painter's own. Null otherwise.
@@ -204,24 +272,95 @@ QRegion Touchable(QPainter& painter, const QImage& image, const QRect& target) {
   return clip & image.rect() & target;
 }
 
+// The cell of a run whose neighbours' ink reaches into it: the cell and every
+// glyph that reaches it, in the run's order, each at its place from the cell's
+// left edge.
+const QImage& SharedCell(const FontMetricsTables& m, const CellStrip& strip, int advance,
+                         const std::vector<PlacedByte>& glyphs) {
+  std::string key;
+  for (const PlacedByte& g : glyphs) {
+    key.append(reinterpret_cast<const char*>(&g.x), sizeof g.x);
+    key += static_cast<char>(g.byte);
+  }
+  SharedCells& shared = strip.shared;
+  if (auto it = shared.find(key); it != shared.end()) return it->second;
+  if (shared.size() >= 1024) shared.clear();
+  QImage cell(std::max(1, advance), std::max(1, m.height), strip.format);
+  {
+    QPainter painter(&cell);
+    painter.fillRect(cell.rect(), ToQColor(strip.back));
+    painter.setPen(ToQColor(strip.text));
+    DrawPlacedGlyphs(painter, m, QPointF(0, m.ascent), glyphs);
+  }
+  return shared.emplace(std::move(key), std::move(cell)).first->second;
+}
+
 // Copies the cells of a run straight into the image the painter draws on,
 // when that gives the very pixels the glyph run would: an image of 32-bit
 // pixels at scale 1, plain source-over drawing at a whole-pixel offset, no
-// clip of the painter's own, and every glyph inside its
-// cell; the parts of the run outside the area the paint may touch are left
-// out, as the painter would clip them. False when it cannot, and then
-// nothing was drawn.
+// clip of the painter's own, and no glyph whose ink could not be measured.
+// The parts of the run outside the area the paint may touch are left out, as
+// the painter would clip them. A glyph whose ink leaves its cell gets the
+// cells it reaches from the strip's shared cells, and where it leaves the run
+// it is drawn through the painter, clipped to the outside of the run. False
+// when it cannot, and then nothing was drawn.
 bool CopyCells(QPainter& painter, const TextRun& run) {
   const FontMetricsTables& m = *run.font;
-  if (!m.raw.isValid()) return false;
+  if (!m.raw.isValid() || run.textColour == run.backColour) return false;
   QPoint offset;
   QImage* image = DirectImage(painter, offset);
   if (image == nullptr) return false;
   const QRect target = run.cells.translated(offset);
   const CellStrip& strip = StripFor(m, image->format(), run.textColour, run.backColour);
-  for (char c : run.text)
-    if (!strip.inside[static_cast<unsigned char>(c)]) return false;
-  for (const QRect& part : Touchable(painter, *image, target)) CopyCellsInto(*image, strip, m, run.text, target, part);
+  const Ink& ink = *m.ink;
+  bool inside = true;
+  for (char c : run.text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (ink.wild[b]) return false;
+    inside = inside && ink.inside[b];
+  }
+  const QRegion touchable = Touchable(painter, *image, target);
+  for (const QRect& part : touchable) CopyCellsInto(*image, strip, m, run.text, target, part);
+  if (inside) return true;
+
+  // Each cell's left edge from the run's, for the glyphs around those that reach out.
+  std::vector<int> lefts(run.text.size() + 1);
+  for (std::size_t i = 0; i < run.text.size(); ++i)
+    lefts[i + 1] = lefts[i] + m.advance[static_cast<unsigned char>(run.text[i])];
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(run.text[i]); };
+  // The cells that other glyphs reach, each with the glyphs that reach it.
+  std::map<std::size_t, std::vector<std::size_t>> reached;
+  std::vector<PlacedByte> outside;  // glyphs whose ink leaves the run, from the run's left edge
+  QRegion spill;
+  for (std::size_t i = 0; i < run.text.size(); ++i) {
+    if (ink.inside[byteAt(i)]) continue;
+    const QRect box = ink.box[byteAt(i)].translated(target.x() + lefts[i], target.y());
+    if (box.top() < target.bottom() + 1 && box.bottom() >= target.top()) {
+      for (std::size_t j = i; j > 0 && target.x() + lefts[j] > box.left(); --j) reached[j - 1].push_back(i);
+      for (std::size_t j = i + 1; j < run.text.size() && target.x() + lefts[j] <= box.right(); ++j)
+        reached[j].push_back(i);
+    }
+    if (!target.contains(box)) {
+      outside.push_back({lefts[i], byteAt(i)});
+      spill += QRegion(box) - QRegion(target);
+    }
+  }
+  for (auto& [j, from] : reached) {
+    from.push_back(j);
+    std::sort(from.begin(), from.end());
+    std::vector<PlacedByte> glyphs;
+    for (std::size_t i : from) glyphs.push_back({lefts[i] - lefts[j], byteAt(i)});
+    const QImage& cell = SharedCell(m, strip, m.advance[byteAt(j)], glyphs);
+    for (const QRect& part : touchable) CopyImageInto(*image, cell, QPoint(target.x() + lefts[j], target.y()), part);
+  }
+  // Ink outside the run falls on what is there, as the painter blends it.
+  if (!outside.empty() && !Touchable(painter, *image, spill.boundingRect()).intersected(spill).isEmpty()) {
+    painter.save();
+    painter.setClipRegion(spill.translated(-offset));
+    painter.setPen(ToQColor(run.textColour));
+    DrawPlacedGlyphs(painter, m, QPointF(run.cells.x(), run.cells.y() + m.ascent), outside);
+    painter.restore();
+  }
   return true;
 }
 
