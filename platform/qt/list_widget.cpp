@@ -76,9 +76,11 @@ class ListScrollBar final : public QScrollBar {
     if (change == SliderValueChange && painted_ && Look() == paintedLook_) return;
     QScrollBar::sliderChange(change);
   }
-  // Draws what the bar itself would draw, in bands of a few dozen lines, each
-  // in an image of its own: the painter splits a fill of more lines over a
-  // pool of threads, and waking them costs more than drawing the bar.
+  // Draws what the bar itself would draw, in bands of fewer than 96 lines,
+  // each in an image of its own: the painter splits a fill of 96 lines or
+  // more over a pool of threads, and waking them costs more than drawing the
+  // bar; every band draws the whole bar, so the bands are as tall as that
+  // allows.
   // The bar is opaque (BarStyle::polish): the window colour goes under the
   // style's drawing here, not from the widgets under the bar.
   void paintEvent(QPaintEvent* event) override {
@@ -175,7 +177,7 @@ class ListScrollBar final : public QScrollBar {
     return look;
   }
 
-  static constexpr int kBand = 48;
+  static constexpr int kBand = 95;
   QPoint pointer_;
   QStyle::SubControl hover_ = QStyle::SC_None;
   bool painted_ = false;

@@ -323,44 +323,72 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
   for (const QRect& part : touchable) CopyCellsInto(*image, strip, m, run.text, target, part);
   if (inside) return true;
 
-  // Each cell's left edge from the run's, for the glyphs around those that reach out.
-  std::vector<int> lefts(run.text.size() + 1);
-  for (std::size_t i = 0; i < run.text.size(); ++i)
-    lefts[i + 1] = lefts[i] + m.advance[static_cast<unsigned char>(run.text[i])];
   const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(run.text[i]); };
-  // The cells that other glyphs reach, each with the glyphs that reach it.
-  std::map<std::size_t, std::vector<std::size_t>> reached;
+  // Each cell's left edge from the run's.
+  std::vector<int> lefts;
+  if (m.uniformAdvance == 0) {
+    lefts.resize(run.text.size() + 1);
+    for (std::size_t i = 0; i < run.text.size(); ++i) lefts[i + 1] = lefts[i] + m.advance[byteAt(i)];
+  }
+  const auto leftOf = [&](std::size_t i) {
+    return m.uniformAdvance != 0 ? static_cast<int>(i) * m.uniformAdvance : lefts[i];
+  };
+  // Each cell that another glyph reaches, with that glyph: (cell, glyph).
+  std::vector<std::pair<std::size_t, std::size_t>> reached;
   std::vector<PlacedByte> outside;  // glyphs whose ink leaves the run, from the run's left edge
-  QRegion spill;
+  std::vector<QRect> spills;        // and their ink
+  QRect spillBounds;
   for (std::size_t i = 0; i < run.text.size(); ++i) {
     if (ink.inside[byteAt(i)]) continue;
-    const QRect box = ink.box[byteAt(i)].translated(target.x() + lefts[i], target.y());
-    if (box.top() < target.bottom() + 1 && box.bottom() >= target.top()) {
-      for (std::size_t j = i; j > 0 && target.x() + lefts[j] > box.left(); --j) reached[j - 1].push_back(i);
-      for (std::size_t j = i + 1; j < run.text.size() && target.x() + lefts[j] <= box.right(); ++j)
-        reached[j].push_back(i);
+    const QRect box = ink.box[byteAt(i)].translated(target.x() + leftOf(i), target.y());
+    if (box.top() <= target.bottom() && box.bottom() >= target.top()) {
+      for (std::size_t j = i; j > 0 && target.x() + leftOf(j) > box.left(); --j) reached.emplace_back(j - 1, i);
+      for (std::size_t j = i + 1; j < run.text.size() && target.x() + leftOf(j) <= box.right(); ++j)
+        reached.emplace_back(j, i);
     }
     if (!target.contains(box)) {
-      outside.push_back({lefts[i], byteAt(i)});
-      spill += QRegion(box) - QRegion(target);
+      outside.push_back({leftOf(i), byteAt(i)});
+      spills.push_back(box);
+      spillBounds |= box;
     }
   }
-  for (auto& [j, from] : reached) {
-    from.push_back(j);
-    std::sort(from.begin(), from.end());
-    std::vector<PlacedByte> glyphs;
-    for (std::size_t i : from) glyphs.push_back({lefts[i] - lefts[j], byteAt(i)});
+  std::sort(reached.begin(), reached.end());
+  std::vector<PlacedByte> glyphs;
+  for (std::size_t k = 0; k < reached.size();) {
+    const std::size_t j = reached[k].first;
+    // The cell's own glyph among those that reach it, in the run's order.
+    glyphs.clear();
+    bool own = false;
+    for (; k < reached.size() && reached[k].first == j; ++k) {
+      const std::size_t i = reached[k].second;
+      if (!own && j < i) {
+        glyphs.push_back({0, byteAt(j)});
+        own = true;
+      }
+      glyphs.push_back({leftOf(i) - leftOf(j), byteAt(i)});
+    }
+    if (!own) glyphs.push_back({0, byteAt(j)});
     const QImage& cell = SharedCell(m, strip, m.advance[byteAt(j)], glyphs);
-    for (const QRect& part : touchable) CopyImageInto(*image, cell, QPoint(target.x() + lefts[j], target.y()), part);
+    for (const QRect& part : touchable) CopyImageInto(*image, cell, QPoint(target.x() + leftOf(j), target.y()), part);
   }
-  // Ink outside the run falls on what is there, as the painter blends it.
-  if (!outside.empty() && !Touchable(painter, *image, spill.boundingRect()).intersected(spill).isEmpty()) {
-    painter.save();
-    painter.setClipRegion(spill.translated(-offset));
-    painter.setPen(ToQColor(run.textColour));
-    DrawPlacedGlyphs(painter, m, QPointF(run.cells.x(), run.cells.y() + m.ascent), outside);
-    painter.restore();
-  }
+  if (outside.empty()) return true;
+  // Ink outside the run falls on what is there, as the painter blends it;
+  // most often it falls outside the area the paint may touch (the ink left
+  // of a row that starts at the window's edge).
+  const QRegion clip = painter.paintEngine()->systemClip();
+  const QRect reachable = spillBounds & image->rect() & (clip.isEmpty() ? image->rect() : clip.boundingRect());
+  if (reachable.isEmpty() || target.contains(reachable)) return true;
+  QRegion spill;
+  for (const QRect& box : spills) spill += box;
+  spill -= target;
+  if (!clip.isEmpty()) spill &= clip;
+  spill &= image->rect();
+  if (spill.isEmpty()) return true;
+  painter.save();
+  painter.setClipRegion(spill.translated(-offset));
+  painter.setPen(ToQColor(run.textColour));
+  DrawPlacedGlyphs(painter, m, QPointF(run.cells.x(), run.cells.y() + m.ascent), outside);
+  painter.restore();
   return true;
 }
 
