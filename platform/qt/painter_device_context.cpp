@@ -237,9 +237,14 @@ void CopyCellsInto(QImage& image, const CellStrip& strip, const FontMetricsTable
 // The pixels of cell (whose top left corner goes to at) inside part.
 void CopyImageInto(QImage& image, const QImage& cell, QPoint at, const QRect& part) {
   const QRect area = QRect(at, cell.size()) & part;
+  if (area.isEmpty()) return;
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const uchar* from = cell.constBits();
+  const qsizetype fromStride = cell.bytesPerLine();
   for (int y = area.top(); y <= area.bottom(); ++y)
-    std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left(),
-                reinterpret_cast<const QRgb*>(cell.constScanLine(y - at.y())) + (area.left() - at.x()),
+    std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
+                reinterpret_cast<const QRgb*>(from + (y - at.y()) * fromStride) + (area.left() - at.x()),
                 static_cast<std::size_t>(area.width()) * sizeof(QRgb));
 }
 
@@ -334,9 +339,14 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
     return m.uniformAdvance != 0 ? static_cast<int>(i) * m.uniformAdvance : lefts[i];
   };
   // Each cell that another glyph reaches, with that glyph: (cell, glyph).
-  std::vector<std::pair<std::size_t, std::size_t>> reached;
-  std::vector<PlacedByte> outside;  // glyphs whose ink leaves the run, from the run's left edge
-  std::vector<QRect> spills;        // and their ink
+  // Kept from run to run, so that a run does not allocate them anew.
+  thread_local std::vector<std::pair<std::size_t, std::size_t>> reached;
+  thread_local std::vector<PlacedByte> outside;  // glyphs whose ink leaves the run, from the run's left edge
+  thread_local std::vector<QRect> spills;        // and their ink
+  thread_local std::vector<PlacedByte> glyphs;
+  reached.clear();
+  outside.clear();
+  spills.clear();
   QRect spillBounds;
   for (std::size_t i = 0; i < run.text.size(); ++i) {
     if (ink.inside[byteAt(i)]) continue;
@@ -353,7 +363,6 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
     }
   }
   std::sort(reached.begin(), reached.end());
-  std::vector<PlacedByte> glyphs;
   for (std::size_t k = 0; k < reached.size();) {
     const std::size_t j = reached[k].first;
     // The cell's own glyph among those that reach it, in the run's order.
@@ -408,15 +417,34 @@ std::shared_ptr<const FontMetricsTables> FontCache::For(const QFont& font) {
   const QFontMetricsF fmf(font);
   m->ascent = fm.ascent();
   m->height = fm.height();
-  const int blank = std::max(1, static_cast<int>(std::lround(fmf.horizontalAdvance(QLatin1Char(' ')))));
+  // The glyphs of all 256 bytes in one look-up, and the advances of those the
+  // font has in one more: each the advance the font's metrics give. A
+  // character the font lacks is measured through the metrics themselves,
+  // which may find it in another font.
+  QString all;
+  all.reserve(256);
+  for (int b = 0; b < 256; ++b) all += Cp1252ToChar(static_cast<unsigned char>(b));
+  QList<quint32> glyphs;
+  QList<QPointF> advances;
+  if (m->raw.isValid()) {
+    glyphs = m->raw.glyphIndexesForString(all);
+    if (glyphs.size() == 256) advances = m->raw.advancesForGlyphIndexes(glyphs);
+  }
+  const auto advanceOf = [&](int b) {
+    const QChar ch = all[b];
+    const bool own = advances.size() == 256 && glyphs[b] != 0 && ch.category() != QChar::Mark_NonSpacing;
+    return static_cast<int>(std::lround(own ? advances[b].x() : fmf.horizontalAdvance(ch)));
+  };
+  const int blank = std::max(1, advanceOf(' '));
   for (int b = 0; b < 256; ++b) {
-    const QChar ch = Cp1252ToChar(static_cast<unsigned char>(b));
-    const int advance = static_cast<int>(std::lround(fmf.horizontalAdvance(ch)));
+    const int advance = advanceOf(b);
     // Control characters have no advance of their own but still fill a cell.
     m->advance[static_cast<std::size_t>(b)] = advance > 0 ? advance : blank;
-    if (m->raw.isValid()) {
-      const QList<quint32> glyphs = m->raw.glyphIndexesForString(QString(ch));
-      m->glyph[static_cast<std::size_t>(b)] = glyphs.isEmpty() ? 0 : glyphs.front();
+    if (glyphs.size() == 256) {
+      m->glyph[static_cast<std::size_t>(b)] = glyphs[b];
+    } else if (m->raw.isValid()) {
+      const QList<quint32> one = m->raw.glyphIndexesForString(QString(all[b]));
+      m->glyph[static_cast<std::size_t>(b)] = one.isEmpty() ? 0 : one.front();
     }
   }
   m->uniformAdvance = m->advance[0];
@@ -425,6 +453,21 @@ std::shared_ptr<const FontMetricsTables> FontCache::For(const QFont& font) {
   if (tables_.size() >= 16) tables_.clear();
   tables_.emplace(key, m);
   return m;
+}
+
+std::shared_ptr<const FontMetricsTables> FontCache::For(const LogFont& description) {
+  // What MatchFont reads of the description, and nothing else.
+  std::string key(description.lfFaceName, strnlen(description.lfFaceName, sizeof description.lfFaceName));
+  key += '\0';
+  for (const int field :
+       {int{description.lfHeight}, int{description.lfWeight}, int{description.lfItalic}, int{description.lfUnderline},
+        int{description.lfStrikeOut}, int{description.lfPitchAndFamily}})
+    key.append(reinterpret_cast<const char*>(&field), sizeof field);
+  if (auto it = matched_.find(key); it != matched_.end()) return it->second;
+  std::shared_ptr<const FontMetricsTables> tables = For(MatchFont(description));
+  if (matched_.size() >= 16) matched_.clear();
+  matched_.emplace(std::move(key), tables);
+  return tables;
 }
 
 QColor ToQColor(COLORREF colour) {
@@ -468,7 +511,7 @@ PainterDeviceContext::~PainterDeviceContext() = default;
 
 FontHandle PainterDeviceContext::CreateFontIndirect(const LogFont& font) {
   const std::uintptr_t id = next_++;
-  fonts_.emplace(id, cache_->For(MatchFont(font)));
+  fonts_.emplace(id, cache_->For(font));
   return static_cast<FontHandle>(id);
 }
 

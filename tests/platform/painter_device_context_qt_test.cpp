@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/qt/cp1252.h"
 #include "platform/qt/font_matching.h"
 #include "platform/qt/painter_device_context.h"
 
@@ -30,12 +33,11 @@ struct FontCase {
 };
 
 // The list's own font, and fonts whose glyphs reach out of their cells: to the
-// left (_ in the list's font), to either side, above and below the row.
-const FontCase kFonts[] = {{"Courier", 15, false},
-                           {"Courier", 15, true},
-                           {"DejaVu Sans Mono", -12, false},
-                           {"Liberation Serif", 15, false},
-                           {"Liberation Serif", 20, true}};
+// left (_ in the list's font), to either side, above and below the row; and
+// one whose advances are not whole pixels.
+const FontCase kFonts[] = {{"Courier", 15, false},           {"Courier", 15, true},
+                           {"DejaVu Sans Mono", -12, false}, {"DejaVu Sans Mono", 15, false},
+                           {"Liberation Serif", 15, false},  {"Liberation Serif", 20, true}};
 
 platform::LogFont LogFontOf(const FontCase& font) {
   platform::LogFont f;
@@ -128,6 +130,27 @@ TEST(PainterDeviceContext, CopiedCellsAreTheGlyphsPixels) {
       }
     }
     EXPECT_EQ(copied, runs);  // none of them fell back to drawing the glyphs
+  }
+}
+
+// Every byte fills a cell as wide as the font's metrics say its character
+// is (a control character, which has no width, as wide as a blank), in the
+// list's font and in fonts that lack some of the code page's characters.
+TEST(PainterDeviceContext, EachByteIsAsWideAsTheFontsMetricsSay) {
+  for (const FontCase& font : kFonts) {
+    SCOPED_TRACE(std::string(font.face) + " " + std::to_string(font.height) + (font.italic ? " italic" : ""));
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PainterDeviceContext dc(painter, 0, 0xFFFFFF);
+    const platform::LogFont description = LogFontOf(font);
+    dc.SelectObject(dc.CreateFontIndirect(description));
+    const QFontMetricsF metrics(platform::qt::MatchFont(description));
+    const int blank = std::max(1, static_cast<int>(std::lround(metrics.horizontalAdvance(QLatin1Char(' ')))));
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      const int width = static_cast<int>(std::lround(metrics.horizontalAdvance(platform::qt::Cp1252ToChar(byte))));
+      EXPECT_EQ(dc.GetTextExtent(std::string_view(&byte, 1)).width, width > 0 ? width : blank) << "byte " << b;
+    }
   }
 }
 
