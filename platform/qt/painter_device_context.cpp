@@ -9,6 +9,7 @@
 #include <QVector>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <cmath>
 #include <string>
@@ -21,12 +22,13 @@ namespace platform::qt {
 
 // Where a byte's glyph puts ink, from the top left corner of its cell: every
 // pixel it touches however faintly. A glyph whose ink reaches so far that it
-// could not be measured (a margin of a whole cell all round) is wild.
+// could not be measured (a margin of a whole cell all round) is wild. Each
+// byte is measured when a run first holds it.
 struct Ink {
+  std::bitset<256> measured;
   std::array<QRect, 256> box{};  // null: no ink
   std::array<bool, 256> inside{};
   std::array<bool, 256> wild{};
-  int reach = 0;  // the farthest any glyph but a wild one reaches out of its cell sideways
 };
 
 // A cell that the ink of a neighbour reaches: the cell's glyph and those
@@ -34,17 +36,20 @@ struct Ink {
 // bytes around it.
 using SharedCells = std::unordered_map<std::string, QImage>;
 
-// The 256 cells of a font in one pair of colours, as a text run draws them,
-// each cell with its own glyph only: they lie side by side with a gap between
-// them that no glyph's ink crosses. A row of such cells is the row the glyphs
-// would make where no glyph reaches out of its cell; where one does, the cells
-// it reaches come from shared.
+// The cells of a font in one pair of colours, as a text run draws them, each
+// cell with its own glyph only: each in a slot a cell wider on either side
+// than the widest cell, which no glyph's ink but a wild one's leaves. A row of
+// such cells is the row the glyphs would make where no glyph reaches out of
+// its cell; where one does, the cells it reaches come from shared. Each
+// byte's cell is drawn when a run first holds it.
 struct CellStrip {
   QImage::Format format = QImage::Format_Invalid;
   COLORREF text = 0;
   COLORREF back = 0;
   QImage image;
+  std::bitset<256> drawn;
   std::array<int, 256> left{};
+  int taken = 0;  // slots taken, from the left
   mutable SharedCells shared;
 };
 
@@ -57,8 +62,9 @@ struct FontMetricsTables {
   std::array<quint32, 256> glyph{};
   std::array<int, 256> advance{};
   int uniformAdvance = 0;  // the advance of every byte when they are all the same, else 0
-  // Measured when the first strip is made; the same for all colours.
-  mutable std::unique_ptr<Ink> ink;
+  int widest = 1;          // the widest advance
+  // The same for all colours.
+  mutable Ink ink;
   // Made when first needed; a window uses two (normal and inverted rows).
   mutable std::vector<std::unique_ptr<CellStrip>> strips;
 };
@@ -102,86 +108,91 @@ void DrawGlyphs(QPainter& painter, const FontMetricsTables& m, QPointF baseline,
   DrawPlacedGlyphs(painter, m, baseline, bytes);
 }
 
-// All 256 glyphs at once, each in a slot of its own with a cell's margin all
-// round, on a transparent image: every pixel a glyph touches keeps some alpha.
-const Ink& InkOf(const FontMetricsTables& m) {
-  if (m.ink != nullptr) return *m.ink;
-  auto ink = std::make_unique<Ink>();
-  const int w = std::max(1, *std::max_element(m.advance.begin(), m.advance.end()));
+// Measures the ink of the bytes of wanted not yet measured, all at once: each
+// glyph in a slot of its own with a cell's margin all round, on a transparent
+// image, where every pixel a glyph touches keeps some alpha.
+void MeasureInk(const FontMetricsTables& m, std::bitset<256> wanted) {
+  Ink& ink = m.ink;
+  wanted &= ~ink.measured;
+  if (wanted.none()) return;
+  std::vector<unsigned char> bytes;
+  for (int b = 0; b < 256; ++b)
+    if (wanted[static_cast<std::size_t>(b)]) bytes.push_back(static_cast<unsigned char>(b));
+  const int w = m.widest;
   const int h = std::max(1, m.height);
-  constexpr int kColumns = 16;
   const QSize slot(3 * w, 3 * h);
-  QImage probe(kColumns * slot.width(), (256 / kColumns) * slot.height(), QImage::Format_ARGB32_Premultiplied);
+  const int count = static_cast<int>(bytes.size());
+  QImage probe(count * slot.width(), slot.height(), QImage::Format_ARGB32_Premultiplied);
   probe.fill(Qt::transparent);
-  const auto cellOf = [&](int b) {
-    return QPoint((b % kColumns) * slot.width() + w, (b / kColumns) * slot.height() + h);
-  };
   {
     QPainter painter(&probe);
     painter.setPen(Qt::black);
-    std::vector<PlacedByte> all;
-    for (int b = 0; b < 256; ++b) all.push_back({cellOf(b).x(), static_cast<unsigned char>(b)});
-    // Each glyph on the baseline of its own slot's row.
-    for (int row = 0; row < 256 / kColumns; ++row) {
-      const std::vector<PlacedByte> line(all.begin() + row * kColumns, all.begin() + (row + 1) * kColumns);
-      DrawPlacedGlyphs(painter, m, QPointF(0, cellOf(row * kColumns).y() + m.ascent), line);
-    }
+    std::vector<PlacedByte> glyphs;
+    for (int k = 0; k < count; ++k) glyphs.push_back({k * slot.width() + w, bytes[static_cast<std::size_t>(k)]});
+    DrawPlacedGlyphs(painter, m, QPointF(0, h + m.ascent), glyphs);
   }
-  for (int b = 0; b < 256; ++b) {
-    const auto i = static_cast<std::size_t>(b);
-    const QPoint cell = cellOf(b);
+  for (int k = 0; k < count; ++k) {
+    const std::size_t b = bytes[static_cast<std::size_t>(k)];
     int left = slot.width(), right = -1, top = slot.height(), bottom = -1;
     for (int y = 0; y < slot.height(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(cell.y() - h + y)) + (cell.x() - w);
+      // Premultiplied: a pixel without alpha is all zero.
+      const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y)) + k * slot.width();
       for (int x = 0; x < slot.width(); ++x)
-        if (qAlpha(line[x]) != 0) {
+        if (line[x] != 0) {
           left = std::min(left, x);
           right = std::max(right, x);
           top = std::min(top, y);
           bottom = std::max(bottom, y);
         }
     }
+    ink.measured[b] = true;
     if (right < 0) {
-      ink->inside[i] = true;
+      ink.inside[b] = true;
       continue;
     }
     const QRect box(left - w, top - h, right - left + 1, bottom - top + 1);
-    ink->box[i] = box;
-    ink->inside[i] = QRect(0, 0, m.advance[i], m.height).contains(box);
-    ink->wild[i] = left == 0 || top == 0 || right == slot.width() - 1 || bottom == slot.height() - 1;
-    if (!ink->wild[i]) ink->reach = std::max({ink->reach, -box.left(), box.right() + 1 - m.advance[i]});
+    ink.box[b] = box;
+    ink.inside[b] = QRect(0, 0, m.advance[b], m.height).contains(box);
+    ink.wild[b] = left == 0 || top == 0 || right == slot.width() - 1 || bottom == slot.height() - 1;
   }
-  m.ink = std::move(ink);
-  return *m.ink;
 }
 
-const CellStrip& StripFor(const FontMetricsTables& m, QImage::Format format, COLORREF text, COLORREF back) {
+CellStrip& StripFor(const FontMetricsTables& m, QImage::Format format, COLORREF text, COLORREF back) {
   for (const auto& strip : m.strips)
     if (strip->format == format && strip->text == text && strip->back == back) return *strip;
   if (m.strips.size() >= 8) m.strips.erase(m.strips.begin());
-  const Ink& ink = InkOf(m);
   auto strip = std::make_unique<CellStrip>();
   strip->format = format;
   strip->text = text;
   strip->back = back;
-  const int pitch = *std::max_element(m.advance.begin(), m.advance.end()) + 2 * ink.reach;
-  std::vector<PlacedByte> glyphs;
-  for (int b = 0; b < 256; ++b) {
-    const auto i = static_cast<std::size_t>(b);
-    strip->left[i] = b * pitch + ink.reach;
-    // A wild glyph's cell is never copied (see CopyCells), and its ink must
-    // not reach the others.
-    if (!ink.wild[i]) glyphs.push_back({strip->left[i], static_cast<unsigned char>(b)});
-  }
-  strip->image = QImage(std::max(1, 256 * pitch), std::max(1, m.height), format);
-  {
-    QPainter painter(&strip->image);
-    painter.fillRect(strip->image.rect(), ToQColor(back));
-    painter.setPen(ToQColor(text));
-    DrawPlacedGlyphs(painter, m, QPointF(0, m.ascent), glyphs);
-  }
+  // Room for every byte; only the slots drawn are ever touched.
+  strip->image = QImage(256 * 3 * m.widest, std::max(1, m.height), format);
   m.strips.push_back(std::move(strip));
   return *m.strips.back();
+}
+
+// Draws the cells of the bytes of wanted not yet drawn, all at once, each in
+// the next free slot; their ink must have been measured. A wild glyph's cell
+// is never copied (see CopyCells), and its ink must not reach the others.
+void DrawCells(const FontMetricsTables& m, CellStrip& strip, std::bitset<256> wanted) {
+  wanted &= ~strip.drawn;
+  if (wanted.none()) return;
+  const int pitch = 3 * m.widest;
+  std::vector<PlacedByte> glyphs;
+  QRect area;
+  for (int b = 0; b < 256; ++b) {
+    const auto i = static_cast<std::size_t>(b);
+    if (!wanted[i]) continue;
+    strip.left[i] = strip.taken * pitch + m.widest;
+    area |= QRect(strip.taken * pitch, 0, pitch, std::max(1, m.height));
+    ++strip.taken;
+    strip.drawn[i] = true;
+    if (!m.ink.wild[i]) glyphs.push_back({strip.left[i], static_cast<unsigned char>(b)});
+  }
+  QPainter painter(&strip.image);
+  painter.fillRect(area, ToQColor(strip.back));
+  painter.setPen(ToQColor(strip.text));
+  DrawPlacedGlyphs(painter, m, QPointF(0, m.ascent), glyphs);
 }
 
 // The cells of text, laid out from target's left edge, copied into the part
@@ -316,8 +327,14 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
   QImage* image = DirectImage(painter, offset);
   if (image == nullptr) return false;
   const QRect target = run.cells.translated(offset);
-  const CellStrip& strip = StripFor(m, image->format(), run.textColour, run.backColour);
-  const Ink& ink = *m.ink;
+  CellStrip& strip = StripFor(m, image->format(), run.textColour, run.backColour);
+  std::bitset<256> bytes;
+  for (char c : run.text) bytes[static_cast<unsigned char>(c)] = true;
+  if ((bytes & ~strip.drawn).any()) {
+    MeasureInk(m, bytes);
+    DrawCells(m, strip, bytes);
+  }
+  const Ink& ink = m.ink;
   bool inside = true;
   for (char c : run.text) {
     const auto b = static_cast<unsigned char>(c);
@@ -447,6 +464,7 @@ std::shared_ptr<const FontMetricsTables> FontCache::For(const QFont& font) {
       m->glyph[static_cast<std::size_t>(b)] = one.isEmpty() ? 0 : one.front();
     }
   }
+  m->widest = std::max(1, *std::max_element(m->advance.begin(), m->advance.end()));
   m->uniformAdvance = m->advance[0];
   for (int a : m->advance)
     if (a != m->uniformAdvance) m->uniformAdvance = 0;
