@@ -72,8 +72,18 @@ class ListScrollBar final : public QScrollBar {
   // fills its groove, or a step of less than a pixel) needs no paint: the
   // view sets the value at every paint of the list, and painting the style's
   // thumb costs more than the list's own paint.
+  // A value that only takes the bar to an end or away from it, the parts
+  // staying where they were, changes the arrow at that end alone.
   void sliderChange(SliderChange change) override {
-    if (change == SliderValueChange && painted_ && Look() == paintedLook_) return;
+    if (change == SliderValueChange && painted_) {
+      const Appearance look = Look();
+      if (look == paintedLook_) return;
+      if (look.parts == paintedLook_.parts && look.state == paintedLook_.state && look.active == paintedLook_.active) {
+        if (look.atMinimum != paintedLook_.atMinimum) update(look.parts[0]);
+        if (look.atMaximum != paintedLook_.atMaximum) update(look.parts[1]);
+        return;
+      }
+    }
     QScrollBar::sliderChange(change);
   }
   // Draws what the bar itself would draw, in bands of fewer than 96 lines,
@@ -88,21 +98,25 @@ class ListScrollBar final : public QScrollBar {
     painted_ = true;
     const QStyleOptionSlider option = Option();
     QPainter painter(this);
-    const QRect area = event->rect();
     FillArea(painter, event->region(), palette().color(QPalette::Window));
-    if (area.height() <= kBand) {
-      style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-      return;
-    }
-    QImage band(width(), kBand, QImage::Format_ARGB32_Premultiplied);
-    for (int top = area.top(); top <= area.bottom(); top += kBand) {
-      band.fill(Qt::transparent);
-      {
-        QPainter into(&band);
-        into.translate(0, -top);
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &into, this);
+    // Each part of the area on its own: an arrow at each end is two small
+    // parts, not the whole bar.
+    for (const QRect& area : event->region()) {
+      painter.setClipRect(area);
+      if (area.height() <= kBand) {
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        continue;
       }
-      painter.drawImage(QPoint(0, top), band);
+      QImage band(width(), kBand, QImage::Format_ARGB32_Premultiplied);
+      for (int top = area.top(); top <= area.bottom(); top += kBand) {
+        band.fill(Qt::transparent);
+        {
+          QPainter into(&band);
+          into.translate(0, -top);
+          style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &into, this);
+        }
+        painter.drawImage(QPoint(0, top), band);
+      }
     }
   }
   bool event(QEvent* event) override {

@@ -481,13 +481,33 @@ TEST_F(ListWidgetTest, TheBarsLookAsAPlainBarInTheSameState) {
 TEST_F(ListWidgetTest, TheBarsOnTheScreenFollowTheView) {
   parent.resize(400, 320);
   list->resize(400, 320);
-  for (const int rows : {10, 400}) {
+  for (const int rows : {10, 400, 16380}) {
     SCOPED_TRACE(rows);
     Show(rows, std::string(300, 'X'));
     Screen();
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_Home,
-                              Qt::Key_Right, Qt::Key_Right, Qt::Key_End, Qt::Key_Left}) {
-      QTest::keyClick(list, key);
+    // Then to either end and one step away and back: in a long list only the
+    // arrow at that end changes.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Down, {}},
+                                                              {Qt::Key_Down, {}},
+                                                              {Qt::Key_PageDown, {}},
+                                                              {Qt::Key_End, {}},
+                                                              {Qt::Key_Up, {}},
+                                                              {Qt::Key_Home, {}},
+                                                              {Qt::Key_Right, {}},
+                                                              {Qt::Key_Right, {}},
+                                                              {Qt::Key_End, {}},
+                                                              {Qt::Key_Left, {}},
+                                                              {Qt::Key_PageUp, Qt::ControlModifier},
+                                                              {Qt::Key_Down, {}},
+                                                              {Qt::Key_Up, {}},
+                                                              {Qt::Key_PageDown, Qt::ControlModifier},
+                                                              {Qt::Key_Up, {}},
+                                                              {Qt::Key_Down, {}},
+                                                              {Qt::Key_Home, {}},
+                                                              {Qt::Key_Right, {}},
+                                                              {Qt::Key_Left, {}}};
+    for (const auto& [key, modifiers] : keys) {
+      QTest::keyClick(list, key, modifiers);
       Screen();
       for (QScrollBar* bar : {list->ScrollBarWidget(platform::SB_VERT), list->ScrollBarWidget(platform::SB_HORZ)}) {
         const QImage shown = OnScreen(bar);
