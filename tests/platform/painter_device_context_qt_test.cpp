@@ -34,10 +34,12 @@ struct FontCase {
 
 // The list's own font, and fonts whose glyphs reach out of their cells: to the
 // left (_ in the list's font), to either side, above and below the row; and
-// one whose advances are not whole pixels.
+// one whose advances are not whole pixels; and, where it is installed, the
+// fixed-pitch font that may stand in for Courier, whose _ reaches sideways.
 const FontCase kFonts[] = {{"Courier", 15, false},           {"Courier", 15, true},
                            {"DejaVu Sans Mono", -12, false}, {"DejaVu Sans Mono", 15, false},
-                           {"Liberation Serif", 15, false},  {"Liberation Serif", 20, true}};
+                           {"Liberation Serif", 15, false},  {"Liberation Serif", 20, true},
+                           {"Nimbus Mono PS", 15, false}};
 
 platform::LogFont LogFontOf(const FontCase& font) {
   platform::LogFont f;
