@@ -11,6 +11,7 @@
 #include <array>
 #include <bitset>
 #include <cstring>
+#include <optional>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -22,8 +23,8 @@ namespace platform::qt {
 
 // Where a byte's glyph puts ink, from the top left corner of its cell: every
 // pixel it touches however faintly. A glyph whose ink reaches so far that it
-// could not be measured (a margin of a whole cell all round) is wild. Each
-// byte is measured when a run first holds it.
+// could not be measured (the font's margin all round) is wild. Each byte is
+// measured when a run first holds it.
 struct Ink {
   std::bitset<256> measured;
   std::array<QRect, 256> box{};  // null: no ink
@@ -37,11 +38,11 @@ struct Ink {
 using SharedCells = std::unordered_map<std::string, QImage>;
 
 // The cells of a font in one pair of colours, as a text run draws them, each
-// cell with its own glyph only: each in a slot a cell wider on either side
-// than the widest cell, which no glyph's ink but a wild one's leaves. A row of
-// such cells is the row the glyphs would make where no glyph reaches out of
-// its cell; where one does, the cells it reaches come from shared. Each
-// byte's cell is drawn when a run first holds it.
+// cell with its own glyph only: each in a slot that reaches the font's margin
+// beyond the cell on either side, which no glyph's ink but a wild one's
+// leaves. A row of such cells is the row the glyphs would make where no glyph
+// reaches out of its cell; where one does, the cells it reaches come from
+// shared. Each byte's cell is drawn when a run first holds it.
 struct CellStrip {
   QImage::Format format = QImage::Format_Invalid;
   COLORREF text = 0;
@@ -53,16 +54,23 @@ struct CellStrip {
   mutable SharedCells shared;
 };
 
-// What drawing a byte in one font takes: its glyph and its whole-pixel advance.
+// What drawing a byte in one font takes: its glyph and its whole-pixel
+// advance, measured when a text first holds the byte (MeasureAdvances).
 struct FontMetricsTables {
   QFont font;
   QRawFont raw;
   int ascent = 0;
   int height = 0;
+  // A glyph's slot reaches this far beyond its cell on either side: the
+  // widest cell the font tells of. A cell wider than twice this has no slot.
+  int margin = 1;
   std::array<quint32, 256> glyph{};
-  std::array<int, 256> advance{};
-  int uniformAdvance = 0;  // the advance of every byte when they are all the same, else 0
-  int widest = 1;          // the widest advance
+  mutable std::bitset<256> measured;
+  mutable std::array<int, 256> advance{};
+  mutable int blank = 0;  // the width of a character without an advance: the blank's, once measured
+  // The advance of every byte measured when they are all the same, else 0
+  // (-1 before the first).
+  mutable int uniformAdvance = -1;
   // The same for all colours.
   mutable Ink ink;
   // Made when first needed; a window uses two (normal and inverted rows).
@@ -108,6 +116,52 @@ void DrawGlyphs(QPainter& painter, const FontMetricsTables& m, QPointF baseline,
   DrawPlacedGlyphs(painter, m, baseline, bytes);
 }
 
+// Measures the advances of the bytes of text not yet measured: those the
+// font has in one look-up, each as the font's metrics give it; a character
+// the font lacks through the metrics themselves, which may find it in another
+// font. A character without an advance (a control character) still fills a
+// cell, as wide as a blank.
+void MeasureAdvances(const FontMetricsTables& m, std::string_view text) {
+  std::bitset<256> wanted;
+  for (char c : text) wanted[static_cast<unsigned char>(c)] = true;
+  wanted &= ~m.measured;
+  if (wanted.none()) return;
+  if (!m.measured[' ']) wanted[' '] = true;
+  std::vector<unsigned char> own;
+  std::vector<quint32> glyphs;
+  std::array<int, 256> width{};
+  std::optional<QFontMetricsF> metrics;
+  for (int b = 0; b < 256; ++b) {
+    const auto i = static_cast<std::size_t>(b);
+    if (!wanted[i]) continue;
+    const QChar ch = Cp1252ToChar(static_cast<unsigned char>(b));
+    if (m.raw.isValid() && m.glyph[i] != 0 && ch.category() != QChar::Mark_NonSpacing) {
+      own.push_back(static_cast<unsigned char>(b));
+      glyphs.push_back(m.glyph[i]);
+      continue;
+    }
+    if (!metrics) metrics.emplace(m.font);
+    width[i] = static_cast<int>(std::lround(metrics->horizontalAdvance(ch)));
+  }
+  if (!own.empty()) {
+    std::vector<QPointF> advances(own.size());
+    m.raw.advancesForGlyphIndexes(glyphs.data(), advances.data(), static_cast<int>(own.size()),
+                                  QRawFont::SeparateAdvances);
+    for (std::size_t k = 0; k < own.size(); ++k) width[own[k]] = static_cast<int>(std::lround(advances[k].x()));
+  }
+  if (!m.measured[' ']) m.blank = std::max(1, width[' ']);
+  for (int b = 0; b < 256; ++b) {
+    const auto i = static_cast<std::size_t>(b);
+    if (!wanted[i]) continue;
+    m.advance[i] = width[i] > 0 ? width[i] : m.blank;
+    m.measured[i] = true;
+    if (m.uniformAdvance == -1)
+      m.uniformAdvance = m.advance[i];
+    else if (m.uniformAdvance != m.advance[i])
+      m.uniformAdvance = 0;
+  }
+}
+
 // Measures the ink of the bytes of wanted not yet measured, all at once: each
 // glyph in a slot of its own with a cell's margin all round, on a transparent
 // image, where every pixel a glyph touches keeps some alpha.
@@ -118,7 +172,7 @@ void MeasureInk(const FontMetricsTables& m, std::bitset<256> wanted) {
   std::vector<unsigned char> bytes;
   for (int b = 0; b < 256; ++b)
     if (wanted[static_cast<std::size_t>(b)]) bytes.push_back(static_cast<unsigned char>(b));
-  const int w = m.widest;
+  const int w = m.margin;
   const int h = std::max(1, m.height);
   const QSize slot(3 * w, 3 * h);
   const int count = static_cast<int>(bytes.size());
@@ -166,7 +220,7 @@ CellStrip& StripFor(const FontMetricsTables& m, QImage::Format format, COLORREF 
   strip->text = text;
   strip->back = back;
   // Room for every byte; only the slots drawn are ever touched.
-  strip->image = QImage(256 * 3 * m.widest, std::max(1, m.height), format);
+  strip->image = QImage(256 * 3 * m.margin, std::max(1, m.height), format);
   m.strips.push_back(std::move(strip));
   return *m.strips.back();
 }
@@ -177,17 +231,18 @@ CellStrip& StripFor(const FontMetricsTables& m, QImage::Format format, COLORREF 
 void DrawCells(const FontMetricsTables& m, CellStrip& strip, std::bitset<256> wanted) {
   wanted &= ~strip.drawn;
   if (wanted.none()) return;
-  const int pitch = 3 * m.widest;
+  const int pitch = 3 * m.margin;
   std::vector<PlacedByte> glyphs;
   QRect area;
   for (int b = 0; b < 256; ++b) {
     const auto i = static_cast<std::size_t>(b);
     if (!wanted[i]) continue;
-    strip.left[i] = strip.taken * pitch + m.widest;
+    strip.left[i] = strip.taken * pitch + m.margin;
     area |= QRect(strip.taken * pitch, 0, pitch, std::max(1, m.height));
     ++strip.taken;
     strip.drawn[i] = true;
-    if (!m.ink.wild[i]) glyphs.push_back({strip.left[i], static_cast<unsigned char>(b)});
+    if (!m.ink.wild[i] && m.advance[i] <= 2 * m.margin)
+      glyphs.push_back({strip.left[i], static_cast<unsigned char>(b)});
   }
   QPainter painter(&strip.image);
   painter.fillRect(area, ToQColor(strip.back));
@@ -327,6 +382,7 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
   QImage* image = DirectImage(painter, offset);
   if (image == nullptr) return false;
   const QRect target = run.cells.translated(offset);
+  MeasureAdvances(m, run.text);
   CellStrip& strip = StripFor(m, image->format(), run.textColour, run.backColour);
   std::bitset<256> bytes;
   for (char c : run.text) bytes[static_cast<unsigned char>(c)] = true;
@@ -338,7 +394,7 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
   bool inside = true;
   for (char c : run.text) {
     const auto b = static_cast<unsigned char>(c);
-    if (ink.wild[b]) return false;
+    if (ink.wild[b] || m.advance[b] > 2 * m.margin) return false;
     inside = inside && ink.inside[b];
   }
   const QRegion touchable = Touchable(painter, *image, target);
@@ -348,12 +404,12 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
   const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(run.text[i]); };
   // Each cell's left edge from the run's.
   std::vector<int> lefts;
-  if (m.uniformAdvance == 0) {
+  if (m.uniformAdvance <= 0) {
     lefts.resize(run.text.size() + 1);
     for (std::size_t i = 0; i < run.text.size(); ++i) lefts[i + 1] = lefts[i] + m.advance[byteAt(i)];
   }
   const auto leftOf = [&](std::size_t i) {
-    return m.uniformAdvance != 0 ? static_cast<int>(i) * m.uniformAdvance : lefts[i];
+    return m.uniformAdvance > 0 ? static_cast<int>(i) * m.uniformAdvance : lefts[i];
   };
   // Each cell that another glyph reaches, with that glyph: (cell, glyph).
   // Kept from run to run, so that a run does not allocate them anew.
@@ -431,43 +487,25 @@ std::shared_ptr<const FontMetricsTables> FontCache::For(const QFont& font) {
   m->font = font;
   m->raw = QRawFont::fromFont(font);
   const QFontMetrics fm(font);
-  const QFontMetricsF fmf(font);
   m->ascent = fm.ascent();
   m->height = fm.height();
-  // The glyphs of all 256 bytes in one look-up, and the advances of those the
-  // font has in one more: each the advance the font's metrics give. A
-  // character the font lacks is measured through the metrics themselves,
-  // which may find it in another font.
-  QString all;
-  all.reserve(256);
-  for (int b = 0; b < 256; ++b) all += Cp1252ToChar(static_cast<unsigned char>(b));
-  QList<quint32> glyphs;
-  QList<QPointF> advances;
+  m->margin = std::max(1, fm.maxWidth());
+  // The glyphs of all 256 bytes in one look-up; their advances are measured
+  // when a text first holds them.
   if (m->raw.isValid()) {
-    glyphs = m->raw.glyphIndexesForString(all);
-    if (glyphs.size() == 256) advances = m->raw.advancesForGlyphIndexes(glyphs);
-  }
-  const auto advanceOf = [&](int b) {
-    const QChar ch = all[b];
-    const bool own = advances.size() == 256 && glyphs[b] != 0 && ch.category() != QChar::Mark_NonSpacing;
-    return static_cast<int>(std::lround(own ? advances[b].x() : fmf.horizontalAdvance(ch)));
-  };
-  const int blank = std::max(1, advanceOf(' '));
-  for (int b = 0; b < 256; ++b) {
-    const int advance = advanceOf(b);
-    // Control characters have no advance of their own but still fill a cell.
-    m->advance[static_cast<std::size_t>(b)] = advance > 0 ? advance : blank;
-    if (glyphs.size() == 256) {
-      m->glyph[static_cast<std::size_t>(b)] = glyphs[b];
-    } else if (m->raw.isValid()) {
-      const QList<quint32> one = m->raw.glyphIndexesForString(QString(all[b]));
-      m->glyph[static_cast<std::size_t>(b)] = one.isEmpty() ? 0 : one.front();
+    QString all;
+    all.reserve(256);
+    for (int b = 0; b < 256; ++b) all += Cp1252ToChar(static_cast<unsigned char>(b));
+    const QList<quint32> glyphs = m->raw.glyphIndexesForString(all);
+    for (int b = 0; b < 256; ++b) {
+      if (glyphs.size() == 256) {
+        m->glyph[static_cast<std::size_t>(b)] = glyphs[b];
+      } else {
+        const QList<quint32> one = m->raw.glyphIndexesForString(QString(all[b]));
+        m->glyph[static_cast<std::size_t>(b)] = one.isEmpty() ? 0 : one.front();
+      }
     }
   }
-  m->widest = std::max(1, *std::max_element(m->advance.begin(), m->advance.end()));
-  m->uniformAdvance = m->advance[0];
-  for (int a : m->advance)
-    if (a != m->uniformAdvance) m->uniformAdvance = 0;
   if (tables_.size() >= 16) tables_.clear();
   tables_.emplace(key, m);
   return m;
@@ -561,6 +599,7 @@ const FontMetricsTables& PainterDeviceContext::Selected() const { return *Select
 void PainterDeviceContext::TextOut(int x, int y, std::string_view text) {
   if (text.empty()) return;
   const std::shared_ptr<const FontMetricsTables>& font = SelectedTables();
+  MeasureAdvances(*font, text);
   int width = 0;
   for (char c : text) width += font->advance[static_cast<unsigned char>(c)];
   TextRun run{QRect(x, y, width, font->height), std::string(text), text_, back_, font};
@@ -596,6 +635,7 @@ bool DrawTextRun(QPainter& painter, const TextRun& run) {
 
 void DrawTextRunAsGlyphs(QPainter& painter, const TextRun& run) {
   const FontMetricsTables& m = *run.font;
+  MeasureAdvances(m, run.text);
   const int x = run.cells.x();
   const int y = run.cells.y();
   painter.fillRect(run.cells, ToQColor(run.backColour));
@@ -610,6 +650,7 @@ void DrawTextRunAsGlyphs(QPainter& painter, const TextRun& run) {
 
 TextExtent PainterDeviceContext::GetTextExtent(std::string_view text) {
   const FontMetricsTables& m = Selected();
+  MeasureAdvances(m, text);
   int width = 0;
   for (char c : text) width += m.advance[static_cast<unsigned char>(c)];
   return TextExtent{width, m.height};
