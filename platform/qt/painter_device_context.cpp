@@ -65,9 +65,8 @@ struct FontMetricsTables {
   // widest cell the font tells of. A cell wider than twice this has no slot.
   int margin = 1;
   std::array<quint32, 256> glyph{};
-  mutable std::bitset<256> measured;
-  mutable std::array<int, 256> advance{};
-  mutable int blank = 0;  // the width of a character without an advance: the blank's, once measured
+  mutable std::array<int, 256> advance{};  // 0 until measured; at least 1 after
+  mutable int blank = 0;                   // the width of a character without an advance: the blank's, once measured
   // The advance of every byte measured when they are all the same, else 0
   // (-1 before the first).
   mutable int uniformAdvance = -1;
@@ -123,10 +122,11 @@ void DrawGlyphs(QPainter& painter, const FontMetricsTables& m, QPointF baseline,
 // cell, as wide as a blank.
 void MeasureAdvances(const FontMetricsTables& m, std::string_view text) {
   std::bitset<256> wanted;
-  for (char c : text) wanted[static_cast<unsigned char>(c)] = true;
-  wanted &= ~m.measured;
+  for (char c : text)
+    if (m.advance[static_cast<unsigned char>(c)] == 0) wanted[static_cast<unsigned char>(c)] = true;
   if (wanted.none()) return;
-  if (!m.measured[' ']) wanted[' '] = true;
+  const bool blankKnown = m.advance[' '] != 0;
+  if (!blankKnown) wanted[' '] = true;
   std::vector<unsigned char> own;
   std::vector<quint32> glyphs;
   std::array<int, 256> width{};
@@ -149,12 +149,11 @@ void MeasureAdvances(const FontMetricsTables& m, std::string_view text) {
                                   QRawFont::SeparateAdvances);
     for (std::size_t k = 0; k < own.size(); ++k) width[own[k]] = static_cast<int>(std::lround(advances[k].x()));
   }
-  if (!m.measured[' ']) m.blank = std::max(1, width[' ']);
+  if (!blankKnown) m.blank = std::max(1, width[' ']);
   for (int b = 0; b < 256; ++b) {
     const auto i = static_cast<std::size_t>(b);
     if (!wanted[i]) continue;
     m.advance[i] = width[i] > 0 ? width[i] : m.blank;
-    m.measured[i] = true;
     if (m.uniformAdvance == -1)
       m.uniformAdvance = m.advance[i];
     else if (m.uniformAdvance != m.advance[i])
@@ -382,10 +381,14 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
   QImage* image = DirectImage(painter, offset);
   if (image == nullptr) return false;
   const QRect target = run.cells.translated(offset);
-  MeasureAdvances(m, run.text);
   CellStrip& strip = StripFor(m, image->format(), run.textColour, run.backColour);
   std::bitset<256> bytes;
-  for (char c : run.text) bytes[static_cast<unsigned char>(c)] = true;
+  bool unmeasured = false;  // a run not made by TextOut
+  for (char c : run.text) {
+    bytes[static_cast<unsigned char>(c)] = true;
+    unmeasured = unmeasured || m.advance[static_cast<unsigned char>(c)] == 0;
+  }
+  if (unmeasured) MeasureAdvances(m, run.text);
   if ((bytes & ~strip.drawn).any()) {
     MeasureInk(m, bytes);
     DrawCells(m, strip, bytes);
@@ -599,9 +602,19 @@ const FontMetricsTables& PainterDeviceContext::Selected() const { return *Select
 void PainterDeviceContext::TextOut(int x, int y, std::string_view text) {
   if (text.empty()) return;
   const std::shared_ptr<const FontMetricsTables>& font = SelectedTables();
-  MeasureAdvances(*font, text);
+  // Bytes met for the first time are measured first.
   int width = 0;
-  for (char c : text) width += font->advance[static_cast<unsigned char>(c)];
+  bool unmeasured = false;
+  for (char c : text) {
+    const int advance = font->advance[static_cast<unsigned char>(c)];
+    unmeasured = unmeasured || advance == 0;
+    width += advance;
+  }
+  if (unmeasured) {
+    MeasureAdvances(*font, text);
+    width = 0;
+    for (char c : text) width += font->advance[static_cast<unsigned char>(c)];
+  }
   TextRun run{QRect(x, y, width, font->height), std::string(text), text_, back_, font};
   if (runs_ != nullptr)
     runs_->push_back(std::move(run));
