@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -35,7 +36,12 @@ struct Ink {
 // A cell that the ink of a neighbour reaches: the cell's glyph and those
 // neighbours, drawn as a text run draws them, once per font, colours and the
 // bytes around it.
-using SharedCells = std::unordered_map<std::string, QImage>;
+// Most such cells are reached by one neighbour: those by their two glyphs
+// packed in a number.
+struct SharedCells {
+  std::unordered_map<std::uint64_t, QImage> pairs;
+  std::unordered_map<std::string, QImage> more;
+};
 
 // The cells of a font in one pair of colours, as a text run draws them, each
 // cell with its own glyph only: each in a slot that reaches the font's margin
@@ -307,10 +313,19 @@ void CopyImageInto(QImage& image, const QImage& cell, QPoint at, const QRect& pa
   const qsizetype stride = image.bytesPerLine();
   const uchar* from = cell.constBits();
   const qsizetype fromStride = cell.bytesPerLine();
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
-                reinterpret_cast<const QRgb*>(from + (y - at.y()) * fromStride) + (area.left() - at.x()),
-                static_cast<std::size_t>(area.width()) * sizeof(QRgb));
+  const auto copy = [&](auto width) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
+                  reinterpret_cast<const QRgb*>(from + (y - at.y()) * fromStride) + (area.left() - at.x()),
+                  static_cast<std::size_t>(width) * sizeof(QRgb));
+  };
+  // The common widths at a fixed size: a few moves a line, no call.
+  switch (area.width()) {
+    case 8: return copy(std::integral_constant<int, 8>());
+    case 9: return copy(std::integral_constant<int, 9>());
+    case 10: return copy(std::integral_constant<int, 10>());
+    default: return copy(area.width());
+  }
 }
 
 // The image under the painter when it can be written straight: 32-bit pixels
@@ -347,22 +362,35 @@ QRegion Touchable(QPainter& painter, const QImage& image, const QRect& target) {
 // left edge.
 const QImage& SharedCell(const FontMetricsTables& m, const CellStrip& strip, int advance,
                          const std::vector<PlacedByte>& glyphs) {
+  const auto draw = [&] {
+    QImage cell(std::max(1, advance), std::max(1, m.height), strip.format);
+    {
+      QPainter painter(&cell);
+      painter.fillRect(cell.rect(), ToQColor(strip.back));
+      painter.setPen(ToQColor(strip.text));
+      DrawPlacedGlyphs(painter, m, QPointF(0, m.ascent), glyphs);
+    }
+    return cell;
+  };
+  const auto fits = [](int x) { return x >= -32768 && x <= 32767; };
+  if (glyphs.size() == 2 && fits(glyphs[0].x) && fits(glyphs[1].x)) {
+    const std::uint64_t key = (std::uint64_t{static_cast<std::uint16_t>(glyphs[0].x)} << 32) |
+                              (std::uint64_t{glyphs[0].byte} << 24) |
+                              (std::uint64_t{static_cast<std::uint16_t>(glyphs[1].x)} << 8) | glyphs[1].byte;
+    auto& pairs = strip.shared.pairs;
+    if (auto it = pairs.find(key); it != pairs.end()) return it->second;
+    if (pairs.size() >= 1024) pairs.clear();
+    return pairs.emplace(key, draw()).first->second;
+  }
   std::string key;
   for (const PlacedByte& g : glyphs) {
     key.append(reinterpret_cast<const char*>(&g.x), sizeof g.x);
     key += static_cast<char>(g.byte);
   }
-  SharedCells& shared = strip.shared;
-  if (auto it = shared.find(key); it != shared.end()) return it->second;
-  if (shared.size() >= 1024) shared.clear();
-  QImage cell(std::max(1, advance), std::max(1, m.height), strip.format);
-  {
-    QPainter painter(&cell);
-    painter.fillRect(cell.rect(), ToQColor(strip.back));
-    painter.setPen(ToQColor(strip.text));
-    DrawPlacedGlyphs(painter, m, QPointF(0, m.ascent), glyphs);
-  }
-  return shared.emplace(std::move(key), std::move(cell)).first->second;
+  auto& more = strip.shared.more;
+  if (auto it = more.find(key); it != more.end()) return it->second;
+  if (more.size() >= 1024) more.clear();
+  return more.emplace(std::move(key), draw()).first->second;
 }
 
 // Copies the cells of a run straight into the image the painter draws on,
