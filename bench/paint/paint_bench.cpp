@@ -2,7 +2,8 @@
 // the list? A paint asks for the lines it draws only, so a list of 16380 lines
 // should paint about as fast as one of 10. Reports each paint's time, the
 // GetLine calls per paint, and the ratio of the long list's time to the short
-// one's, for each drawing surface.
+// one's, for each drawing surface, and through Qt's painter for lines of plain
+// names, of every byte value and of glyphs that reach out of their cells.
 //
 //   bench_paint [benchmark options]
 
@@ -24,12 +25,26 @@
 
 namespace {
 
+// What the lines hold: plain names; bytes of every value (any 6 lines next
+// to each other hold all 256); names whose _, j and g draw ink outside their
+// cells in some fixed-pitch fonts (_ in the list's own).
+enum Kind { kPlain, kBytes, kInk };
+
 class Entries : public listview::LineCollection {
  public:
-  explicit Entries(int count) {
+  explicit Entries(int count, Kind kind = kPlain) {
     for (int i = 0; i < count; ++i) {
       char line[64];
-      std::snprintf(line, sizeof line, "FILE%04d TXT %03d  description of map %d", i % 10000, i % 1000, i);
+      if (kind == kBytes) {
+        std::string bytes;
+        for (int k = 0; k < 48; ++k) bytes += static_cast<char>((i * 48 + k) % 256);
+        lines_.push_back(bytes);
+        continue;
+      }
+      std::snprintf(
+          line, sizeof line,
+          kind == kInk ? "F_j%04dg TX_ %03d  description_of_map %d" : "FILE%04d TXT %03d  description of map %d",
+          i % 10000, i % 1000, i);
       lines_.emplace_back(line);
     }
   }
@@ -45,8 +60,8 @@ class Entries : public listview::LineCollection {
 
 class CountingView : public listview::CollectionListView {
  public:
-  explicit CountingView(int lines)
-      : CollectionListView(listview::ParentKind::MdiClient, "bench", std::make_unique<Entries>(lines)) {
+  explicit CountingView(int lines, Kind kind = kPlain)
+      : CollectionListView(listview::ParentKind::MdiClient, "bench", std::make_unique<Entries>(lines, kind)) {
     GetFont().LogFont.lfHeight = 15;
   }
   std::string GetLine(std::int16_t row) override {
@@ -106,7 +121,7 @@ void BM_PaintCountingContext(benchmark::State& state) {
 void BM_PaintQtPainter(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   Window window(kWidth, HeightFor(static_cast<int>(state.range(1))));
-  CountingView view(lines);
+  CountingView view(lines, static_cast<Kind>(state.range(2)));
   view.SetHost(&window);
   PlaceCurrentRow(view, lines);
   QImage image(kWidth, window.ClientHeight(), QImage::Format_RGB32);
@@ -128,7 +143,10 @@ void BM_PaintQtPainter(benchmark::State& state) {
 // so both lists draw the same rows of text; in a window of 35 rows the short
 // list draws 25 rows of blanks, which cost less than rows of text.
 BENCHMARK(BM_PaintCountingContext)->ArgsProduct({{10, 16380}, {10, 35}});
-BENCHMARK(BM_PaintQtPainter)->ArgsProduct({{10, 16380}, {10, 35}})->Unit(benchmark::kMicrosecond);
+// The third number is the kind of lines: plain, every byte value, ink outside the cells.
+BENCHMARK(BM_PaintQtPainter)
+    ->ArgsProduct({{10, 16380}, {10, 35}, {kPlain, kBytes, kInk}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Keeps the time per iteration of every run, to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -153,11 +171,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* name : {"BM_PaintCountingContext", "BM_PaintQtPainter"}) {
     for (const char* rows : {"10", "35"}) {
-      const auto shortList = reporter.times.find(std::string(name) + "/10/" + rows);
-      const auto longList = reporter.times.find(std::string(name) + "/16380/" + rows);
-      if (shortList != reporter.times.end() && longList != reporter.times.end() && shortList->second > 0)
-        std::printf("%s, window of %s rows: 16380 lines / 10 lines = %.3f\n", name, rows,
-                    longList->second / shortList->second);
+      for (const char* kind : {"", "/0", "/1", "/2"}) {
+        const auto shortList = reporter.times.find(std::string(name) + "/10/" + rows + kind);
+        const auto longList = reporter.times.find(std::string(name) + "/16380/" + rows + kind);
+        if (shortList != reporter.times.end() && longList != reporter.times.end() && shortList->second > 0)
+          std::printf("%s%s, window of %s rows: 16380 lines / 10 lines = %.3f\n", name, kind, rows,
+                      longList->second / shortList->second);
+      }
     }
   }
   benchmark::Shutdown();

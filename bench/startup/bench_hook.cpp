@@ -174,6 +174,36 @@ double Median(std::vector<double> v) {
   return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// One key press, from the key event to the end of the frame it caused: the
+// list's paint, once processEvents has returned (the paint has been flushed).
+// Then the rest the key queued, to count the list's paints it caused in all.
+double Press(QWindow* handle, Qt::Key key, Qt::KeyboardModifiers modifiers, const PaintCounter& counter, int& paints) {
+  const int before = counter.paints;
+  QElapsedTimer t;
+  t.start();
+  QTest::keyClick(handle, key, modifiers);
+  while (counter.paints == before && t.elapsed() < 1000) QCoreApplication::processEvents();
+  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  Settle();
+  paints = counter.paints - before;
+  return ms;
+}
+
+// The presses of the warm-up round and the counted ones, in functions of their
+// own, so that an instruction count can be limited to the counted ones:
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedPress*'
+[[gnu::noipa]] double WarmUpPress(QWindow* handle, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                  const PaintCounter& counter, int& paints) {
+  return Press(handle, key, modifiers, counter, paints);
+}
+[[gnu::noipa]] double CountedPress(QWindow* handle, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                   const PaintCounter& counter, int& paints) {
+  return Press(handle, key, modifiers, counter, paints);
+}
+
+// QORVEL_BENCH_KEYS names the keys to press (by the names printed, separated
+// by commas; all when unset) and QORVEL_BENCH_WINDOWS which windows (0, 1 or
+// both: "0,1", the default).
 void Keys() {
   QMainWindow* main = MainWindow();
   auto* area = main != nullptr ? main->findChild<QMdiArea*>() : nullptr;
@@ -188,36 +218,60 @@ void Keys() {
     Qt::Key forward, back;
     Qt::KeyboardModifiers modifiers;
   };
-  const Key keys[] = {{"down", Qt::Key_Down, Qt::Key_Up, Qt::NoModifier},
-                      {"page_down", Qt::Key_PageDown, Qt::Key_PageUp, Qt::NoModifier},
-                      {"ctrl_page_down", Qt::Key_PageDown, Qt::Key_PageUp, Qt::ControlModifier}};
-  std::vector<double> times[2][3];
+  // Each key and the one that takes it back, pressed in turn: every press
+  // moves the list.
+  const Key all[] = {{"down", Qt::Key_Down, Qt::Key_Up, Qt::NoModifier},
+                     {"page_down", Qt::Key_PageDown, Qt::Key_PageUp, Qt::NoModifier},
+                     {"ctrl_page_down", Qt::Key_PageDown, Qt::Key_PageUp, Qt::ControlModifier},
+                     {"right", Qt::Key_Right, Qt::Key_Left, Qt::NoModifier},
+                     {"end", Qt::Key_End, Qt::Key_Home, Qt::NoModifier},
+                     {"ctrl_right", Qt::Key_Right, Qt::Key_Left, Qt::ControlModifier},
+                     {"ctrl_end", Qt::Key_End, Qt::Key_Home, Qt::ControlModifier}};
+  const QStringList chosen =
+      QString::fromLocal8Bit(qgetenv("QORVEL_BENCH_KEYS")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  std::vector<Key> keys;
+  for (const Key& key : all)
+    if (chosen.isEmpty() || chosen.contains(QLatin1String(key.name))) keys.push_back(key);
+  const QByteArray shown = qEnvironmentVariableIsSet("QORVEL_BENCH_WINDOWS") ? qgetenv("QORVEL_BENCH_WINDOWS") : "0,1";
+  const bool use[2] = {shown.contains('0'), shown.contains('1')};
+  std::vector<std::vector<double>> times[2];
+  std::vector<std::vector<int>> paints[2];
+  for (int w = 0; w < 2; ++w) {
+    times[w].resize(keys.size());
+    paints[w].resize(keys.size());
+  }
   QWindow* handle = main->windowHandle();
   for (int round = 0; round < 6; ++round) {
     for (int turn = 0; turn < 2; ++turn) {
       const int w = (round + turn) % 2;  // each window goes first in every other round
+      if (!use[w]) continue;
       area->setActiveSubWindow(windows[w]);
       QWidget* list = windows[w]->widget();
       list->setFocus();
       Settle();
       PaintCounter counter;
       list->installEventFilter(&counter);
-      for (int k = 0; k < 3; ++k) {
+      for (std::size_t k = 0; k < keys.size(); ++k) {
         for (int i = 0; i < 20; ++i) {
-          const int before = counter.paints;
-          QElapsedTimer t;
-          t.start();
-          QTest::keyClick(handle, i % 2 == 0 ? keys[k].forward : keys[k].back, keys[k].modifiers);
-          while (counter.paints == before && t.elapsed() < 1000) QCoreApplication::processEvents();
-          // The frame is done once the paint has been flushed: processEvents returned.
-          const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-          if (round > 0) times[w][k].push_back(ms);  // the first round warms up
+          int painted = 0;
+          const Qt::Key key = i % 2 == 0 ? keys[k].forward : keys[k].back;
+          if (round == 0) {  // the first round warms up
+            WarmUpPress(handle, key, keys[k].modifiers, counter, painted);
+            continue;
+          }
+          times[w][k].push_back(CountedPress(handle, key, keys[k].modifiers, counter, painted));
+          paints[w][k].push_back(painted);
         }
       }
       list->removeEventFilter(&counter);
     }
   }
-  for (int k = 0; k < 3; ++k) std::printf("%s_ms %.4f %.4f\n", keys[k].name, Median(times[0][k]), Median(times[1][k]));
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    std::printf("%s_ms %.4f %.4f\n", keys[k].name, Median(times[0][k]), Median(times[1][k]));
+    // The list's paints per press, the most of any press.
+    const auto most = [](const std::vector<int>& v) { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); };
+    std::printf("%s_paints %d %d\n", keys[k].name, most(paints[0][k]), most(paints[1][k]));
+  }
   std::fflush(stdout);
   std::_Exit(0);
 }

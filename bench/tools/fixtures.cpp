@@ -5,6 +5,8 @@
 //   SORT.QRV                  18018 lines holding 16380 keys, in random order
 //   Wnnn.QRV                  400 catalogs of 10 entries, for the window counts
 //   set-<name>/QORVELW.SET    settings files with the windows each figure restores
+//   BYTES.QRV / BYTES10.QRV   16380 and 10 entries that hold every byte a line can hold
+//   INK.QRV / INK10.QRV       16380 and 10 entries whose names hold _, j and g
 // and, with --find DIR, 1000 catalogs of 16380 entries with their map lists, for the
 // search figure.
 //
@@ -81,6 +83,47 @@ std::vector<std::string> MapLines() {
       std::snprintf(line, sizeof line, "%c%02d shelf %d of cabinet %c, second floor", letter, n, n, letter);
       lines.emplace_back(line);
     }
+  return lines;
+}
+
+// Lines of every byte value but the two that end a line or the file (CR and
+// Ctrl-Z): a distinct key of 12 random bytes, then 36 bytes that go on
+// through all values from line to line, so any 8 lines next to each other
+// hold every one. No line starts with an LF, which would join the line end
+// before it.
+std::vector<std::string> ByteLines(std::mt19937& random, int count) {
+  std::string values;
+  for (int b = 0; b < 256; ++b)
+    if (b != '\r' && b != 0x1A) values += static_cast<char>(b);
+  std::set<std::string> keys;
+  std::vector<std::string> lines;
+  std::size_t next = 0;
+  while (static_cast<int>(lines.size()) < count) {
+    std::string key;
+    for (int i = 0; i < 12; ++i) key += values[random() % values.size()];
+    if (key[0] == '\n' || !keys.insert(key).second) continue;
+    std::string line = key;
+    for (int i = 0; i < 36; ++i) line += values[next++ % values.size()];
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Entries in the catalog's layout whose names hold _, j and g among capitals
+// and digits: in some fixed-pitch fonts these draw ink outside their cells.
+std::vector<std::string> InkLines(std::mt19937& random, int count) {
+  std::set<std::string> keys;
+  std::vector<std::string> lines;
+  while (static_cast<int>(lines.size()) < count) {
+    std::string name = Letters(random, 2 + static_cast<int>(random() % 4), true);
+    for (char c : {'_', 'j', 'g'}) name.insert(random() % (name.size() + 1), 1, c);
+    std::string extension = Letters(random, 2, false);
+    extension.insert(random() % 3, 1, "_jg"[random() % 3]);
+    std::string key = name;
+    key.resize(9, ' ');
+    key += extension;
+    if (keys.insert(key).second) lines.push_back(key + " " + MapCode(random));
+  }
   return lines;
 }
 
@@ -194,6 +237,23 @@ int main(int argc, char** argv) {
   // Two windows side by side: the long list and the short one, the same size.
   std::vector<WindowRecord> keys{{FullPath(dir, 1), 0, 0, 476, 700, false},
                                  {dir + "/SMALL.QRV", 480, 0, 476, 700, false}};
+  // The same two windows on bytes of every value and on names whose ink leaves
+  // the cell, each against 10 entries of its own kind.
+  {
+    std::mt19937 r(19);
+    for (const char* name : {"BYTES", "INK"}) {
+      const bool bytes = name[0] == 'B';
+      const std::string big = dir + "/" + name + ".QRV";
+      const std::string small = dir + "/" + name + "10.QRV";
+      if (!WriteLines(big, bytes ? ByteLines(r, kFull) : InkLines(r, kFull)) ||
+          !WriteLines(small, bytes ? ByteLines(r, 10) : InkLines(r, 10)) ||
+          !WriteLines(big.substr(0, big.size() - 4) + ".MAP", maps) ||
+          !WriteLines(small.substr(0, small.size() - 4) + ".MAP", maps))
+        return 1;
+      std::string set = bytes ? "/set-keys-bytes" : "/set-keys-ink";
+      if (!WriteSettings(dir + set, {{big, 0, 0, 476, 700, false}, {small, 480, 0, 476, 700, false}})) return 1;
+    }
+  }
   if (!WriteSettings(dir + "/set-four", four) || !WriteSettings(dir + "/set-many10", many10) ||
       !WriteSettings(dir + "/set-many40", many40) || !WriteSettings(dir + "/set-cascade9", cascade9) ||
       !WriteSettings(dir + "/set-cascade1", cascade1) || !WriteSettings(dir + "/set-keys", keys))

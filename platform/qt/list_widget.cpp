@@ -39,6 +39,14 @@ class BarStyle final : public QProxyStyle {
     if (hint == SH_Slider_StopMouseOverSlider) return 0;
     return QProxyStyle::styleHint(hint, option, widget, answer);
   }
+  // The bars paint every pixel of their own (ListScrollBar::paintEvent): a
+  // bar that moves repaints alone, not the list and the windows under it. The
+  // style's own polish takes the attribute back, so it is set after it.
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  using QProxyStyle::polish;
 };
 
 // A bar that knows where its held press is.
@@ -64,32 +72,51 @@ class ListScrollBar final : public QScrollBar {
   // fills its groove, or a step of less than a pixel) needs no paint: the
   // view sets the value at every paint of the list, and painting the style's
   // thumb costs more than the list's own paint.
+  // A value that only takes the bar to an end or away from it, the parts
+  // staying where they were, changes the arrow at that end alone.
   void sliderChange(SliderChange change) override {
-    if (change == SliderValueChange && painted_ && Look() == paintedLook_) return;
+    if (change == SliderValueChange && painted_) {
+      const Appearance look = Look();
+      if (look == paintedLook_) return;
+      if (look.parts == paintedLook_.parts && look.state == paintedLook_.state && look.active == paintedLook_.active) {
+        if (look.atMinimum != paintedLook_.atMinimum) update(look.parts[0]);
+        if (look.atMaximum != paintedLook_.atMaximum) update(look.parts[1]);
+        return;
+      }
+    }
     QScrollBar::sliderChange(change);
   }
-  // Draws what the bar itself would draw, in bands of a few dozen lines, each
-  // in an image of its own: the painter splits a fill of more lines over a
-  // pool of threads, and waking them costs more than drawing the bar.
+  // Draws what the bar itself would draw, in bands of fewer than 96 lines,
+  // each in an image of its own: the painter splits a fill of 96 lines or
+  // more over a pool of threads, and waking them costs more than drawing the
+  // bar; every band draws the whole bar, so the bands are as tall as that
+  // allows.
+  // The bar is opaque (BarStyle::polish): the window colour goes under the
+  // style's drawing here, not from the widgets under the bar.
   void paintEvent(QPaintEvent* event) override {
     paintedLook_ = Look();
     painted_ = true;
     const QStyleOptionSlider option = Option();
     QPainter painter(this);
-    const QRect area = event->rect();
-    if (area.height() <= kBand) {
-      style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-      return;
-    }
-    QImage band(width(), kBand, QImage::Format_ARGB32_Premultiplied);
-    for (int top = area.top(); top <= area.bottom(); top += kBand) {
-      band.fill(Qt::transparent);
-      {
-        QPainter into(&band);
-        into.translate(0, -top);
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &into, this);
+    FillArea(painter, event->region(), palette().color(QPalette::Window));
+    // Each part of the area on its own: an arrow at each end is two small
+    // parts, not the whole bar.
+    for (const QRect& area : event->region()) {
+      painter.setClipRect(area);
+      if (area.height() <= kBand) {
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        continue;
       }
-      painter.drawImage(QPoint(0, top), band);
+      QImage band(width(), kBand, QImage::Format_ARGB32_Premultiplied);
+      for (int top = area.top(); top <= area.bottom(); top += kBand) {
+        band.fill(Qt::transparent);
+        {
+          QPainter into(&band);
+          into.translate(0, -top);
+          style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &into, this);
+        }
+        painter.drawImage(QPoint(0, top), band);
+      }
     }
   }
   bool event(QEvent* event) override {
@@ -164,7 +191,7 @@ class ListScrollBar final : public QScrollBar {
     return look;
   }
 
-  static constexpr int kBand = 48;
+  static constexpr int kBand = 95;
   QPoint pointer_;
   QStyle::SubControl hover_ = QStyle::SC_None;
   bool painted_ = false;
@@ -316,7 +343,8 @@ void ListWidget::paintEvent(QPaintEvent* event) {
   const QColor base = palette().color(QPalette::Base);
   const COLORREF text = ToColorRef(palette().color(QPalette::Text));
   std::vector<TextRun> runs;
-  if (events_ != nullptr && !ClientRect().isEmpty()) {
+  // A paint of the bars' corner alone shows nothing of the view's.
+  if (events_ != nullptr && region.intersects(ClientRect())) {
     // The view paints into a record first. When its paint brings a scroll bar
     // in or out, the client area changes and the view paints again at once, so
     // a list is drawn once per frame, on its final client area.

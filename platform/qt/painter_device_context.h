@@ -33,9 +33,13 @@ class FontCache {
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
   std::shared_ptr<const FontMetricsTables> For(const QFont& font);
+  // The tables of the font a description is matched to (MatchFont): a list
+  // makes its font anew at every paint, from the same description.
+  std::shared_ptr<const FontMetricsTables> For(const LogFont& description);
 
  private:
   std::map<QString, std::shared_ptr<const FontMetricsTables>> tables_;
+  std::map<std::string, std::shared_ptr<const FontMetricsTables>> matched_;
 };
 
 FontCache& SharedFontCache();

@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -26,6 +27,7 @@
 
 #include "listview/collection_list_view.h"
 #include "platform/qt/font_matching.h"
+#include "platform/qt/painter_device_context.h"
 #include "tests/support/fixed_lines.h"
 
 namespace listview_test {
@@ -479,13 +481,33 @@ TEST_F(ListWidgetTest, TheBarsLookAsAPlainBarInTheSameState) {
 TEST_F(ListWidgetTest, TheBarsOnTheScreenFollowTheView) {
   parent.resize(400, 320);
   list->resize(400, 320);
-  for (const int rows : {10, 400}) {
+  for (const int rows : {10, 400, 16380}) {
     SCOPED_TRACE(rows);
     Show(rows, std::string(300, 'X'));
     Screen();
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_Home,
-                              Qt::Key_Right, Qt::Key_Right, Qt::Key_End, Qt::Key_Left}) {
-      QTest::keyClick(list, key);
+    // Then to either end and one step away and back: in a long list only the
+    // arrow at that end changes.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Down, {}},
+                                                              {Qt::Key_Down, {}},
+                                                              {Qt::Key_PageDown, {}},
+                                                              {Qt::Key_End, {}},
+                                                              {Qt::Key_Up, {}},
+                                                              {Qt::Key_Home, {}},
+                                                              {Qt::Key_Right, {}},
+                                                              {Qt::Key_Right, {}},
+                                                              {Qt::Key_End, {}},
+                                                              {Qt::Key_Left, {}},
+                                                              {Qt::Key_PageUp, Qt::ControlModifier},
+                                                              {Qt::Key_Down, {}},
+                                                              {Qt::Key_Up, {}},
+                                                              {Qt::Key_PageDown, Qt::ControlModifier},
+                                                              {Qt::Key_Up, {}},
+                                                              {Qt::Key_Down, {}},
+                                                              {Qt::Key_Home, {}},
+                                                              {Qt::Key_Right, {}},
+                                                              {Qt::Key_Left, {}}};
+    for (const auto& [key, modifiers] : keys) {
+      QTest::keyClick(list, key, modifiers);
       Screen();
       for (QScrollBar* bar : {list->ScrollBarWidget(platform::SB_VERT), list->ScrollBarWidget(platform::SB_HORZ)}) {
         const QImage shown = OnScreen(bar);
@@ -538,6 +560,121 @@ TEST(ListWidgetInMdi, WorksAsTheInnerWidgetOfASubWindow) {
   EXPECT_EQ(view.GetCurrentRow(), 1);
   view.SetHost(nullptr);
   list->SetEvents(nullptr);
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Every key the list handles moves it with one paint of the list: the scroll
+// bars that follow repaint themselves alone, not the list under them.
+TEST(ListWidgetInMdi, EveryKeyPaintsTheListOnce) {
+  struct Press {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  // Each key and then the one that takes it back, so that every press moves
+  // the current row or the first column.
+  const Press presses[] = {{"Down", Qt::Key_Down, Qt::NoModifier},
+                           {"Up", Qt::Key_Up, Qt::NoModifier},
+                           {"Right", Qt::Key_Right, Qt::NoModifier},
+                           {"Left", Qt::Key_Left, Qt::NoModifier},
+                           {"Page Down", Qt::Key_PageDown, Qt::NoModifier},
+                           {"Page Up", Qt::Key_PageUp, Qt::NoModifier},
+                           {"End", Qt::Key_End, Qt::NoModifier},
+                           {"Home", Qt::Key_Home, Qt::NoModifier},
+                           {"Ctrl+Page Down", Qt::Key_PageDown, Qt::ControlModifier},
+                           {"Ctrl+Page Up", Qt::Key_PageUp, Qt::ControlModifier},
+                           {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+                           {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
+                           {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier},
+                           {"Ctrl+Left", Qt::Key_Left, Qt::ControlModifier}};
+  for (const int count : {10, 16380}) {
+    SCOPED_TRACE(count);
+    ChoosingView view;
+    QMdiArea area;
+    auto* list = new ListWidget(&view);
+    view.SetHost(list);
+    QMdiSubWindow* sub = area.addSubWindow(list);
+    area.resize(600, 400);
+    area.show();
+    sub->resize(476, 300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    view.ReplaceCollection(std::make_unique<Lines>(count, "FILE_NAME TXT A01 " + std::string(80, 'g')));
+    view.SetCurrentRow(5);
+    list->setFocus();
+    Settle();
+    ASSERT_TRUE(list->ScrollBarWidget(platform::SB_VERT)->isVisible());
+    ASSERT_TRUE(list->ScrollBarWidget(platform::SB_HORZ)->isVisible());
+    PaintCounter counter;
+    list->installEventFilter(&counter);
+    for (const Press& press : presses) {
+      const std::pair<int, int> before(view.GetCurrentRow(), view.GetLeftColumn());
+      counter.paints = 0;
+      QTest::keyClick(list, press.key, press.modifiers);
+      Settle();
+      const std::pair<int, int> after(view.GetCurrentRow(), view.GetLeftColumn());
+      EXPECT_NE(after, before) << press.name;
+      EXPECT_EQ(counter.paints, 1) << press.name << " from row " << before.first << ", column " << before.second;
+    }
+    list->removeEventFilter(&counter);
+    view.SetHost(nullptr);
+    list->SetEvents(nullptr);
+  }
+}
+
+// What the list shows is its rows drawn glyph by glyph, one under the other,
+// on the background: also where a glyph's ink reaches out of its cell (_, the
+// em dash and the macron in the list's font) and for every byte value, at the
+// first paint and after keys that move the rows or the columns.
+TEST_F(ListWidgetTest, TheRowsOnTheScreenAreTheirGlyphsDrawnOneUnderTheOther) {
+  parent.resize(400, 320);
+  list->resize(400, 320);
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  const std::vector<std::string> contents[] = {
+      {"FILE_NAME TXT A01", "_j_g__jg _GJ", "\x97\xAF_\x97_\xAF\xAF", "__________________", "MAP_01  JPG _"},
+      {every.substr(0, 64), every.substr(64, 64), every.substr(128, 64), every.substr(192, 64), every}};
+  for (const auto& lines : contents) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 60; ++i) rows.push_back(lines[static_cast<std::size_t>(i) % lines.size()]);
+    view.ReplaceCollection(std::make_unique<Lines>(rows));
+    list->Invalidate(true);
+    for (const Qt::Key key :
+         {Qt::Key_unknown, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+      if (key != Qt::Key_unknown) QTest::keyClick(list, key);
+      Screen();
+      // The same rows as the view paints them, drawn as glyphs on the background.
+      std::vector<platform::qt::TextRun> runs;
+      {
+        platform::qt::PainterDeviceContext dc(list->font(), platform::qt::ToColorRef(Text()),
+                                              platform::qt::ToColorRef(Base()), &platform::qt::SharedFontCache(),
+                                              &runs);
+        view.Paint(dc);
+      }
+      const QRect client(0, 0, list->ClientWidth(), list->ClientHeight());
+      QImage drawn(client.size(), QImage::Format_RGB32);
+      drawn.fill(Base());
+      {
+        QPainter painter(&drawn);
+        for (const platform::qt::TextRun& run : runs) platform::qt::DrawTextRunAsGlyphs(painter, run);
+      }
+      const QImage shown = OnScreen(list);
+      ASSERT_FALSE(shown.isNull());
+      EXPECT_TRUE(shown.copy(client) == drawn) << "after key " << key << ", row " << view.GetCurrentRow();
+    }
+  }
 }
 
 }  // namespace
