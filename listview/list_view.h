@@ -58,6 +58,8 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   bool LeftButtonDoubleClick(int y) override;
   // The rows that fit of all rows; the columns that fit of the extent.
   platform::ScrollShare VisibleShare(platform::ScrollBar bar) const override;
+  // The ranges the next paint would give the bars at the new client size.
+  void Resized() override;
 
   void Write(stream::ObjectStream& out) const override;
 
