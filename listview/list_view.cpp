@@ -53,6 +53,7 @@ bool ListView::Paint(platform::DeviceContext& dc) {
   bool drewRow = false;
   if (LastRow >= 0) {
     Font->Select(dc);
+    Measured = true;
     const platform::Window* host = Host();
     const int width = host != nullptr ? std::max(0, host->ClientWidth()) : 0;
     const int height = host != nullptr ? std::max(0, host->ClientHeight()) : 0;
@@ -184,9 +185,9 @@ void ListView::SyncScrollBars() {
 
 void ListView::Resized() {
   platform::Window* host = Host();
-  // The cells are measured at a paint (or read with the font); before that
-  // the paint decides alone.
-  if (host == nullptr || Font->CharWidth() <= 0 || Font->CharHeight() <= 0) return;
+  // The cells are measured at a paint (those read with the font may be of
+  // another screen); before the first the paint decides alone.
+  if (host == nullptr || !Measured) return;
   // What Paint and SyncScrollBars make of this client size, without touching
   // the view's own state: only the ranges, which the paint sets the same.
   const int height = std::max(0, host->ClientHeight());

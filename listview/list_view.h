@@ -87,6 +87,7 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   std::int16_t CurrentRow = 0;
   std::int16_t LastRow = -1;  // -1: the list is empty
   std::int16_t LeftColumn = 0;
+  bool Measured = false;            // the font's cells measured at a paint
   std::int16_t Extent = -1;         // -1 until a paint drew a row, then kMaxLineLength
   std::int16_t VisibleRows = 0;     // rows that fit, minus one
   std::int16_t VisibleColumns = 0;  // columns that fit, minus one
