@@ -53,6 +53,7 @@ bool ListView::Paint(platform::DeviceContext& dc) {
   bool drewRow = false;
   if (LastRow >= 0) {
     Font->Select(dc);
+    Measured = true;
     const platform::Window* host = Host();
     const int width = host != nullptr ? std::max(0, host->ClientWidth()) : 0;
     const int height = host != nullptr ? std::max(0, host->ClientHeight()) : 0;
@@ -180,6 +181,26 @@ void ListView::SyncScrollBars() {
     const platform::ScrollRange range = host->GetScrollRange(platform::SB_VERT);
     if (range.min != 0 || range.max != maximum) host->SetScrollRange(platform::SB_VERT, 0, maximum);
   }
+}
+
+void ListView::Resized() {
+  platform::Window* host = Host();
+  // The cells are measured at a paint (those read with the font may be of
+  // another screen); before the first the paint decides alone.
+  if (host == nullptr || !Measured) return;
+  // What Paint and SyncScrollBars make of this client size, without touching
+  // the view's own state: only the ranges, which the paint sets the same.
+  const int height = std::max(0, host->ClientHeight());
+  const int width = std::max(0, host->ClientWidth());
+  const int visibleRows = Clamp16((height + 1) / CellHeightForDivision() - 1);
+  const int visibleColumns = Clamp16((width + 1) / CellWidthForDivision() - 1);
+  const int extent = LastRow >= 0 && visibleRows >= 0 ? kMaxLineLength : -1;
+  const int horizontal = LastRow < 0 || extent - visibleColumns < 2 ? 0 : extent - (visibleColumns + 1);
+  const int vertical = LastRow >= 1 ? LastRow : 0;
+  const platform::ScrollRange h = host->GetScrollRange(platform::SB_HORZ);
+  if (h.min != 0 || h.max != horizontal) host->SetScrollRange(platform::SB_HORZ, 0, horizontal);
+  const platform::ScrollRange v = host->GetScrollRange(platform::SB_VERT);
+  if (v.min != 0 || v.max != vertical) host->SetScrollRange(platform::SB_VERT, 0, vertical);
 }
 
 bool ListView::HitTest(std::int16_t y, std::int16_t& row) {

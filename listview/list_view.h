@@ -58,6 +58,8 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   bool LeftButtonDoubleClick(int y) override;
   // The rows that fit of all rows; the columns that fit of the extent.
   platform::ScrollShare VisibleShare(platform::ScrollBar bar) const override;
+  // The ranges the next paint would give the bars at the new client size.
+  void Resized() override;
 
   void Write(stream::ObjectStream& out) const override;
 
@@ -85,6 +87,7 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   std::int16_t CurrentRow = 0;
   std::int16_t LastRow = -1;  // -1: the list is empty
   std::int16_t LeftColumn = 0;
+  bool Measured = false;            // the font's cells measured at a paint
   std::int16_t Extent = -1;         // -1 until a paint drew a row, then kMaxLineLength
   std::int16_t VisibleRows = 0;     // rows that fit, minus one
   std::int16_t VisibleColumns = 0;  // columns that fit, minus one

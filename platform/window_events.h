@@ -53,6 +53,10 @@ class WindowEvents {
   // What the window shows of the whole along a bar, for the length of its
   // thumb; asked after every paint.
   virtual ScrollShare VisibleShare(ScrollBar) const { return {}; }
+  // The client area has a new size and is painted next: a window that shows
+  // or hides its scroll bars by its size sets their ranges now, so that the
+  // paint draws on the final client area once.
+  virtual void Resized() {}
 
   // The rows the window shows, for assistive technology; null for a window
   // that shows none.

@@ -293,7 +293,7 @@ void ListWidget::SetScrollRange(ScrollBar bar, int min, int max) {
 }
 
 void ListWidget::ShowBar(ScrollBar bar) {
-  const bool wanted = barState_[bar].max > barState_[bar].min;
+  const bool wanted = barState_[bar].max > barState_[bar].min && !heldHidden_[bar];
   if (bars_[bar]->isVisibleTo(this) == wanted) return;
   bars_[bar]->setVisible(wanted);
   LayOut();
@@ -314,7 +314,38 @@ void ListWidget::LayOut() {
     update();
 }
 
-void ListWidget::resizeEvent(QResizeEvent*) { LayOut(); }
+std::array<bool, 2> ListWidget::BarsShown() const {
+  return {bars_[SB_HORZ]->isVisibleTo(this), bars_[SB_VERT]->isVisibleTo(this)};
+}
+
+bool ListWidget::HoldBackCycle(const std::array<bool, 2>& before, const std::array<bool, 2>& between) {
+  if (BarsShown() != before || between == before) return false;
+  for (const ScrollBar bar : {SB_HORZ, SB_VERT})
+    if (between[bar] != before[bar]) heldHidden_[bar] = true;
+  for (const ScrollBar bar : {SB_HORZ, SB_VERT}) ShowBar(bar);
+  return true;
+}
+
+void ListWidget::resizeEvent(QResizeEvent*) {
+  // A bar held hidden at the old size shows by its range again.
+  if (heldHidden_ != std::array<bool, 2>{false, false}) {
+    heldHidden_ = {false, false};
+    for (const ScrollBar bar : {SB_HORZ, SB_VERT}) ShowBar(bar);
+  }
+  LayOut();
+  // The view sets its bars for the new size here rather than in the paint
+  // that follows: a bar that comes or goes inside a paint asks for another.
+  // A bar that comes or goes changes the client area again, a few rounds at
+  // most.
+  if (events_ == nullptr) return;
+  std::array<bool, 2> earlier = BarsShown();
+  for (int round = 0; round < 3; ++round) {
+    const std::array<bool, 2> before = BarsShown();
+    events_->Resized();
+    if (BarsShown() == before || (round > 0 && HoldBackCycle(earlier, before))) break;
+    earlier = before;
+  }
+}
 
 void ListWidget::FitThumbs() {
   for (const ScrollBar bar : {SB_HORZ, SB_VERT}) {
@@ -349,17 +380,25 @@ void ListWidget::paintEvent(QPaintEvent* event) {
     // in or out, the client area changes and the view paints again at once, so
     // a list is drawn once per frame, on its final client area.
     painting_ = true;
-    for (int pass = 0; pass < 3; ++pass) {
+    const QRect start = ClientRect();
+    std::array<bool, 2> earlier = BarsShown();
+    for (int pass = 0; pass < 4; ++pass) {
+      const std::array<bool, 2> before = BarsShown();
       relaidOut_ = false;
       runs.clear();
       PainterDeviceContext dc(font(), text, ToColorRef(base), &SharedFontCache(), &runs);
       events_->Paint(dc);
+      // A bar that the paint brings in and takes out again (it leaves no
+      // room for a row, and without it a row fits) would ask for paint after
+      // paint: it stays out at this size, and the paint ends on that.
+      if (relaidOut_ && pass > 0 && HoldBackCycle(earlier, before)) continue;
       if (!relaidOut_ || !(QRegion(ClientRect()) - region).isEmpty() || ClientRect().isEmpty()) break;
+      earlier = before;
     }
     painting_ = false;
     FitThumbs();
     // The new client area reaches beyond this paint: paint it whole again.
-    if (relaidOut_) update();
+    if (relaidOut_ || (ClientRect() != start && !(QRegion(ClientRect()) - region).isEmpty())) update();
   }
   const QRect client = ClientRect();
   QPainter painter(this);

@@ -81,6 +81,12 @@ class ListWidget : public QWidget, public Window {
   };
   void LayOut();
   void ShowBar(ScrollBar bar);
+  // Which bars show, horizontal first.
+  std::array<bool, 2> BarsShown() const;
+  // Bars back as they were two rounds before (before, then between, then
+  // now): the bars that came and went are held hidden at this size and the
+  // layout follows. False when the bars did not go round.
+  bool HoldBackCycle(const std::array<bool, 2>& before, const std::array<bool, 2>& between);
   // Each thumb as long as the share of the list that the window shows.
   void FitThumbs();
   void BarAction(ScrollBar bar, int action);
@@ -93,6 +99,9 @@ class ListWidget : public QWidget, public Window {
   std::array<QScrollBar*, 2> bars_{};
   QStyle* barStyle_ = nullptr;
   std::array<BarState, 2> barState_{};
+  // A bar whose coming takes away the room it is for (the last row) stays
+  // hidden until the next resize.
+  std::array<bool, 2> heldHidden_{};
   QPoint wheelRest_;  // eighths of a degree not yet turned into steps
   // What the client area shows: the background, then these runs in order.
   void Keep(std::vector<TextRun> runs);

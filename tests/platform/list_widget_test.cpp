@@ -634,6 +634,72 @@ TEST(ListWidgetInMdi, EveryKeyPaintsTheListOnce) {
   }
 }
 
+// Windows shrunk and grown side by side as Tile does: each list is painted
+// once, its scroll bars already set for its new size, and a further paint
+// leaves them as they are. Lists of one row and of many, at sizes down to
+// where a horizontal bar would take the room of the only row that fits.
+TEST(ListWidgetInMdi, ResizingPaintsEachListOnceWithItsBarsSet) {
+  const int rowCounts[] = {1, 3, 400};
+  // The list's own size: the heights in the teens and twenties are about one
+  // row, with and without the horizontal bar.
+  const QSize sizes[] = {{400, 300}, {150, 22},  {300, 60}, {120, 24}, {200, 18}, {200, 26},
+                         {60, 10},   {400, 300}, {140, 20}, {140, 16}, {400, 300}};
+  QMdiArea area;
+  area.resize(1300, 1000);
+  std::vector<std::unique_ptr<ChoosingView>> views;
+  std::vector<ListWidget*> lists;
+  std::vector<QMdiSubWindow*> subs;
+  for (const int rows : rowCounts) {
+    views.push_back(std::make_unique<ChoosingView>());
+    auto* list = new ListWidget(views.back().get());
+    views.back()->SetHost(list);
+    subs.push_back(area.addSubWindow(list));
+    lists.push_back(list);
+    views.back()->ReplaceCollection(std::make_unique<Lines>(rows, "entry"));
+  }
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  const auto place = [&](std::size_t i, QSize list) {
+    const QSize frame = subs[i]->size() - lists[i]->size();
+    subs[i]->setGeometry(QRect(QPoint(static_cast<int>(i) * 430, 0), list + frame));
+  };
+  // Each painted once before, as windows are when they are tiled.
+  for (std::size_t i = 0; i < subs.size(); ++i) place(i, QSize(420, 320));
+  Settle();
+  std::vector<std::unique_ptr<PaintCounter>> counters;
+  for (ListWidget* list : lists) {
+    counters.push_back(std::make_unique<PaintCounter>());
+    list->installEventFilter(counters.back().get());
+  }
+  for (const QSize& size : sizes) {
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+      counters[i]->paints = 0;
+      place(i, size);
+    }
+    Settle();
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << rowCounts[i] << " rows in " << lists[i]->width() << "x" << lists[i]->height());
+      ASSERT_EQ(lists[i]->size(), size);
+      EXPECT_EQ(counters[i]->paints, 1);
+      QScrollBar* horizontal = lists[i]->ScrollBarWidget(platform::SB_HORZ);
+      const bool shown = horizontal->isVisible();
+      EXPECT_EQ(lists[i]->ScrollBarWidget(platform::SB_VERT)->isVisible(), rowCounts[i] > 1);
+      // The horizontal bar shows beside a row, never alone.
+      if (shown) EXPECT_GE(views[i]->GetVisibleRows(), 0);
+      counters[i]->paints = 0;
+      lists[i]->Invalidate(false);
+      Settle();
+      EXPECT_EQ(counters[i]->paints, 1);
+      EXPECT_EQ(horizontal->isVisible(), shown);
+    }
+  }
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    lists[i]->removeEventFilter(counters[i].get());
+    views[i]->SetHost(nullptr);
+    lists[i]->SetEvents(nullptr);
+  }
+}
+
 // What the list shows is its rows drawn glyph by glyph, one under the other,
 // on the background: also where a glyph's ink reaches out of its cell (_, the
 // em dash and the macron in the list's font) and for every byte value, at the
