@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/path_limit.h"
+
 namespace app {
 namespace {
 
@@ -21,32 +23,7 @@ std::string_view BaseName(std::string_view path) {
 }  // namespace
 
 std::string ExpandPath(std::string_view path, std::string_view currentDirectory) {
-  std::string joined;
-  if (path.empty() || path.front() != '/') {
-    joined.assign(currentDirectory);
-    joined.push_back('/');
-  }
-  joined.append(path);
-
-  std::vector<std::string_view> parts;
-  std::string_view rest = joined;
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out;
-  for (std::string_view part : parts) {
-    out.push_back('/');
-    out.append(part);
-  }
-  if (out.empty()) out = "/";
+  std::string out = platform::FullPath(path, currentDirectory);
   // A trailing "/" in the input names a directory; keep it so callers can tell.
   if (!path.empty() && path.back() == '/' && out.back() != '/') out.push_back('/');
   return out;

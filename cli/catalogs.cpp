@@ -8,6 +8,7 @@
 
 #include "cli/buffered_files.h"
 #include "cli/sorted_lines.h"
+#include "platform/path_limit.h"
 
 namespace cli {
 
@@ -26,26 +27,7 @@ std::string DescribeFileError(platform::FileError error) {
 
 std::string FullPath(const Console& console, const std::string& path) {
   if (console.WorkingDirectory.empty() && (path.empty() || path.front() != '/')) return path;
-  const std::string joined = !path.empty() && path.front() == '/' ? path : console.WorkingDirectory + "/" + path;
-  std::vector<std::string_view> parts;
-  std::string_view rest = joined;
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string full;
-  for (const std::string_view part : parts) {
-    full += '/';
-    full += part;
-  }
-  return full.empty() ? std::string("/") : full;
+  return platform::FullPath(path, console.WorkingDirectory);
 }
 
 bool CatalogPathFits(const Console& console, const std::string& path) {

@@ -17,4 +17,9 @@ inline bool PathFits(std::string_view path) { return path.size() <= kMaxPathLeng
 // have at most 79 characters."
 std::string PathTooLongText(std::string_view path, std::string_view heading = "Path too long");
 
+// The full path the program holds for path, the one the limit counts: a
+// relative one joined to currentDirectory, "." and ".." taken away by their
+// names (no link is followed), no "/" at the end except for "/" itself.
+std::string FullPath(std::string_view path, std::string_view currentDirectory);
+
 }  // namespace platform
