@@ -22,16 +22,6 @@ trap 'kill $app_pid 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm 
 start_own_display
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/cancel-failure.png" 2>/dev/null || true; exit 1; }
-gone() {  # window id: waits until it is no longer shown
-  for _ in $(seq 200); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0; sleep 0.05; done
-  return 1
-}
-bytes_are() {  # file printf-format what
-  local expected actual
-  expected=$(printf "$2" | od -An -c)
-  actual=$(od -An -c "$1")
-  [ "$actual" = "$expected" ] || fail "$3: $1 holds $actual"
-}
 
 mkdir -p "$work/data" "$work/settings"
 printf 'README   TXT A01\r\n' >"$work/data/HOME.QRV"
@@ -74,7 +64,7 @@ cancel_with() {  # key what
   box=$(wait_window "^QORVELW$") || fail "the close query did not appear ($2)"
   focus "$box"
   keys n
-  gone "$box" || fail "the close query stayed ($2)"
+  gone "$box" 200 || fail "the close query stayed ($2)"
   dlg=$(wait_window "^File Open$") || fail "File Open did not appear ($2)"
   focus "$dlg"
   xdotool type --delay 20 "$work/data/NEVER.QRV"
@@ -83,7 +73,7 @@ cancel_with() {  # key what
   focus "$progress"
   shot "cancel-$2"
   keys "$1"
-  gone "$progress" || fail "$2 did not stop the read"
+  gone "$progress" 200 || fail "$2 did not stop the read"
   sleep 0.5
   ! xdotool search --onlyvisible --name "^QORVELW$" >/dev/null 2>&1 || fail "a box came after $2"
   focus "$main"

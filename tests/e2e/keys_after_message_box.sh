@@ -21,10 +21,6 @@ app_pid=""
 start_own_display
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/keys-failure.png" 2>/dev/null || true; exit 1; }
-gone() {  # window id: waits until it is no longer shown
-  for _ in $(seq 100); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0; sleep 0.05; done
-  return 1
-}
 
 # Sixty entries, more than the window shows.
 mkdir -p "$work/data" "$work/settings"

@@ -22,17 +22,6 @@ trap 'kill $app_pid 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm 
 start_own_display
 
 fail() { echo "FAIL: $*" >&2; import -window root "$shots/questions-failure.png" 2>/dev/null || true; exit 1; }
-gone() {  # window id: waits until it is no longer shown
-  for _ in $(seq 100); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0; sleep 0.05; done
-  return 1
-}
-# The file's bytes against what they must be, shown as od shows them.
-bytes_are() {  # file printf-format what
-  local expected actual
-  expected=$(printf "$2" | od -An -c)
-  actual=$(od -An -c "$1")
-  [ "$actual" = "$expected" ] || fail "$3: $1 holds $actual"
-}
 # A box of the program's comes, is answered with a key, and goes.
 answer_box() {  # key what
   local box

@@ -76,3 +76,15 @@ wait_window() {  # title pattern: prints the id of the first shown window with i
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
 keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep "${KEY_DELAY:-0.15}"; done; }
 shot() { sleep 0.4; /usr/bin/import -window root "$shots/$1.png" || echo "no screenshot $1" >&2; }
+gone() {  # window id [tries, 100 by default]: waits until it is no longer shown
+  for _ in $(seq "${2:-100}"); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0; sleep 0.05; done
+  return 1
+}
+# A file's bytes against what they must be, shown as od shows them; the
+# calling script's fail reports a difference.
+bytes_are() {  # file printf-format what
+  local expected actual
+  expected=$(printf "$2" | od -An -c)
+  actual=$(od -An -c "$1")
+  [ "$actual" = "$expected" ] || fail "$3: $1 holds $actual"
+}
