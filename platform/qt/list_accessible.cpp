@@ -163,7 +163,7 @@ int ListAccessible::rowCount() const {
 QList<QWidget*> ListAccessible::ShownBars() const {
   QList<QWidget*> bars;
   for (const ScrollBar bar : {SB_VERT, SB_HORZ})
-    if (QScrollBar* sb = List()->ScrollBarWidget(bar); sb != nullptr && sb->isVisibleTo(List())) bars.push_back(sb);
+    if (QScrollBar* sb = List()->ScrollBarWidget(bar); sb != nullptr && List()->BarShown(bar)) bars.push_back(sb);
   return bars;
 }
 

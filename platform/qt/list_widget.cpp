@@ -229,7 +229,6 @@ ListWidget::ListWidget(WindowEvents* events, QWidget* parent) : QWidget(parent),
     sb->setRange(0, 0);
     sb->setSingleStep(1);
     sb->setPageStep(1);
-    sb->hide();
     sb->installEventFilter(this);  // the wheel over a bar scrolls as over the list
     connect(sb, &QScrollBar::actionTriggered, this, [this, bar](int action) { BarAction(bar, action); });
     connect(sb, &QScrollBar::sliderReleased, this, [this, bar] { BarReleased(bar); });
@@ -241,6 +240,7 @@ ListWidget::ListWidget(WindowEvents* events, QWidget* parent) : QWidget(parent),
   barStyle_ = new BarStyle(style()->name());
   barStyle_->setParent(this);
   for (QScrollBar* sb : bars_) sb->setStyle(barStyle_);
+  LayOut();
 }
 
 ListWidget::~ListWidget() = default;
@@ -256,8 +256,8 @@ void ListWidget::Invalidate(bool erase) {
 }
 
 QRect ListWidget::ClientRect() const {
-  const int vertical = bars_[SB_VERT]->isVisibleTo(this) ? bars_[SB_VERT]->sizeHint().width() : 0;
-  const int horizontal = bars_[SB_HORZ]->isVisibleTo(this) ? bars_[SB_HORZ]->sizeHint().height() : 0;
+  const int vertical = shown_[SB_VERT] ? bars_[SB_VERT]->sizeHint().width() : 0;
+  const int horizontal = shown_[SB_HORZ] ? bars_[SB_HORZ]->sizeHint().height() : 0;
   return QRect(0, 0, std::max(0, width() - vertical), std::max(0, height() - horizontal));
 }
 
@@ -294,8 +294,8 @@ void ListWidget::SetScrollRange(ScrollBar bar, int min, int max) {
 
 void ListWidget::ShowBar(ScrollBar bar) {
   const bool wanted = barState_[bar].max > barState_[bar].min && !heldHidden_[bar];
-  if (bars_[bar]->isVisibleTo(this) == wanted) return;
-  bars_[bar]->setVisible(wanted);
+  if (shown_[bar] == wanted) return;
+  shown_[bar] = wanted;
   LayOut();
 }
 
@@ -303,8 +303,15 @@ void ListWidget::LayOut() {
   const QRect client = ClientRect();
   QScrollBar* vertical = bars_[SB_VERT];
   QScrollBar* horizontal = bars_[SB_HORZ];
-  vertical->setGeometry(client.width(), 0, width() - client.width(), client.height());
-  horizontal->setGeometry(0, client.height(), client.width(), height() - client.height());
+  // A bar that does not show keeps its size just past the list's far edge.
+  if (shown_[SB_VERT])
+    vertical->setGeometry(client.width(), 0, width() - client.width(), client.height());
+  else
+    vertical->setGeometry(width(), 0, vertical->sizeHint().width(), client.height());
+  if (shown_[SB_HORZ])
+    horizontal->setGeometry(0, client.height(), client.width(), height() - client.height());
+  else
+    horizontal->setGeometry(0, height(), client.width(), horizontal->sizeHint().height());
   // A new client size is drawn anew from an erased background. Inside the
   // view's paint the paint itself starts again on the new client area.
   erasePending_ = true;
@@ -314,9 +321,7 @@ void ListWidget::LayOut() {
     update();
 }
 
-std::array<bool, 2> ListWidget::BarsShown() const {
-  return {bars_[SB_HORZ]->isVisibleTo(this), bars_[SB_VERT]->isVisibleTo(this)};
-}
+std::array<bool, 2> ListWidget::BarsShown() const { return shown_; }
 
 bool ListWidget::HoldBackCycle(const std::array<bool, 2>& before, const std::array<bool, 2>& between) {
   if (BarsShown() != before || between == before) return false;
@@ -436,7 +441,7 @@ void ListWidget::paintEvent(QPaintEvent* event) {
   }
   for (const TextRun& run : runs) DrawTextRun(painter, run);
   Keep(std::move(runs));
-  if (bars_[SB_VERT]->isVisibleTo(this) && bars_[SB_HORZ]->isVisibleTo(this))
+  if (shown_[SB_VERT] && shown_[SB_HORZ])
     painter.fillRect(QRect(client.width(), client.height(), width() - client.width(), height() - client.height()),
                      palette().color(QPalette::Window));
 }

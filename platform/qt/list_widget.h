@@ -59,6 +59,8 @@ class ListWidget : public QWidget, public Window {
   ListRows* Rows() const;
   QRect ClientRect() const;
   QScrollBar* ScrollBarWidget(ScrollBar bar) const { return bars_[bar]; }
+  // Whether the bar shows: a bar that does not show lies outside the list.
+  bool BarShown(ScrollBar bar) const { return shown_[bar]; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -102,6 +104,11 @@ class ListWidget : public QWidget, public Window {
   // A bar whose coming takes away the room it is for (the last row) stays
   // hidden until the next resize.
   std::array<bool, 2> heldHidden_{};
+  // The bars are never hidden: one that does not show lies just outside the
+  // list. Hiding or showing a child under the pointer costs a round trip to
+  // the display server (the toolkit asks where the pointer is), which made
+  // Tile and Cascade of hundreds of windows wait on it.
+  std::array<bool, 2> shown_{};
   QPoint wheelRest_;  // eighths of a degree not yet turned into steps
   // What the client area shows: the background, then these runs in order.
   void Keep(std::vector<TextRun> runs);

@@ -37,6 +37,13 @@ using platform::qt::ListWidget;
 
 using Lines = testing_support::FixedLines;
 
+// A bar shows when the user can see it: a widget shown inside the list.
+bool Shows(const QScrollBar* bar) {
+  const QWidget* list = bar->parentWidget();
+  return bar->isVisible() && list != nullptr && list->rect().intersects(bar->geometry());
+}
+bool Shows(const ListWidget* list, platform::ScrollBar bar) { return Shows(list->ScrollBarWidget(bar)); }
+
 class ChoosingView : public listview::CollectionListView {
  public:
   ChoosingView() : CollectionListView(listview::ParentKind::MdiClient, "list", nullptr) {
@@ -116,7 +123,7 @@ TEST_F(ListWidgetTest, TheCurrentRowIsInvertedAcrossTheWholeWindow) {
   list->resize(400, 200);
   Show(3, "AB");
   const QImage screen = Screen();
-  ASSERT_TRUE(list->ScrollBarWidget(platform::SB_HORZ)->isVisible());
+  ASSERT_TRUE(Shows(list, platform::SB_HORZ));
   const int blankFrom = 3 * view.GetFont().CharWidth();
   EXPECT_TRUE(RowIs(screen, 0, blankFrom, Text(), list->ClientWidth()));
   EXPECT_TRUE(RowIs(screen, 1, blankFrom, Base(), list->ClientWidth()));
@@ -125,7 +132,7 @@ TEST_F(ListWidgetTest, TheCurrentRowIsInvertedAcrossTheWholeWindow) {
 TEST_F(ListWidgetTest, RowsBelowTheLastAreRepaintedBlank) {
   Show(10, std::string(300, 'X'));
   const QImage before = Screen();
-  ASSERT_TRUE(list->ScrollBarWidget(platform::SB_VERT)->isVisible());
+  ASSERT_TRUE(Shows(list, platform::SB_VERT));
   const int rowWidth = 255 * view.GetFont().CharWidth();  // the view draws no more of a row
   ASSERT_FALSE(RowIs(before, 5, 0, Base(), rowWidth));    // the X of row 5 are on the screen
 
@@ -140,7 +147,7 @@ TEST_F(ListWidgetTest, AnEmptyListLeavesTheOldPixelsUntilAnErase) {
   const QImage one = Screen();
   const int rowWidth = 255 * view.GetFont().CharWidth();
   ASSERT_TRUE(RowIs(one, 0, 3 * view.GetFont().CharWidth(), Text(), rowWidth));
-  ASSERT_FALSE(list->ScrollBarWidget(platform::SB_VERT)->isVisible());
+  ASSERT_FALSE(Shows(list, platform::SB_VERT));
 
   view.ReplaceCollection(nullptr);
   list->Invalidate(false);
@@ -208,7 +215,7 @@ TEST_F(ListWidgetTest, ScrollBarStepsMoveTheRowAndTheThumbFollowsAtThePaint) {
   Show(40, "line");
   Screen();
   QScrollBar* bar = list->ScrollBarWidget(platform::SB_VERT);
-  ASSERT_TRUE(bar->isVisible());
+  ASSERT_TRUE(Shows(bar));
   EXPECT_EQ(bar->maximum(), 39);
 
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -236,7 +243,7 @@ TEST_F(ListWidgetTest, TheBarsContextMenuScrollsThroughTheView) {
   Show(100, "line");
   Screen();
   QScrollBar* bar = list->ScrollBarWidget(platform::SB_VERT);
-  ASSERT_TRUE(bar->isVisible());
+  ASSERT_TRUE(Shows(bar));
   auto choose = [bar](int entry, QPoint at) {
     QTimer::singleShot(0, [entry] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -306,7 +313,7 @@ TEST_F(ListWidgetTest, AHeldPageAreaStopsWhereTheThumbReachesThePointer) {
   for (const platform::ScrollBar which : {platform::SB_VERT, platform::SB_HORZ}) {
     SCOPED_TRACE(which == platform::SB_VERT ? "vertical" : "horizontal");
     QScrollBar* bar = list->ScrollBarWidget(which);
-    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(Shows(bar));
     const bool vertical = which == platform::SB_VERT;
     const QPoint at =
         vertical ? QPoint(bar->width() / 2, bar->height() * 3 / 5) : QPoint(bar->width() * 3 / 5, bar->height() / 2);
@@ -369,7 +376,7 @@ TEST_F(ListWidgetTest, TheThumbShowsTheCurrentRowWhenAllRowsFit) {
     view.SetCurrentRow(0);
     Screen();
     QScrollBar* bar = list->ScrollBarWidget(platform::SB_VERT);
-    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(Shows(bar));
     ASSERT_GT(view.GetVisibleRows() + 1, rows);
     const auto thumbTop = [&] {
       const QStyleOptionSlider option = OptionOf(bar);
@@ -404,7 +411,7 @@ TEST_F(ListWidgetTest, TheThumbShowsTheShareOfTheListInTheWindow) {
     Show(c.rows, std::string(300, 'X'));
     Screen();
     QScrollBar* bar = list->ScrollBarWidget(c.bar);
-    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(Shows(bar));
     const bool fits = c.bar == platform::SB_VERT && view.GetVisibleRows() + 1 >= c.rows;
     const double share = fits                         ? 1.0 / c.rows
                          : c.bar == platform::SB_VERT ? (view.GetVisibleRows() + 1.0) / c.rows
@@ -455,7 +462,7 @@ TEST_F(ListWidgetTest, TheBarsLookAsAPlainBarInTheSameState) {
       for (int i = 0; i < downs; ++i) QTest::keyClick(list, Qt::Key_Down);
       Screen();
       for (QScrollBar* bar : {list->ScrollBarWidget(platform::SB_VERT), list->ScrollBarWidget(platform::SB_HORZ)}) {
-        ASSERT_TRUE(bar->isVisible());
+        ASSERT_TRUE(Shows(bar));
         PlainBar plain(bar);
         EXPECT_TRUE(Pixels(bar) == Pixels(&plain.bar)) << "at rest, " << downs << " rows down";
       }
@@ -615,8 +622,8 @@ TEST(ListWidgetInMdi, EveryKeyPaintsTheListOnce) {
     view.SetCurrentRow(5);
     list->setFocus();
     Settle();
-    ASSERT_TRUE(list->ScrollBarWidget(platform::SB_VERT)->isVisible());
-    ASSERT_TRUE(list->ScrollBarWidget(platform::SB_HORZ)->isVisible());
+    ASSERT_TRUE(Shows(list, platform::SB_VERT));
+    ASSERT_TRUE(Shows(list, platform::SB_HORZ));
     PaintCounter counter;
     list->installEventFilter(&counter);
     for (const Press& press : presses) {
@@ -682,15 +689,17 @@ TEST(ListWidgetInMdi, ResizingPaintsEachListOnceWithItsBarsSet) {
       ASSERT_EQ(lists[i]->size(), size);
       EXPECT_EQ(counters[i]->paints, 1);
       QScrollBar* horizontal = lists[i]->ScrollBarWidget(platform::SB_HORZ);
-      const bool shown = horizontal->isVisible();
-      EXPECT_EQ(lists[i]->ScrollBarWidget(platform::SB_VERT)->isVisible(), rowCounts[i] > 1);
+      const bool shown = Shows(horizontal);
+      EXPECT_EQ(Shows(lists[i], platform::SB_VERT), rowCounts[i] > 1);
       // The horizontal bar shows beside a row, never alone.
-      if (shown) EXPECT_GE(views[i]->GetVisibleRows(), 0);
+      if (shown) {
+        EXPECT_GE(views[i]->GetVisibleRows(), 0);
+      }
       counters[i]->paints = 0;
       lists[i]->Invalidate(false);
       Settle();
       EXPECT_EQ(counters[i]->paints, 1);
-      EXPECT_EQ(horizontal->isVisible(), shown);
+      EXPECT_EQ(Shows(horizontal), shown);
     }
   }
   for (std::size_t i = 0; i < lists.size(); ++i) {
