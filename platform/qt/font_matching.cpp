@@ -33,13 +33,7 @@ QFont MatchFont(const LogFont& description) {
   const QString face = FromCp1252(std::string_view(description.lfFaceName, nameLength));
 
   QFont font = face.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(face);
-  const int height = description.lfHeight;
-  // A negative height is the character's (the font's pixel size), a positive
-  // one the whole cell's: the largest size whose line height fits in it.
-  int pixels = std::clamp(height == 0 ? kDefaultPixelSize : std::abs(height), 1, kMaxPixelSize);
-  font.setPixelSize(pixels);
-  if (height > 0)
-    while (pixels > 1 && QFontMetrics(font).height() > height) font.setPixelSize(--pixels);
+  // Everything but the size first: the size is chosen on the font as drawn.
   if (description.lfWeight > 0)
     font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(description.lfWeight, 1, 1000)));
   font.setItalic(description.lfItalic != 0);
@@ -47,6 +41,20 @@ QFont MatchFont(const LogFont& description) {
   font.setStrikeOut(description.lfStrikeOut != 0);
   font.setFixedPitch((description.lfPitchAndFamily & 0x03) == FIXED_PITCH);
   font.setKerning(false);
+  const int height = description.lfHeight;
+  // A negative height is the character's (the font's pixel size), a positive
+  // one the whole cell's: the largest size whose line height fits in it.
+  int pixels = std::clamp(height == 0 ? kDefaultPixelSize : std::abs(height), 1, kMaxPixelSize);
+  font.setPixelSize(pixels);
+  if (height > 0) {
+    // The sizes tried are measured without the fonts that stand in for
+    // characters the font lacks: the metrics are the font's own, and finding
+    // those fonts is most of what loading a font costs.
+    QFont probe(font);
+    probe.setStyleStrategy(QFont::StyleStrategy(probe.styleStrategy() | QFont::NoFontMerging));
+    while (pixels > 1 && QFontMetrics(probe).height() > height) probe.setPixelSize(--pixels);
+    font.setPixelSize(pixels);
+  }
   return font;
 }
 

@@ -254,6 +254,11 @@ void FrameWindowQt::ChooseFromWindowList(MdiChildQt* child) {
 
 // ---- Children ------------------------------------------------------------------
 
+const QIcon& FrameWindowQt::ChildIcon() {
+  if (child_icon_.isNull()) child_icon_ = CatalogIcon();
+  return child_icon_;
+}
+
 MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& caption, const Placement& placement,
                                      ShowState state) {
   if (destroyed_ || events == nullptr || !inner_) return nullptr;

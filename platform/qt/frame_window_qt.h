@@ -6,6 +6,7 @@
 // before any widget does and hands it to the program first. Qt's own
 // shortcuts in the MDI area never act.
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -50,6 +51,9 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
  public:
   FrameWindowQt(FrameEvents* events, const MenuDefinition& menu, const std::string& title, InnerWidgetFactory inner);
   ~FrameWindowQt() override;
+
+  // The catalog windows' icon, read once: each window shares it.
+  const QIcon& ChildIcon();
 
   // Window
   void SetCaption(const std::string& text) override;
@@ -128,6 +132,7 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   std::vector<MdiChildQt*> WindowsToArrange(bool topFirst, QRect& domain) const;
 
   FrameEvents* events_;
+  QIcon child_icon_;
   InnerWidgetFactory inner_;
   std::string caption_;
   QMdiArea* area_ = nullptr;

@@ -10,7 +10,6 @@
 #include "platform/qt/cp1252.h"
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/list_widget.h"
-#include "platform/qt/qorvel_icons.h"
 
 namespace platform::qt {
 namespace {
@@ -44,7 +43,7 @@ MdiChildQt::MdiChildQt(FrameWindowQt* frame, MdiChildEvents* events, const std::
   (void)accessibleInstalled;
   setObjectName(QStringLiteral("QORVELWFILE"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowIcon(CatalogIcon());
+  setWindowIcon(frame->ChildIcon());
   setWindowTitle(FromTextWithPaths(caption));
   setWidget(innerWidget);
   // Every key goes through the program's own table; the system menu's
