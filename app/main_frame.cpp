@@ -33,7 +33,20 @@ MainFrame::~MainFrame() {
   // Whatever is left (a test that never closed the frame) goes without asking.
   destroying_ = true;
   window_ = nullptr;
+  EndReadAhead();
   children_.clear();
+}
+
+void MainFrame::ReadAhead(std::vector<std::string> paths) {
+  EndReadAhead();
+  if (paths.empty() || !platform::Files().SharedAcrossThreads()) return;
+  prefetch_ = std::make_unique<catalog::CatalogPrefetch>(std::move(paths));
+  catalog::CatalogWindow::SetPrefetch(prefetch_.get());
+}
+
+void MainFrame::EndReadAhead() {
+  catalog::CatalogWindow::SetPrefetch(nullptr);
+  prefetch_.reset();
 }
 
 void MainFrame::SetUpFrame(const std::vector<std::string>& catalogs) {
@@ -187,6 +200,7 @@ void MainFrame::ReadPendingCatalogs() {
     (*it)->FinishPendingCatalog();
     any = true;
   }
+  EndReadAhead();
   readingPending_ = false;
   // Each window applied its own menu rule; the menu is the active one's.
   if (any) UpdateActiveMenus();

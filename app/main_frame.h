@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/catalog_prefetch.h"
 #include "catalog/frame_link.h"
 #include "platform/frame_window.h"
 
@@ -89,6 +90,12 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   platform::FrameWindow* MenuHolder() override { return window_; }
   void ChildDestroyed(catalog::CatalogWindow* window) override;
 
+  // The pending windows' catalogs at these paths are read ahead, in this
+  // order, until every pending catalog is taken.
+  void ReadAhead(std::vector<std::string> paths);
+  // The reading ahead ends; what it read and nobody took is dropped.
+  void EndReadAhead();
+
  private:
   void FrameCommand(int id);
   // A catalog named at start or by a later start, in a new window; a name
@@ -111,6 +118,7 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   std::vector<std::unique_ptr<catalog::CatalogWindow>> children_;
   bool destroying_ = false;
   bool readingPending_ = false;
+  std::unique_ptr<catalog::CatalogPrefetch> prefetch_;
 };
 
 // The About box's text: where to report a problem is the project's issue

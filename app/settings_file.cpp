@@ -120,6 +120,22 @@ std::unordered_set<const platform::MdiChild*> ListsInSight(const platform::Frame
 // holding back their messages; then everything up to the last record with
 // something to say is read and said in file order. The catalogs after it that
 // nobody sees yet stay pending: whatever they say comes after all of that.
+// The catalogs are read on a thread of their own while the windows are
+// made: the top window's first, the one certainly in sight, then down the
+// stack, then those made after the stack (no place in it).
+void ReadAheadPending(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& read) {
+  std::vector<const catalog::CatalogWindow*> pending;
+  for (const catalog::CatalogWindow* w : read)
+    if (w->CatalogPending() && !w->GetFileName().empty()) pending.push_back(w);
+  std::stable_sort(pending.begin(), pending.end(), [](const auto* a, const auto* b) {
+    return a->CreationOrder() != 0 && (b->CreationOrder() == 0 || a->CreationOrder() > b->CreationOrder());
+  });
+  std::vector<std::string> paths;
+  paths.reserve(pending.size());
+  for (const catalog::CatalogWindow* w : pending) paths.push_back(w->GetFileName());
+  frame.ReadAhead(std::move(paths));
+}
+
 void ReadCatalogs(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& read, bool allInOrder) {
   std::vector<bool> early(read.size(), true);
   std::size_t saying = read.size();
@@ -161,10 +177,12 @@ bool LoadSettings(MainFrame& frame, bool hiddenLater) {
       read.push_back(w.get());
       frame.Adopt(std::move(w));
     }
+    ReadAheadPending(frame, read);
     MakeWindows(frame, read);
     // A damaged file is reported after everything its windows had to say.
     ReadCatalogs(frame, read, !hiddenLater || in.Status() != stream::kStreamOk);
     frame.DropChildrenWithoutWindows();
+    if (std::none_of(read.begin(), read.end(), [](const auto* w) { return w->CatalogPending(); })) frame.EndReadAhead();
   }
   const std::int16_t status = in.Status();
   in.Close();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalog/catalog_prefetch.h"
 #include "catalog/command_ids.h"
 #include "catalog/outcome_messages.h"
 #include "model/catalog_entry.h"
@@ -251,9 +252,24 @@ void CatalogWindow::TakeNoCatalog() {
   SetMaps(std::make_unique<model::MapList>());
 }
 
+namespace {
+CatalogPrefetch*& Prefetch() {
+  static CatalogPrefetch* prefetch = nullptr;
+  return prefetch;
+}
+}  // namespace
+
+void CatalogWindow::SetPrefetch(CatalogPrefetch* prefetch) { Prefetch() = prefetch; }
+
+std::unique_ptr<CatalogWindow::CatalogRead> CatalogWindow::ReadAhead(const std::string& path) {
+  if (CatalogPrefetch* prefetch = Prefetch(); prefetch != nullptr)
+    if (std::unique_ptr<CatalogRead> read = prefetch->Take(path); read != nullptr) return read;
+  return ReadCatalog(path);
+}
+
 bool CatalogWindow::ReadPendingCatalog() {
   if (!pending_) return false;
-  if (pendingRead_ == nullptr) pendingRead_ = ReadCatalog(FileName);
+  if (pendingRead_ == nullptr) pendingRead_ = ReadAhead(FileName);
   if (pendingRead_->Cancelled()) return false;
   const auto says = [](const model::FileOutcomes& outcomes) {
     return std::any_of(outcomes.begin(), outcomes.end(),
@@ -265,7 +281,7 @@ bool CatalogWindow::ReadPendingCatalog() {
 void CatalogWindow::FinishPendingCatalog() {
   if (!pending_) return;
   std::unique_ptr<CatalogRead> read = std::move(pendingRead_);
-  if (read == nullptr) read = ReadCatalog(FileName);
+  if (read == nullptr) read = ReadAhead(FileName);
   pending_ = false;
   // Read at start-up, before any window was there to own a message.
   if (!TakeCatalog(*read, nullptr)) {

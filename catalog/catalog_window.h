@@ -27,6 +27,8 @@ namespace catalog {
 using listview::WS_MAXIMIZE;
 using listview::WS_MINIMIZE;
 
+class CatalogPrefetch;
+
 inline constexpr std::uint16_t kCatalogWindowTypeId = 10055;
 inline constexpr int kCatalogIcon = 101;
 
@@ -53,6 +55,9 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   // scope (the window is then not made); Say shows it.
   bool HasHeldMessage() const { return tooLongName_.has_value(); }
   void SayHeldMessage();
+  // While set, the pending catalogs' reads are taken from prefetch when it
+  // holds them (null: each window reads its own).
+  static void SetPrefetch(CatalogPrefetch* prefetch);
 
   // Just before the record is written, at the end of the run: gives up the
   // catalog and takes the screen window's state into the record (the window
@@ -175,6 +180,9 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
     bool Cancelled() const { return Catalog.Cancelled || Maps.Cancelled; }
   };
   static std::unique_ptr<CatalogRead> ReadCatalog(const std::string& path);
+  // A pending catalog's read: the one done ahead when there is one.
+  static std::unique_ptr<CatalogRead> ReadAhead(const std::string& path);
+  friend class CatalogPrefetch;
   // Says what the read has to say (owned by owner) and makes its catalog
   // the window's, under its name. False, with the window as it was, when the
   // user cancelled the read.

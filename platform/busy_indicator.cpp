@@ -4,8 +4,9 @@
 
 namespace platform {
 namespace {
+// Each thread its own: the window system's shows nothing of a read on another.
 BusyIndicator*& Installed() {
-  static BusyIndicator* indicator = nullptr;
+  thread_local BusyIndicator* indicator = nullptr;
   return indicator;
 }
 }  // namespace

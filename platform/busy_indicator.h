@@ -28,7 +28,8 @@ class BusyIndicator {
   virtual void End() = 0;
 };
 
-// Installs an indicator (or none) and gives back the previous one.
+// Installs an indicator (or none) for the calling thread and gives back its
+// previous one: a read on another thread shows nothing of it.
 BusyIndicator* SetBusyIndicator(BusyIndicator* indicator);
 
 // One file operation, from construction to destruction. End it before a

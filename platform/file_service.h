@@ -100,6 +100,10 @@ class FileService {
   // The stamp of what path names now (a symlink followed); Exists false when
   // nothing is there. Nothing when it cannot be told: then no change is seen.
   virtual std::optional<FileStamp> StampOf(const std::string& /*path*/) { return std::nullopt; }
+
+  // True when files may be read through the service from several threads at
+  // once (start-up then reads catalogs ahead on a thread of its own).
+  virtual bool SharedAcrossThreads() const { return false; }
 };
 
 // The installed service. Start-up (and the test mains) install the real one.

@@ -40,6 +40,8 @@ class PosixFileService final : public FileService {
   std::unique_ptr<InputFile> OpenForReading(const std::string& path, FileError* error) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path, FileError* error) override;
   bool EntryExists(const std::string& path) override;
+  // Each call works on its own descriptors; nothing is kept between calls.
+  bool SharedAcrossThreads() const override { return true; }
   std::vector<std::string> DirectoryNames(const std::string& directory) override;
   EntryInfo Describe(const std::string& path) override;
   std::optional<FileStamp> StampOf(const std::string& path) override;
