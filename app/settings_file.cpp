@@ -181,8 +181,9 @@ bool LoadSettings(MainFrame& frame, bool hiddenLater) {
     MakeWindows(frame, read);
     // A damaged file is reported after everything its windows had to say.
     ReadCatalogs(frame, read, !hiddenLater || in.Status() != stream::kStreamOk);
-    frame.DropChildrenWithoutWindows();
-    if (std::none_of(read.begin(), read.end(), [](const auto* w) { return w->CatalogPending(); })) frame.EndReadAhead();
+    frame.DropChildrenWithoutWindows();  // read holds some of them no more
+    const std::vector<catalog::CatalogWindow*> kept = frame.Children();
+    if (std::none_of(kept.begin(), kept.end(), [](const auto* w) { return w->CatalogPending(); })) frame.EndReadAhead();
   }
   const std::int16_t status = in.Status();
   in.Close();

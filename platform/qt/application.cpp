@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSessionManager>
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "platform/posix/file_service_posix.h"
@@ -52,6 +54,24 @@ SessionEnd::~SessionEnd() = default;
 bool SessionEnd::Ask() { return filter_->Ask(); }
 
 namespace {
+
+// Every catalog window asks the style for the icons of its title bar (its
+// buttons and its system menu), which the style reads from image files each
+// time it is asked: here each is read once.
+class TitleBarIcons final : public QProxyStyle {
+ public:
+  explicit TitleBarIcons(const QString& key) : QProxyStyle(key) {}
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (option != nullptr || icon < SP_TitleBarMenuButton || icon > SP_TitleBarContextHelpButton)
+      return QProxyStyle::standardIcon(icon, option, widget);
+    auto it = icons_.find(icon);
+    if (it == icons_.end()) it = icons_.emplace(icon, QProxyStyle::standardIcon(icon, nullptr, widget)).first;
+    return it->second;
+  }
+
+ private:
+  mutable std::map<StandardPixmap, QIcon> icons_;
+};
 
 // While the application object is made: Qt ends a program that cannot reach
 // its display with a fatal message about reinstalling it, and an abort. The
@@ -157,6 +177,7 @@ struct Application::State {
 Application::Application(char** argv, const std::vector<std::string>& toolkitArguments, const DisplayChoice& display)
     : state_(std::make_unique<State>(argv, toolkitArguments, display)) {
   QApplication::setApplicationName("Quorvel");
+  QApplication::setStyle(new TitleBarIcons(QApplication::style()->name()));
   posix::InstallFileService();
   InstallMessageBox();
   InstallFileDialogs();

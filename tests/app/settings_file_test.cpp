@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,29 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// The real files, all read on the thread that asks (no reading ahead).
+class ThisThreadFiles final : public platform::FileService {
+ public:
+  ThisThreadFiles() : real_(platform::Files()), previous_(platform::SetFileService(this)) {}
+  ~ThisThreadFiles() override { platform::SetFileService(previous_); }
+  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& path, platform::FileError* error) override {
+    return real_.OpenForReading(path, error);
+  }
+  std::unique_ptr<platform::OutputFile> CreateReplacing(const std::string& path, platform::FileError* error) override {
+    return real_.CreateReplacing(path, error);
+  }
+  bool EntryExists(const std::string& path) override { return real_.EntryExists(path); }
+  std::vector<std::string> DirectoryNames(const std::string& directory) override {
+    return real_.DirectoryNames(directory);
+  }
+  platform::EntryInfo Describe(const std::string& path) override { return real_.Describe(path); }
+  std::optional<platform::FileStamp> StampOf(const std::string& path) override { return real_.StampOf(path); }
+
+ private:
+  platform::FileService& real_;
+  platform::FileService* previous_;
+};
 
 using catalog::CatalogWindow;
 using platform::ShowState;
@@ -385,21 +410,30 @@ TEST_F(SettingsFileTest, ReadingAndWritingShowTheBusyPointerBeforeAnyMessage) {
       });
   const std::string file = File({{books, 0x04300000, 1, -32768, 0, -32768, 0, 0, books}});
   dir.Write("BOOKS.QRV", "README   TXT A01\r\n");  // the size the read expects
-  for (const bool damaged : {false, true}) {
-    busy.events.clear();
-    dir.Write("QORVELW.SET", damaged ? file.substr(0, file.size() - 1) : file);
-    Run run;
-    EXPECT_EQ(app::LoadSettings(run.frame), !damaged);
-    std::vector<std::string> expected = {"begin quick " + set};
-    if (!damaged)
-      expected.insert(expected.end(), {"begin reading " + books, "expect 18", "end",  //
-                                       "begin reading " + dir / "BOOKS.MAP", "expect 16", "end"});
-    expected.push_back("end");
-    if (damaged) expected.push_back("box");
-    EXPECT_EQ(busy.Outline(), expected) << damaged;
-    busy.events.clear();
-    app::SaveSettings(run.frame);
-    EXPECT_EQ(busy.Outline(), (std::vector<std::string>{"begin quick " + set, "end"}));
+  for (const bool ahead : {false, true}) {
+    // Read ahead, the catalog's read shows nothing on this thread (it may
+    // have been done on the reading thread): only the file's own scope is
+    // known for certain, and the box comes after it all the same.
+    std::optional<ThisThreadFiles> here;
+    if (!ahead) here.emplace();
+    for (const bool damaged : {false, true}) {
+      busy.events.clear();
+      dir.Write("QORVELW.SET", damaged ? file.substr(0, file.size() - 1) : file);
+      Run run;
+      EXPECT_EQ(app::LoadSettings(run.frame), !damaged);
+      std::vector<std::string> expected = {"begin quick " + set};
+      if (!damaged && !ahead)
+        expected.insert(expected.end(), {"begin reading " + books, "expect 18", "end",  //
+                                         "begin reading " + dir / "BOOKS.MAP", "expect 16", "end"});
+      expected.push_back("end");
+      if (damaged) expected.push_back("box");
+      std::vector<std::string> outline = busy.Outline();
+      if (ahead && !damaged && outline.size() > 2) outline.erase(outline.begin() + 1, outline.end() - 1);
+      EXPECT_EQ(outline, expected) << damaged << ahead;
+      busy.events.clear();
+      app::SaveSettings(run.frame);
+      EXPECT_EQ(busy.Outline(), (std::vector<std::string>{"begin quick " + set, "end"}));
+    }
   }
   platform::SetMessageBoxOperation(previous);
 }
