@@ -47,12 +47,25 @@ QFont MatchFont(const LogFont& description) {
   int pixels = std::clamp(height == 0 ? kDefaultPixelSize : std::abs(height), 1, kMaxPixelSize);
   font.setPixelSize(pixels);
   if (height > 0) {
-    // The sizes tried are measured without the fonts that stand in for
-    // characters the font lacks: the metrics are the font's own, and finding
-    // those fonts is most of what loading a font costs.
+    // Sizes other than the answer are measured without the fonts that stand
+    // in for characters the font lacks: the metrics are the font's own, and
+    // finding those fonts is most of what loading a font costs. A font's line
+    // is most often about an eighth taller than its size: that size is tried
+    // first, as drawn, and is most often the answer.
     QFont probe(font);
     probe.setStyleStrategy(QFont::StyleStrategy(probe.styleStrategy() | QFont::NoFontMerging));
-    while (pixels > 1 && QFontMetrics(probe).height() > height) probe.setPixelSize(--pixels);
+    const auto fits = [&](QFont& f, int size) {
+      f.setPixelSize(size);
+      return QFontMetrics(f).height() <= height;
+    };
+    const int most = pixels;
+    pixels = std::clamp(height * 7 / 8, 1, most);
+    if (fits(font, pixels)) {
+      while (pixels < most && fits(probe, pixels + 1)) ++pixels;
+    } else {
+      while (pixels > 1 && !fits(probe, --pixels)) {
+      }
+    }
     font.setPixelSize(pixels);
   }
   return font;

@@ -340,7 +340,8 @@ TEST(FontMatching, TheRecordsHeightIsTheCellsOrTheCharactersBySign) {
     std::int16_t height;
     int cell;    // the line height wanted, or 0
     int pixels;  // the pixel size wanted, or 0
-  } cases[] = {{15, 15, 0}, {16, 16, 0}, {30, 30, 0}, {-15, 0, 15}, {-10, 0, 10}, {0, 0, 12}};
+  } cases[] = {{1, 1, 0},   {2, 2, 0},   {5, 5, 0},   {9, 9, 0},     {12, 12, 0},  {15, 15, 0},  {16, 16, 0},
+               {21, 21, 0}, {30, 30, 0}, {57, 57, 0}, {100, 100, 0}, {-15, 0, 15}, {-10, 0, 10}, {0, 0, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
     platform::LogFont record;
