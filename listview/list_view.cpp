@@ -183,11 +183,18 @@ void ListView::SyncScrollBars() {
   }
 }
 
-void ListView::Resized() {
+void ListView::Resized(platform::DeviceContext& measuring) {
   platform::Window* host = Host();
-  // The cells are measured at a paint (those read with the font may be of
-  // another screen); before the first the paint decides alone.
-  if (host == nullptr || !Measured) return;
+  if (host == nullptr) return;
+  // A list that has not painted yet (a window hidden until now, under a
+  // maximized one) measures its font here, in the window, as its paint
+  // would: otherwise the paint decides the bars and paints again.
+  if (!Measured) {
+    if (LastRow < 0) return;
+    Font->Select(measuring);
+    Font->Release();
+    Measured = true;
+  }
   // What Paint and SyncScrollBars make of this client size, without touching
   // the view's own state: only the ranges, which the paint sets the same.
   const int height = std::max(0, host->ClientHeight());

@@ -59,7 +59,7 @@ class ListView : public FrameworkWindow, public platform::ListRows {
   // The rows that fit of all rows; the columns that fit of the extent.
   platform::ScrollShare VisibleShare(platform::ScrollBar bar) const override;
   // The ranges the next paint would give the bars at the new client size.
-  void Resized() override;
+  void Resized(platform::DeviceContext& measuring) override;
 
   void Write(stream::ObjectStream& out) const override;
 

@@ -56,7 +56,8 @@ class WindowEvents {
   // The client area has a new size and is painted next: a window that shows
   // or hides its scroll bars by its size sets their ranges now, so that the
   // paint draws on the final client area once.
-  virtual void Resized() {}
+  // measuring measures the window's fonts as its paint would.
+  virtual void Resized(DeviceContext& /*measuring*/) {}
 
   // The rows the window shows, for assistive technology; null for a window
   // that shows none.

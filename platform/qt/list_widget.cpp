@@ -343,10 +343,13 @@ void ListWidget::resizeEvent(QResizeEvent*) {
   // A bar that comes or goes changes the client area again, a few rounds at
   // most.
   if (events_ == nullptr) return;
+  std::vector<TextRun> unused;
+  PainterDeviceContext measuring(font(), ToColorRef(palette().color(QPalette::Text)),
+                                 ToColorRef(palette().color(QPalette::Base)), &SharedFontCache(), &unused);
   std::array<bool, 2> earlier = BarsShown();
   for (int round = 0; round < 3; ++round) {
     const std::array<bool, 2> before = BarsShown();
-    events_->Resized();
+    events_->Resized(measuring);
     if (BarsShown() == before || (round > 0 && HoldBackCycle(earlier, before))) break;
     earlier = before;
   }

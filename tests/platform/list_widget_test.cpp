@@ -710,6 +710,45 @@ TEST(ListWidgetInMdi, ResizingPaintsEachListOnceWithItsBarsSet) {
   }
 }
 
+// Windows restored under a maximized one have never painted; tiled, each
+// list still paints once, its bars set for the new size before the paint.
+TEST(ListWidgetInMdi, AListThatNeverPaintedPaintsOnceWhenTiled) {
+  QMdiArea area;
+  area.resize(1300, 1000);
+  std::vector<std::unique_ptr<ChoosingView>> views;
+  std::vector<ListWidget*> lists;
+  std::vector<std::unique_ptr<PaintCounter>> counters;
+  for (const int rows : {3, 400, 2000, 400}) {
+    views.push_back(std::make_unique<ChoosingView>());
+    auto* list = new ListWidget(views.back().get());
+    views.back()->SetHost(list);
+    area.addSubWindow(list);
+    lists.push_back(list);
+    views.back()->ReplaceCollection(std::make_unique<Lines>(rows, "entry"));
+    counters.push_back(std::make_unique<PaintCounter>());
+    list->installEventFilter(counters.back().get());
+  }
+  area.subWindowList().back()->showMaximized();
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  Settle();
+  for (std::size_t i = 0; i + 1 < lists.size(); ++i)
+    ASSERT_EQ(counters[i]->paints, 0) << "painted under the top window";
+  for (auto& counter : counters) counter->paints = 0;
+  area.tileSubWindows();
+  Settle();
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "list " << i << " in " << lists[i]->width() << "x" << lists[i]->height());
+    EXPECT_EQ(counters[i]->paints, 1);
+    EXPECT_TRUE(Shows(lists[i], platform::SB_VERT));
+  }
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    lists[i]->removeEventFilter(counters[i].get());
+    views[i]->SetHost(nullptr);
+    lists[i]->SetEvents(nullptr);
+  }
+}
+
 // What the list shows is its rows drawn glyph by glyph, one under the other,
 // on the background: also where a glyph's ink reaches out of its cell (_, the
 // em dash and the macron in the list's font) and for every byte value, at the
