@@ -53,6 +53,8 @@ void CatalogPrefetch::Work() {
       break;
     }
     jobs_[i].At = Stage::Reading;
+    // A stop asked for the read before this one is not this one's.
+    stopRead_.store(stop_);
     const std::string path = jobs_[i].Path;
     lock.unlock();
     Read read = CatalogWindow::ReadCatalog(path);
@@ -91,7 +93,6 @@ CatalogPrefetch::Read CatalogPrefetch::Take(const std::string& path) {
     // A long read (a large file, a slow disk) is the caller's, with its progress.
     stopRead_.store(true);
     done_.wait(lock, [job] { return job->At == Stage::Done; });
-    stopRead_.store(stop_);
   }
   job->At = Stage::Taken;
   Read read = std::move(job->Result);
