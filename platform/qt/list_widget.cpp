@@ -331,6 +331,11 @@ bool ListWidget::HoldBackCycle(const std::array<bool, 2>& before, const std::arr
   return true;
 }
 
+PainterDeviceContext ListWidget::Recorder(std::vector<TextRun>* runs) const {
+  return PainterDeviceContext(font(), ToColorRef(palette().color(QPalette::Text)),
+                              ToColorRef(palette().color(QPalette::Base)), &SharedFontCache(), runs);
+}
+
 void ListWidget::resizeEvent(QResizeEvent*) {
   // A bar held hidden at the old size shows by its range again.
   if (heldHidden_ != std::array<bool, 2>{false, false}) {
@@ -344,8 +349,7 @@ void ListWidget::resizeEvent(QResizeEvent*) {
   // most.
   if (events_ == nullptr) return;
   std::vector<TextRun> unused;
-  PainterDeviceContext measuring(font(), ToColorRef(palette().color(QPalette::Text)),
-                                 ToColorRef(palette().color(QPalette::Base)), &SharedFontCache(), &unused);
+  PainterDeviceContext measuring = Recorder(&unused);
   std::array<bool, 2> earlier = BarsShown();
   for (int round = 0; round < 3; ++round) {
     const std::array<bool, 2> before = BarsShown();
@@ -380,7 +384,6 @@ bool ListWidget::CtrlHeld() const {
 void ListWidget::paintEvent(QPaintEvent* event) {
   const QRegion region = event->region();
   const QColor base = palette().color(QPalette::Base);
-  const COLORREF text = ToColorRef(palette().color(QPalette::Text));
   std::vector<TextRun> runs;
   // A paint of the bars' corner alone shows nothing of the view's.
   if (events_ != nullptr && region.intersects(ClientRect())) {
@@ -394,7 +397,7 @@ void ListWidget::paintEvent(QPaintEvent* event) {
       const std::array<bool, 2> before = BarsShown();
       relaidOut_ = false;
       runs.clear();
-      PainterDeviceContext dc(font(), text, ToColorRef(base), &SharedFontCache(), &runs);
+      PainterDeviceContext dc = Recorder(&runs);
       events_->Paint(dc);
       // A bar that the paint brings in and takes out again (it leaves no
       // room for a row, and without it a row fits) would ask for paint after

@@ -82,6 +82,9 @@ class ListWidget : public QWidget, public Window {
     int max = 0;
   };
   void LayOut();
+  // The context the view paints into (and measures its fonts in): it records
+  // the runs, in the list's colours.
+  PainterDeviceContext Recorder(std::vector<TextRun>* runs) const;
   void ShowBar(ScrollBar bar);
   // Which bars show, horizontal first.
   std::array<bool, 2> BarsShown() const;
