@@ -21,31 +21,19 @@
 #include "tests/support/busy_recorder.h"
 #include "tests/support/fake_frame.h"
 #include "tests/support/file_dialog_script.h"
+#include "tests/support/forwarding_files.h"
 #include "tests/support/message_box_script.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 // The real files, all read on the thread that asks (no reading ahead).
-class ThisThreadFiles final : public platform::FileService {
+class ThisThreadFiles final : public testing_support::ForwardingFiles {
  public:
-  ThisThreadFiles() : real_(platform::Files()), previous_(platform::SetFileService(this)) {}
+  ThisThreadFiles() : ForwardingFiles(platform::Files()), previous_(platform::SetFileService(this)) {}
   ~ThisThreadFiles() override { platform::SetFileService(previous_); }
-  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& path, platform::FileError* error) override {
-    return real_.OpenForReading(path, error);
-  }
-  std::unique_ptr<platform::OutputFile> CreateReplacing(const std::string& path, platform::FileError* error) override {
-    return real_.CreateReplacing(path, error);
-  }
-  bool EntryExists(const std::string& path) override { return real_.EntryExists(path); }
-  std::vector<std::string> DirectoryNames(const std::string& directory) override {
-    return real_.DirectoryNames(directory);
-  }
-  platform::EntryInfo Describe(const std::string& path) override { return real_.Describe(path); }
-  std::optional<platform::FileStamp> StampOf(const std::string& path) override { return real_.StampOf(path); }
 
  private:
-  platform::FileService& real_;
   platform::FileService* previous_;
 };
 

@@ -20,19 +20,19 @@ struct Typed {
 };
 
 // What each dialog's record holds after OK with these texts in its fields.
-Typed ThroughAdd(const Typed& t) {
+// Add and Change are one dialog procedure on two templates.
+Typed ThroughEntryDialog(int dialog, int fileField, int mapCombo, const Typed& t) {
   DialogScript script;
-  script.Type({{catalog::kAddFileField, t.FileName}, {catalog::kAddMapCombo, t.MapCode}});
+  script.Type({{fileField, t.FileName}, {mapCombo, t.MapCode}});
   catalog::EntryDialogData record;
-  EXPECT_EQ(catalog::RunEntryDialog(nullptr, catalog::kAddDialog, record), platform::IDOK);
+  EXPECT_EQ(catalog::RunEntryDialog(nullptr, dialog, record), platform::IDOK);
   return {record.FileName, record.MapCode};
 }
+Typed ThroughAdd(const Typed& t) {
+  return ThroughEntryDialog(catalog::kAddDialog, catalog::kAddFileField, catalog::kAddMapCombo, t);
+}
 Typed ThroughChange(const Typed& t) {
-  DialogScript script;
-  script.Type({{catalog::kChangeFileField, t.FileName}, {catalog::kChangeMapCombo, t.MapCode}});
-  catalog::EntryDialogData record;
-  EXPECT_EQ(catalog::RunEntryDialog(nullptr, catalog::kChangeDialog, record), platform::IDOK);
-  return {record.FileName, record.MapCode};
+  return ThroughEntryDialog(catalog::kChangeDialog, catalog::kChangeFileField, catalog::kChangeMapCombo, t);
 }
 Typed ThroughDelete(const Typed& t) {
   DialogScript script;

@@ -27,6 +27,7 @@
 #include "platform/posix/file_service_posix.h"
 #include "tests/cli/run_qorvel.h"
 #include "tests/faults/mounted_file_system.h"
+#include "tests/support/forwarding_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -505,22 +506,16 @@ TEST(QorvelOnAFullDisk, SaysDiskFullAndWhatIsLeft) {
 
 // Another program changes the catalog between qorvel's read and its write:
 // the write is refused and the other program's change stays.
-class BetweenReadAndWrite final : public platform::FileService {
+class BetweenReadAndWrite final : public testing_support::ForwardingFiles {
  public:
-  BetweenReadAndWrite(platform::FileService& real, std::function<void()> act) : real_(real), act_(std::move(act)) {}
-  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& p, platform::FileError* e) override {
-    return real_.OpenForReading(p, e);
-  }
+  BetweenReadAndWrite(platform::FileService& real, std::function<void()> act)
+      : ForwardingFiles(real), act_(std::move(act)) {}
   std::unique_ptr<platform::OutputFile> CreateReplacing(const std::string& p, platform::FileError* e) override {
     act_();
     return real_.CreateReplacing(p, e);
   }
-  bool EntryExists(const std::string& p) override { return real_.EntryExists(p); }
-  std::vector<std::string> DirectoryNames(const std::string& d) override { return real_.DirectoryNames(d); }
-  std::optional<platform::FileStamp> StampOf(const std::string& p) override { return real_.StampOf(p); }
 
  private:
-  platform::FileService& real_;
   std::function<void()> act_;
 };
 

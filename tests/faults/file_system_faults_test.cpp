@@ -41,6 +41,7 @@
 #include "tests/faults/filling.h"
 #include "tests/faults/mounted_file_system.h"
 #include "tests/support/fake_frame.h"
+#include "tests/support/forwarding_files.h"
 #include "tests/support/message_box_script.h"
 #include "tests/support/temp_dir.h"
 
@@ -226,19 +227,14 @@ std::vector<std::string> MessagesFor(Writer w, Outcome outcome, const std::strin
 
 // Runs something just before the save puts its file in place, through the
 // real service: another program acting on the directory meanwhile.
-class BeforeCommit final : public platform::FileService {
+class BeforeCommit final : public testing_support::ForwardingFiles {
  public:
-  BeforeCommit(platform::FileService& real, std::function<void()> act) : real_(real), act_(std::move(act)) {}
-  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& p, platform::FileError* e) override {
-    return real_.OpenForReading(p, e);
-  }
+  BeforeCommit(platform::FileService& real, std::function<void()> act) : ForwardingFiles(real), act_(std::move(act)) {}
   std::unique_ptr<platform::OutputFile> CreateReplacing(const std::string& p, platform::FileError* e) override {
     std::unique_ptr<platform::OutputFile> out = real_.CreateReplacing(p, e);
     if (out == nullptr) return out;
     return std::make_unique<Hooked>(std::move(out), act_);
   }
-  bool EntryExists(const std::string& p) override { return real_.EntryExists(p); }
-  std::vector<std::string> DirectoryNames(const std::string& d) override { return real_.DirectoryNames(d); }
 
  private:
   class Hooked final : public platform::OutputFile {
@@ -256,7 +252,6 @@ class BeforeCommit final : public platform::FileService {
     std::unique_ptr<platform::OutputFile> out_;
     std::function<void()> act_;
   };
-  platform::FileService& real_;
   std::function<void()> act_;
 };
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,20 @@ class SocketPathTest : public ::testing::Test {
     runtime = dir / "run";
     std::filesystem::create_directory(runtime);
     chmod(runtime.c_str(), 0700);
+  }
+  // A server at path, listening, that keeps every message it takes in taken.
+  static std::unique_ptr<InstanceServer> Serve(const std::string& path, std::vector<HandOverMessage>& taken) {
+    auto server =
+        std::make_unique<InstanceServer>(InstanceLock::TryTake(path), path, [&taken](const HandOverMessage& m) {
+          taken.push_back(m);
+          return true;
+        });
+    std::string error;
+    if (!server->Listen(&error)) {
+      ADD_FAILURE() << "cannot listen: " << error;
+      return nullptr;
+    }
+    return server;
   }
   TempDir dir;
   std::string runtime;
@@ -186,12 +201,8 @@ TEST_F(SocketPathTest, ARunningProgramTakesTheNamesOnceItCanAndTheSenderWaitsFor
   // What a killed program left there.
   { std::ofstream(path) << ""; }
   std::vector<HandOverMessage> taken;
-  InstanceServer server(InstanceLock::TryTake(path), path, [&](const HandOverMessage& m) {
-    taken.push_back(m);
-    return true;
-  });
-  std::string error;
-  ASSERT_TRUE(server.Listen(&error)) << error;
+  const std::unique_ptr<InstanceServer> server = Serve(path, taken);
+  ASSERT_NE(server, nullptr);
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
@@ -207,7 +218,7 @@ TEST_F(SocketPathTest, ARunningProgramTakesTheNamesOnceItCanAndTheSenderWaitsFor
   QDialog dialog;
   dialog.setModal(true);
   dialog.show();
-  server.SetReady();
+  server->SetReady();
   QTest::qWait(200);
   EXPECT_TRUE(taken.empty());
   dialog.hide();
@@ -216,7 +227,7 @@ TEST_F(SocketPathTest, ARunningProgramTakesTheNamesOnceItCanAndTheSenderWaitsFor
   ASSERT_TRUE(QTest::qWaitFor([&] { return sender.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   EXPECT_EQ(sender.get(), HandOverResult::Kind::Handed);
 
-  server.Close();
+  server->Close();
   EXPECT_NE(stat(path.c_str(), &st), 0);  // the socket goes with the program
 }
 
@@ -237,16 +248,12 @@ void SendAndLeave(const std::string& path, const std::string& data) {
 TEST_F(SocketPathTest, NamesOfASenderThatLeftAndStrangersAreDropped) {
   const std::string path = InstanceSocketPath(dir / "QORVELW.SET", runtime.c_str());
   std::vector<HandOverMessage> taken;
-  InstanceServer server(InstanceLock::TryTake(path), path, [&](const HandOverMessage& m) {
-    taken.push_back(m);
-    return true;
-  });
-  std::string error;
-  ASSERT_TRUE(server.Listen(&error)) << error;
+  const std::unique_ptr<InstanceServer> server = Serve(path, taken);
+  ASSERT_NE(server, nullptr);
   QDialog dialog;
   dialog.setModal(true);
   dialog.show();
-  server.SetReady();
+  server->SetReady();
   SendAndLeave(path, EncodeHandOver({{"/a/GONE.QRV"}, "", ""}));  // waits behind the dialog, then gives up
   SendAndLeave(path, "GET / HTTP/1.0\r\n\r\n");
   SendAndLeave(path, EncodeHandOver({{"/a/CUT.QRV"}, "", ""}).substr(0, 12));  // ends in the middle

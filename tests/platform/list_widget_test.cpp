@@ -646,25 +646,52 @@ TEST(ListWidgetInMdi, EveryKeyPaintsTheListOnce) {
 // once, its scroll bars already set for its new size, and a further paint
 // leaves them as they are. Lists of one row and of many, at sizes down to
 // where a horizontal bar would take the room of the only row that fits.
+// Lists of these many rows, each in a sub-window of one area, their paints
+// counted; they leave their views when the test ends.
+struct ListsInArea {
+  explicit ListsInArea(const std::vector<int>& rowCounts) {
+    area.resize(1300, 1000);
+    for (const int rows : rowCounts) {
+      views.push_back(std::make_unique<ChoosingView>());
+      auto* list = new ListWidget(views.back().get());
+      views.back()->SetHost(list);
+      subs.push_back(area.addSubWindow(list));
+      lists.push_back(list);
+      views.back()->ReplaceCollection(std::make_unique<Lines>(rows, "entry"));
+      counters.push_back(std::make_unique<PaintCounter>());
+      list->installEventFilter(counters.back().get());
+    }
+  }
+  ~ListsInArea() {
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      lists[i]->removeEventFilter(counters[i].get());
+      views[i]->SetHost(nullptr);
+      lists[i]->SetEvents(nullptr);
+    }
+  }
+  void ClearPaints() {
+    for (auto& counter : counters) counter->paints = 0;
+  }
+
+  QMdiArea area;
+  std::vector<std::unique_ptr<ChoosingView>> views;
+  std::vector<ListWidget*> lists;
+  std::vector<QMdiSubWindow*> subs;
+  std::vector<std::unique_ptr<PaintCounter>> counters;
+};
+
 TEST(ListWidgetInMdi, ResizingPaintsEachListOnceWithItsBarsSet) {
-  const int rowCounts[] = {1, 3, 400};
+  const std::vector<int> rowCounts = {1, 3, 400};
   // The list's own size: the heights in the teens and twenties are about one
   // row, with and without the horizontal bar.
   const QSize sizes[] = {{400, 300}, {150, 22},  {300, 60}, {120, 24}, {200, 18}, {200, 26},
                          {60, 10},   {400, 300}, {140, 20}, {140, 16}, {400, 300}};
-  QMdiArea area;
-  area.resize(1300, 1000);
-  std::vector<std::unique_ptr<ChoosingView>> views;
-  std::vector<ListWidget*> lists;
-  std::vector<QMdiSubWindow*> subs;
-  for (const int rows : rowCounts) {
-    views.push_back(std::make_unique<ChoosingView>());
-    auto* list = new ListWidget(views.back().get());
-    views.back()->SetHost(list);
-    subs.push_back(area.addSubWindow(list));
-    lists.push_back(list);
-    views.back()->ReplaceCollection(std::make_unique<Lines>(rows, "entry"));
-  }
+  ListsInArea in(rowCounts);
+  QMdiArea& area = in.area;
+  const auto& views = in.views;
+  const auto& lists = in.lists;
+  const auto& subs = in.subs;
+  const auto& counters = in.counters;
   area.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   const auto place = [&](std::size_t i, QSize list) {
@@ -674,11 +701,6 @@ TEST(ListWidgetInMdi, ResizingPaintsEachListOnceWithItsBarsSet) {
   // Each painted once before, as windows are when they are tiled.
   for (std::size_t i = 0; i < subs.size(); ++i) place(i, QSize(420, 320));
   Settle();
-  std::vector<std::unique_ptr<PaintCounter>> counters;
-  for (ListWidget* list : lists) {
-    counters.push_back(std::make_unique<PaintCounter>());
-    list->installEventFilter(counters.back().get());
-  }
   for (const QSize& size : sizes) {
     for (std::size_t i = 0; i < subs.size(); ++i) {
       counters[i]->paints = 0;
@@ -703,49 +725,25 @@ TEST(ListWidgetInMdi, ResizingPaintsEachListOnceWithItsBarsSet) {
       EXPECT_EQ(Shows(horizontal), shown);
     }
   }
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    lists[i]->removeEventFilter(counters[i].get());
-    views[i]->SetHost(nullptr);
-    lists[i]->SetEvents(nullptr);
-  }
 }
 
 // Windows restored under a maximized one have never painted; tiled, each
 // list still paints once, its bars set for the new size before the paint.
 TEST(ListWidgetInMdi, AListThatNeverPaintedPaintsOnceWhenTiled) {
-  QMdiArea area;
-  area.resize(1300, 1000);
-  std::vector<std::unique_ptr<ChoosingView>> views;
-  std::vector<ListWidget*> lists;
-  std::vector<std::unique_ptr<PaintCounter>> counters;
-  for (const int rows : {3, 400, 2000, 400}) {
-    views.push_back(std::make_unique<ChoosingView>());
-    auto* list = new ListWidget(views.back().get());
-    views.back()->SetHost(list);
-    area.addSubWindow(list);
-    lists.push_back(list);
-    views.back()->ReplaceCollection(std::make_unique<Lines>(rows, "entry"));
-    counters.push_back(std::make_unique<PaintCounter>());
-    list->installEventFilter(counters.back().get());
-  }
-  area.subWindowList().back()->showMaximized();
-  area.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  ListsInArea in({3, 400, 2000, 400});
+  in.subs.back()->showMaximized();
+  in.area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&in.area));
   Settle();
-  for (std::size_t i = 0; i + 1 < lists.size(); ++i)
-    ASSERT_EQ(counters[i]->paints, 0) << "painted under the top window";
-  for (auto& counter : counters) counter->paints = 0;
-  area.tileSubWindows();
+  for (std::size_t i = 0; i + 1 < in.lists.size(); ++i)
+    ASSERT_EQ(in.counters[i]->paints, 0) << "painted under the top window";
+  in.ClearPaints();
+  in.area.tileSubWindows();
   Settle();
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "list " << i << " in " << lists[i]->width() << "x" << lists[i]->height());
-    EXPECT_EQ(counters[i]->paints, 1);
-    EXPECT_TRUE(Shows(lists[i], platform::SB_VERT));
-  }
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    lists[i]->removeEventFilter(counters[i].get());
-    views[i]->SetHost(nullptr);
-    lists[i]->SetEvents(nullptr);
+  for (std::size_t i = 0; i < in.lists.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "list " << i << " in " << in.lists[i]->width() << "x" << in.lists[i]->height());
+    EXPECT_EQ(in.counters[i]->paints, 1);
+    EXPECT_TRUE(Shows(in.lists[i], platform::SB_VERT));
   }
 }
 
