@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,86 @@ TEST_F(CatalogToolsTest, DupesGroupsANameHeldByMoreThanOneCatalog) {
   EXPECT_EQ(none.status, 0);  // KEEP.TXT on A01 in both
   EXPECT_EQ(Qorvel({"dupes", "C.QRV"}).status, 1);
   EXPECT_EQ(Qorvel({"dupes", "C.QRV"}).out, "");
+}
+
+// Many catalogs, names of every first byte the reader allows and many held
+// twice or more, with catalogs that cannot be read among them: the groups in
+// name order (with --map by code next), the catalogs in the order given, the
+// messages in that order too, whichever thread read what.
+TEST_F(CatalogToolsTest, DupesOfManyCatalogsComeInOrder) {
+  const std::string firsts = "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`{}~";
+  const std::string rests = "AB_";
+  const std::vector<std::string> codes = {"A01", "B12", "C03"};
+  std::uint32_t seed = 7;
+  auto next = [&](std::size_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>(seed >> 8) % below;
+  };
+  using Field = std::string;  // the 12 bytes of the name field
+  std::map<Field, std::map<std::size_t, std::string>> byName;              // catalog -> code
+  std::map<std::pair<Field, std::string>, std::set<std::size_t>> byCode;  // name and code -> catalogs
+  std::vector<std::string> args = {"dupes"};
+  std::vector<std::string> shown;  // each catalog's path as given
+  for (std::size_t c = 0; c < 40; ++c) {
+    std::string path = "D" + std::to_string(100 + c) + ".QRV";
+    if (c == 11 || c == 23) {  // a path longer than a catalog's may be
+      path = std::string(72, 'L') + "/" + path;
+      ::mkdir((dir / path.substr(0, 72)).c_str(), 0755);
+      dir.Write(path, "LONG     TXT A01\r\n");
+    }
+    args.push_back(path);
+    shown.push_back(path);
+    if (c == 11 || c == 23) continue;
+    std::map<Field, std::string> entries;
+    for (std::size_t e = 0; e < 300; ++e) {
+      std::string name(1, firsts[next(firsts.size())]);
+      for (std::size_t k = next(3); k > 0; --k) name += rests[next(rests.size())];
+      const std::string ext = next(2) == 0 ? "TXT" : "DOC";
+      Field field = name + std::string(8 - name.size(), ' ') + " " + ext;
+      entries.emplace(field, codes[next(codes.size())]);
+    }
+    std::string text;
+    for (const auto& [field, code] : entries) {
+      text += field + " " + code + "\r\n";
+      byName[field][c] = code;
+      byCode[{field, code}].insert(c);
+    }
+    dir.Write(path, text);
+    if (c % 2 == 0) dir.Write("D" + std::to_string(100 + c) + ".MAP", "A01 first " + std::to_string(c) + "\r\nC03 third\r\n");
+  }
+  auto description = [](std::size_t c, const std::string& code) -> std::string {
+    if (c % 2 != 0) return "";
+    return code == "A01" ? "first " + std::to_string(c) : code == "C03" ? "third" : "";
+  };
+  auto nameOf = [](const Field& field) {
+    std::string name = field.substr(0, 8);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name + "." + field.substr(9);
+  };
+  std::string expected;
+  for (const auto& [field, held] : byName) {
+    if (held.size() < 2) continue;
+    expected += nameOf(field) + "\n";
+    for (const auto& [c, code] : held) expected += "  " + shown[c] + ": " + code + " " + description(c, code) + "\n";
+  }
+  std::string expectedByCode;
+  for (const auto& [key, held] : byCode) {
+    if (held.size() < 2) continue;
+    expectedByCode += nameOf(key.first) + "\n";
+    for (std::size_t c : held) expectedByCode += "  " + shown[c] + ": " + key.second + " " + description(c, key.second) + "\n";
+  }
+  ASSERT_GT(expected.size(), expectedByCode.size());
+  const std::string messages = "qorvel: " + shown[11] + ": path longer than 79 characters\nqorvel: " + shown[23] +
+                               ": path longer than 79 characters\n";
+  const Outcome all = Qorvel(args);
+  EXPECT_EQ(all.status, 2);
+  EXPECT_EQ(all.out, expected);
+  args.insert(args.begin() + 1, "--map");
+  const Outcome sameCode = Qorvel(args);
+  EXPECT_EQ(sameCode.status, 2);
+  EXPECT_EQ(sameCode.out, expectedByCode);
+  EXPECT_EQ(sameCode.err, all.err);
+  EXPECT_EQ(all.err, messages);
 }
 
 TEST_F(CatalogToolsTest, ImportReadsWhatExportWroteAndWhatASpreadsheetWrites) {
