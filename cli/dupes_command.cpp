@@ -43,43 +43,54 @@ constexpr char kHelp[] =
     "\n"
     "Exit status: 0 some found, 1 none, 2 usage or file errors.\n";
 
-std::uint64_t BigEndian(const unsigned char* bytes, std::size_t count) {
-  std::uint64_t value = 0;
+// One entry: its file-name field (the first 12 bytes of its line, padded with
+// blanks) as numbers that compare as the bytes do, its map code (trimmed,
+// padded with blanks, in the three high bytes) and the catalog's place among
+// those given. Five 32-bit words: there may be many millions of them.
+struct Held {
+  std::uint32_t Name[3] = {};  // bytes 0 to 3, 4 to 7, 8 to 11
+  std::uint32_t Code = 0;
+  std::uint32_t Catalog = 0;
+
+  unsigned char FirstByte() const { return static_cast<unsigned char>(Name[0] >> 24); }
+  std::array<char, 3> CodeBytes() const {
+    return {static_cast<char>(Code >> 24), static_cast<char>(Code >> 16), static_cast<char>(Code >> 8)};
+  }
+};
+
+// Ordered by name, with --map by code next, then by the catalog.
+struct Grouping {
+  bool ByMap = false;
+  std::uint64_t Group(const Held& h, int word) const {
+    return word == 0 ? std::uint64_t{h.Name[0]} << 32 | h.Name[1]
+                     : std::uint64_t{h.Name[2]} << 32 | (ByMap ? h.Code : 0);
+  }
+  bool Same(const Held& a, const Held& b) const { return Group(a, 0) == Group(b, 0) && Group(a, 1) == Group(b, 1); }
+  bool operator()(const Held& a, const Held& b) const {
+    if (Group(a, 0) != Group(b, 0)) return Group(a, 0) < Group(b, 0);
+    if (Group(a, 1) != Group(b, 1)) return Group(a, 1) < Group(b, 1);
+    return a.Catalog < b.Catalog;
+  }
+};
+
+std::uint32_t BigEndian(const unsigned char* bytes, std::size_t count) {
+  std::uint32_t value = 0;
   for (std::size_t i = 0; i < count; ++i) value = value << 8 | bytes[i];
   return value;
 }
 
-// One entry: its file-name field (the first 12 bytes of its line, padded with
-// blanks) as two numbers that compare as the bytes do, and its map code
-// (trimmed, padded with blanks). Ordered by name, with --map by code next,
-// then by the catalog's place among those given.
-struct Held {
-  std::uint64_t Name = 0;  // bytes 0 to 7
-  std::uint64_t Rest = 0;  // bytes 8 to 11, then (grouping by map) the code
-  std::uint32_t Catalog = 0;
-  std::array<char, 3> Code{};
-
-  friend bool operator<(const Held& a, const Held& b) {
-    if (a.Name != b.Name) return a.Name < b.Name;
-    if (a.Rest != b.Rest) return a.Rest < b.Rest;
-    return a.Catalog < b.Catalog;
-  }
-  bool SameGroup(const Held& other) const { return Name == other.Name && Rest == other.Rest; }
-  unsigned char FirstByte() const { return static_cast<unsigned char>(Name >> 56); }
-};
-
-Held HeldOf(std::string_view entry, std::uint32_t catalog, bool byMap) {
+Held HeldOf(std::string_view entry, std::uint32_t catalog) {
   std::array<unsigned char, 12> field;
   field.fill(' ');
   std::memcpy(field.data(), entry.data(), std::min(entry.size(), field.size()));
-  Held held;
-  held.Catalog = catalog;
-  held.Code.fill(' ');
+  std::array<unsigned char, 3> padded;
+  padded.fill(' ');
   const std::string code = model::TrimTrailingSpace(model::SubText(entry, model::kMapCodeColumn, model::kMapCodeWidth));
-  std::memcpy(held.Code.data(), code.data(), code.size());
-  held.Name = BigEndian(field.data(), 8);
-  held.Rest = BigEndian(field.data() + 8, 4) << 32;
-  if (byMap) held.Rest |= BigEndian(reinterpret_cast<const unsigned char*>(held.Code.data()), 3) << 8;
+  std::memcpy(padded.data(), code.data(), code.size());
+  Held held;
+  for (std::size_t w = 0; w < 3; ++w) held.Name[w] = BigEndian(field.data() + 4 * w, 4);
+  held.Code = BigEndian(padded.data(), 3) << 8;
+  held.Catalog = catalog;
   return held;
 }
 
@@ -90,38 +101,40 @@ unsigned Processors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Runs work(i) for every i below count on up to threads threads (the
-// calling one among them), each taking the next i.
+// Runs work(thread, i) for every i below count on up to threads threads (the
+// calling one among them, thread 0), each taking the next i.
 template <typename Work>
 void InTurn(std::size_t count, unsigned threads, Work&& work) {
   std::atomic<std::size_t> next{0};
-  auto run = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
+  auto run = [&](unsigned thread) {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) work(thread, i);
   };
   std::vector<std::thread> helpers;
   const std::size_t wanted = std::min<std::size_t>(threads, count);
-  for (std::size_t t = 1; t < wanted; ++t) {
+  for (unsigned t = 1; t < wanted; ++t) {
     try {
-      helpers.emplace_back(run);
+      helpers.emplace_back(run, t);
     } catch (const std::system_error&) {
       break;  // fewer threads: this one does the rest
     }
   }
-  run();
+  run(0);
   for (std::thread& helper : helpers) helper.join();
 }
 
-// One catalog as read: its entries, and what the read had to say, held back
-// so that the messages come in the catalogs' order whichever thread read them.
-struct Read {
-  std::vector<Held> Entries;
-  std::array<std::uint32_t, 256> ByFirstByte{};  // how many entries' names begin with each byte
+// The entries read by one thread, by the first byte of their names (which no
+// group spans).
+using Parts = std::array<std::vector<Held>, 256>;
+
+// What reading a catalog had to say, held back so that the messages come in
+// the catalogs' order whichever thread read them.
+struct Said {
   std::string Messages;
   bool Ok = true;
 };
 
-Read ReadOne(const Console& console, const std::string& path, std::uint32_t catalog, bool byMap) {
-  Read read;
+Said ReadOne(const Console& console, const std::string& path, std::uint32_t catalog, Parts& parts) {
+  Said said;
   char* text = nullptr;
   std::size_t size = 0;
   Console quiet = console;
@@ -130,19 +143,18 @@ Read ReadOne(const Console& console, const std::string& path, std::uint32_t cata
   std::optional<model::CatalogFileContents> contents = ReadCatalog(quiet, path);
   if (quiet.Err != console.Err) {
     std::fclose(quiet.Err);
-    if (text != nullptr) read.Messages.assign(text, size);
+    if (text != nullptr) said.Messages.assign(text, size);
     std::free(text);
   }
   if (!contents) {
-    read.Ok = false;
-    return read;
+    said.Ok = false;
+    return said;
   }
-  read.Entries.reserve(static_cast<std::size_t>(contents->Entries.Count()));
   contents->Entries.ForEach([&](std::string_view entry) {
-    read.Entries.push_back(HeldOf(entry, catalog, byMap));
-    ++read.ByFirstByte[read.Entries.back().FirstByte()];
+    const Held held = HeldOf(entry, catalog);
+    parts[held.FirstByte()].push_back(held);
   });
-  return read;
+  return said;
 }
 
 // What a catalog's lines of a group show after the path: "CODE DESCRIPTION",
@@ -150,13 +162,18 @@ Read ReadOne(const Console& console, const std::string& path, std::uint32_t cata
 // time a group names the catalog.
 class ShownMaps {
  public:
-  std::string Shown(const Console& records, const std::string& catalogPath, const std::array<char, 3>& padded) {
+  void AppendShown(std::string& out, const Console& records, const std::string& catalogPath,
+                   const std::array<char, 3>& padded) {
     std::call_once(once_, [&] { Load(records, catalogPath); });
     const std::string_view code = TrimmedCode(padded);
     const std::uint32_t key = Key(code);
     const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
-    if (at != keys_.end() && *at == key) return shown_[static_cast<std::size_t>(at - keys_.begin())];
-    return records.Shown(std::string(code) + " ");
+    if (at != keys_.end() && *at == key) {
+      const std::size_t k = static_cast<std::size_t>(at - keys_.begin());
+      out.append(shown_, ends_[k], ends_[k + 1] - ends_[k]);
+      return;
+    }
+    out += records.Shown(std::string(code) + " ");
   }
 
  private:
@@ -184,19 +201,23 @@ class ShownMaps {
     table.erase(std::unique(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                 table.end());
     keys_.reserve(table.size());
-    shown_.reserve(table.size());
+    ends_.reserve(table.size() + 1);
+    ends_.push_back(0);
     for (const auto& [key, unused] : table) {
       const std::size_t length = key & 0xff;
       std::string code;
       for (std::size_t i = 0; i < length; ++i) code += static_cast<char>(key >> (8 * (3 - i)));
       keys_.push_back(key);
-      shown_.push_back(records.Shown(code + " " + model::MapDescription(maps, code)));
+      shown_ += records.Shown(code + " " + model::MapDescription(maps, code));
+      ends_.push_back(static_cast<std::uint32_t>(shown_.size()));
     }
+    shown_.shrink_to_fit();
   }
 
   std::once_flag once_;
   std::vector<std::uint32_t> keys_;
-  std::vector<std::string> shown_;
+  std::string shown_;                 // the texts one after the other
+  std::vector<std::uint32_t> ends_;  // where each begins, and where the last ends
 };
 
 }  // namespace
@@ -216,41 +237,23 @@ int RunDupes(const Args& args, const Console& console) {
   catalogs.erase(std::remove_if(catalogs.begin(), catalogs.end(),
                                 [&](const std::string& c) { return !seen.insert(c).second; }),
                  catalogs.end());
-  const bool byMap = a.Has("map");
+  const Grouping grouping{a.Has("map")};
   const unsigned threads = Processors();
 
   // Every entry of every catalog, read as the window reads it, the catalogs
   // side by side.
-  std::vector<Read> reads(catalogs.size());
-  InTurn(catalogs.size(), threads, [&](std::size_t i) {
-    reads[i] = ReadOne(console, catalogs[i], static_cast<std::uint32_t>(i), byMap);
+  std::vector<Parts> read(std::min<std::size_t>(threads, std::max<std::size_t>(catalogs.size(), 1)));
+  std::vector<Said> said(catalogs.size());
+  InTurn(catalogs.size(), threads, [&](unsigned thread, std::size_t i) {
+    said[i] = ReadOne(console, catalogs[i], static_cast<std::uint32_t>(i), read[thread]);
   });
-  for (const Read& read : reads) {
-    if (!read.Messages.empty()) std::fwrite(read.Messages.data(), 1, read.Messages.size(), console.Err);
-    ok = ok && read.Ok;
+  for (const Said& s : said) {
+    if (!s.Messages.empty()) std::fwrite(s.Messages.data(), 1, s.Messages.size(), console.Err);
+    ok = ok && s.Ok;
   }
 
-  // Gathered by the first byte of the name, which no group spans, each
-  // catalog's entries into its own place within each part...
-  std::array<std::size_t, 257> partStart{};
-  for (const Read& read : reads)
-    for (std::size_t b = 0; b < 256; ++b) partStart[b + 1] += read.ByFirstByte[b];
-  for (std::size_t b = 0; b < 256; ++b) partStart[b + 1] += partStart[b];
-  std::vector<std::array<std::size_t, 256>> at(reads.size());
-  std::array<std::size_t, 256> filled{};
-  for (std::size_t i = 0; i < reads.size(); ++i)
-    for (std::size_t b = 0; b < 256; ++b) {
-      at[i][b] = partStart[b] + filled[b];
-      filled[b] += reads[i].ByFirstByte[b];
-    }
-  std::vector<Held> held(partStart[256]);
-  InTurn(reads.size(), threads, [&](std::size_t i) {
-    for (const Held& h : reads[i].Entries) held[at[i][h.FirstByte()]++] = h;
-    std::vector<Held>().swap(reads[i].Entries);
-  });
-
-  // ...then each part sorted and written out on its own, the parts in order
-  // as they are done.
+  // Then each part gathered, sorted and written out on its own, the parts
+  // in order as they are done.
   std::vector<ShownMaps> maps(catalogs.size());
   std::vector<std::string> shownPaths(catalogs.size());
   for (std::size_t i = 0; i < catalogs.size(); ++i) shownPaths[i] = records.Shown(catalogs[i] + ": ");
@@ -258,25 +261,32 @@ int RunDupes(const Args& args, const Console& console) {
   std::vector<std::future<std::string>> done;
   for (std::promise<std::string>& part : parts) done.push_back(part.get_future());
   std::thread writer([&] {
-    InTurn(256, threads, [&](std::size_t b) {
-      const auto begin = held.begin() + static_cast<std::ptrdiff_t>(partStart[b]);
-      const auto end = held.begin() + static_cast<std::ptrdiff_t>(partStart[b + 1]);
-      std::sort(begin, end);
+    InTurn(256, threads, [&](unsigned, std::size_t b) {
+      std::vector<Held> held;
+      std::size_t count = 0;
+      for (const Parts& parts : read) count += parts[b].size();
+      held.reserve(count);
+      for (Parts& parts : read) {
+        held.insert(held.end(), parts[b].begin(), parts[b].end());
+        std::vector<Held>().swap(parts[b]);
+      }
+      const auto begin = held.begin();
+      const auto end = held.end();
+      std::sort(begin, end, grouping);
       std::string out;
       for (auto start = begin, next = begin; start != end; start = next) {
         next = start + 1;
-        while (next != end && next->SameGroup(*start)) ++next;
+        while (next != end && grouping.Same(*next, *start)) ++next;
         if (next - start < 2) continue;
         std::array<unsigned char, 12> field;
-        for (std::size_t k = 0; k < 8; ++k) field[k] = static_cast<unsigned char>(start->Name >> (56 - 8 * k));
-        for (std::size_t k = 0; k < 4; ++k) field[8 + k] = static_cast<unsigned char>(start->Rest >> (56 - 8 * k));
+        for (std::size_t k = 0; k < 12; ++k) field[k] = static_cast<unsigned char>(start->Name[k / 4] >> (24 - 8 * (k % 4)));
         out += records.Shown(
             model::SplitEntry(std::string(reinterpret_cast<const char*>(field.data()), field.size())).FileName);
         out += records.RecordEnd;
         for (auto k = start; k != next; ++k) {
           out += "  ";
           out += shownPaths[k->Catalog];
-          out += maps[k->Catalog].Shown(records, catalogs[k->Catalog], k->Code);
+          maps[k->Catalog].AppendShown(out, records, catalogs[k->Catalog], k->CodeBytes());
           out += records.RecordEnd;
         }
       }
