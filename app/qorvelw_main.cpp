@@ -20,6 +20,7 @@
 #include "platform/program_identity.h"
 #include "platform/qt/application.h"
 #include "platform/qt/command_line.h"
+#include "platform/qt/font_configuration.h"
 #include "platform/qt/instance_link.h"
 
 extern char** environ;
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Read while the toolkit connects to the display, which needs it next.
+  const platform::qt::FontConfigurationReader fontConfiguration;
   platform::qt::Application application(argv, commandLine.ToolkitArguments,
                                         platform::qt::DisplayChoice{commandLine.Platform, commandLine.Display});
 
