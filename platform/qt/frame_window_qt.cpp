@@ -293,7 +293,13 @@ MdiChild* FrameWindowQt::CreateChild(MdiChildEvents* events, const std::string& 
   child->move(where.topLeft());
   child->resize(where.size());
   switch (state) {
-    case ShowState::Maximized: child->showMaximized(); break;
+    case ShowState::Maximized:
+      if (shown_) {
+        child->showMaximized();
+      } else {
+        child->DeferMaximize();  // shown when the frame is
+      }
+      break;
     case ShowState::Minimized: child->showMinimized(); break;
     case ShowState::Normal: child->show(); break;
   }
@@ -532,6 +538,7 @@ void FrameWindowQt::OnSubWindowActivated(QMdiSubWindow* window) {
 
 void FrameWindowQt::Show() {
   if (destroyed_) return;
+  EndDeferredMaximizes();
   show();
   // A maximized child whose caption changed before the frame was shown (a
   // catalog opened at start) left the frame's title with its first caption.
@@ -581,17 +588,42 @@ void FrameWindowQt::showEvent(QShowEvent* event) {
   QTimer::singleShot(kFirstFrameWait, this, &FrameWindowQt::TellFirstFrame);
   // The children are on the screen now, still disabled: enabled, only the
   // one that was last activated becomes the active one.
+  EndDeferredMaximizes();
   shown_ = true;
   for (MdiChildQt* child : order_) child->setEnabled(true);
-  MdiChildQt* top = first_active_;
-  if (top == nullptr || !top->Alive()) {
-    const std::vector<MdiChildQt*> stack = LiveChildren(QMdiArea::StackingOrder);
-    top = stack.empty() ? nullptr : stack.back();
-  }
+  MdiChildQt* top = FirstTop();
   first_active_ = nullptr;
   if (top == nullptr) return;
   area_->setActiveSubWindow(top);
   if (QWidget* inner = top->InnerWidget(); inner != nullptr) inner->setFocus();
+}
+
+MdiChildQt* FrameWindowQt::FirstTop() const {
+  if (first_active_ != nullptr && first_active_->Alive()) return first_active_;
+  const std::vector<MdiChildQt*> stack = LiveChildren(QMdiArea::StackingOrder);
+  return stack.empty() ? nullptr : stack.back();
+}
+
+void FrameWindowQt::EndDeferredMaximizes() {
+  if (shown_) return;
+  const std::vector<MdiChildQt*> children = LiveChildren(QMdiArea::CreationOrder);
+  MdiChildQt* top = FirstTop();
+  if (top == nullptr || !top->MaximizeDeferred()) {
+    // Maximized as asked; the area's first activation does the rest.
+    for (MdiChildQt* child : children) child->EndDeferredMaximize(/*maximize=*/true);
+    return;
+  }
+  // What the area does when the first window is activated, with maximized
+  // windows among the others: from the first of them that can be seen on,
+  // every maximized window is restored (here they never were maximized).
+  bool maximizedSeen = false;
+  for (MdiChildQt* child : children) {
+    if (child == top) continue;
+    if (!maximizedSeen)
+      maximizedSeen = child->State() == ShowState::Maximized && (child->MaximizeDeferred() || !child->isHidden());
+    child->EndDeferredMaximize(/*maximize=*/!maximizedSeen);
+  }
+  top->EndDeferredMaximize(/*maximize=*/true);
 }
 
 void FrameWindowQt::closeEvent(QCloseEvent* event) {

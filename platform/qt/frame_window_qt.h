@@ -118,6 +118,11 @@ class FrameWindowQt : public QMainWindow, public FrameWindow {
   bool IsTableKey(const QKeyEvent& key) const;
   void MakeTableShortcuts();
   std::vector<MdiChildQt*> LiveChildren(QMdiArea::WindowOrder order) const;
+  // The child that becomes active when the frame is first shown.
+  MdiChildQt* FirstTop() const;
+  // Gives the windows made maximized before the frame was shown the shapes
+  // the area's first activation would give them (MdiChildQt::DeferMaximize).
+  void EndDeferredMaximizes();
   // Where a window goes that asks for the default place and size: one title
   // bar's step further than the last, three quarters of the area in size.
   QRect DefaultChildGeometry(const QSize& area, const QSize& least) const;

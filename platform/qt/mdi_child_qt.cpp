@@ -112,6 +112,7 @@ void MdiChildQt::RowsChanged() {
 }
 
 ShowState MdiChildQt::State() const {
+  if (deferred_maximize_) return ShowState::Maximized;
   const Qt::WindowStates s = windowState();
   if (s & Qt::WindowMinimized) return ShowState::Minimized;
   if (s & Qt::WindowMaximized) return ShowState::Maximized;
@@ -165,19 +166,37 @@ void MdiChildQt::closeEvent(QCloseEvent* event) {
 void MdiChildQt::changeEvent(QEvent* event) {
   // Told before the base class moves and resizes the window to its new shape.
   if (event->type() == QEvent::WindowStateChange) {
-    const ShowState now = State();
-    if (now != told_state_) {
-      const int code = told_state_ == ShowState::Minimized ? SC_RESTORE
-                       : now == ShowState::Minimized       ? SC_MINIMIZE
-                       : now == ShowState::Maximized       ? SC_MAXIMIZE
-                                                           : SC_RESTORE;
-      if (!quiet_) {
-        told_state_ = now;
-        if (Alive()) events_->SystemCommand(code);
-      }
-    }
+    deferred_maximize_ = false;  // a shape asked for since is the one that counts
+    TellState();
   }
   QMdiSubWindow::changeEvent(event);
+}
+
+void MdiChildQt::TellState() {
+  const ShowState now = State();
+  if (now == told_state_ || quiet_) return;
+  const int code = told_state_ == ShowState::Minimized ? SC_RESTORE
+                   : now == ShowState::Minimized       ? SC_MINIMIZE
+                   : now == ShowState::Maximized       ? SC_MAXIMIZE
+                                                       : SC_RESTORE;
+  told_state_ = now;
+  if (Alive()) events_->SystemCommand(code);
+}
+
+void MdiChildQt::EndDeferredMaximize(bool maximize) {
+  if (!deferred_maximize_) return;
+  deferred_maximize_ = false;
+  if (maximize) {
+    // As when it is made: quiet while it takes the shape it was asked for
+    // (Qt restores a window maximized in a hidden area and maximizes it again).
+    const bool quiet = quiet_;
+    quiet_ = true;
+    showMaximized();
+    quiet_ = quiet;
+  } else {
+    show();
+    TellState();
+  }
 }
 
 void MdiChildQt::moveEvent(QMoveEvent* event) {

@@ -51,6 +51,15 @@ class MdiChildQt : public QMdiSubWindow, public MdiChild {
   // frame takes everything down).
   void SetQuiet(bool quiet);
   void SetNormalPlacement(const Placement& placement) { normal_ = placement; }
+  // A window made maximized before the frame is first shown waits, hidden in
+  // its normal shape, until the frame knows which window comes on top: Qt
+  // would restore every other maximized window then, at a cost in layout for
+  // each. Until EndDeferredMaximize the window counts as maximized.
+  void DeferMaximize() { deferred_maximize_ = true; }
+  bool MaximizeDeferred() const { return deferred_maximize_; }
+  // Maximizes the window, or leaves it in its normal shape and tells its
+  // object so, as Qt's restore would.
+  void EndDeferredMaximize(bool maximize);
   void NotifyActivated(bool activating);
   QWidget* InnerWidget() const { return inner_widget_; }
 
@@ -62,6 +71,8 @@ class MdiChildQt : public QMdiSubWindow, public MdiChild {
 
  private:
   void RememberNormalPlacement();
+  // Tells the object the window's shape when it is not the one it was last told.
+  void TellState();
   void NotifyDestroyed();
 
   FrameWindowQt* frame_;
@@ -72,6 +83,7 @@ class MdiChildQt : public QMdiSubWindow, public MdiChild {
   Placement normal_;
   ShowState told_state_ = ShowState::Normal;  // the shape the object was last told about
   bool quiet_ = false;
+  bool deferred_maximize_ = false;
   bool closing_without_asking_ = false;
 };
 

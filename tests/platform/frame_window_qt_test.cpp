@@ -1148,6 +1148,44 @@ TEST_F(FrameTest, ChildrenMadeInAStateHearNoSystemCommand) {
   for (const std::string& entry : log_) EXPECT_EQ(entry.find("SC_"), std::string::npos) << entry;
 }
 
+// Several windows made maximized before the frame is shown (a start with
+// such records): the one that comes on top is maximized, the others are
+// restored to their places and told so, before the top one is activated.
+class MaximizedBeforeShowTest : public FrameTest {
+ protected:
+  void Check(bool activateNormal) {
+    MdiChild* a = Child("A", {10, 20, 300, 200}, ShowState::Maximized);
+    MdiChild* b = Child("B", {40, 50, 200, 100});
+    MdiChild* d = Child("D", {60, 70, 250, 150}, ShowState::Maximized);
+    EXPECT_EQ(a->State(), ShowState::Maximized);  // as asked, until the frame is shown
+    if (activateNormal) b->Activate();
+    MdiChild* top = activateNormal ? b : d;
+    log_.clear();
+    ShowActive();
+    std::vector<std::string> told;
+    for (const std::string& entry : log_)
+      if (entry.find("SC_") != std::string::npos || entry.find("Activated(1)") != std::string::npos)
+        told.push_back(entry);
+    if (activateNormal)
+      EXPECT_EQ(told, (std::vector<std::string>{"A:SC_RESTORE", "D:SC_RESTORE", "B:SC_MAXIMIZE", "B:Activated(1)"}));
+    else
+      EXPECT_EQ(told, (std::vector<std::string>{"A:SC_RESTORE", "D:Activated(1)"}));
+    EXPECT_EQ(frame_->ActiveChild(), top);
+    EXPECT_EQ(top->State(), ShowState::Maximized);
+    EXPECT_EQ(Sub(top)->geometry(), Viewport());
+    for (MdiChild* other : {a, b, d}) {
+      if (other == top) continue;
+      EXPECT_EQ(other->State(), ShowState::Normal);
+      const Placement p = other->NormalPlacement();
+      EXPECT_EQ(Sub(other)->geometry(), QRect(p.X, p.Y, p.Width, p.Height));
+    }
+    EXPECT_EQ(Sub(a)->geometry(), QRect(10, 20, 300, 200));
+  }
+};
+
+TEST_F(MaximizedBeforeShowTest, TheLastMadeComesOnTop) { Check(false); }
+TEST_F(MaximizedBeforeShowTest, ANormalWindowActivatedBeforeTheShowIsMaximized) { Check(true); }
+
 TEST_F(FrameTest, UserCloseAsksFirstAndARefusalKeepsTheWindow) {
   ShowActive();
   MdiChild* a = Child("A");
