@@ -37,10 +37,10 @@ MainFrame::~MainFrame() {
   children_.clear();
 }
 
-void MainFrame::ReadAhead(std::vector<std::string> paths) {
+void MainFrame::ReadAhead(std::vector<std::string> paths, std::size_t now) {
   EndReadAhead();
   if (paths.empty() || !platform::Files().SharedAcrossThreads()) return;
-  prefetch_ = std::make_unique<catalog::CatalogPrefetch>(std::move(paths));
+  prefetch_ = std::make_unique<catalog::CatalogPrefetch>(std::move(paths), now);
   catalog::CatalogWindow::SetPrefetch(prefetch_.get());
 }
 
@@ -187,6 +187,11 @@ void MainFrame::ChildDestroyed(catalog::CatalogWindow* window) {
   std::unique_ptr<catalog::CatalogWindow> gone = std::move(*it);
   children_.erase(it);
   gone.reset();
+}
+
+void MainFrame::FirstFrameShown() {
+  if (prefetch_ != nullptr) prefetch_->Release();
+  ReadPendingCatalogs();
 }
 
 void MainFrame::ReadPendingCatalogs() {

@@ -82,7 +82,7 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   std::vector<platform::KeyStroke> TableKeys() const override;
   void MenuCommand(int id) override;
   bool QueryClose() override;
-  void FirstFrameShown() override { ReadPendingCatalogs(); }
+  void FirstFrameShown() override;
 
   // FrameLink
   std::int16_t& ChildCount() override { return child_count_; }
@@ -91,8 +91,9 @@ class MainFrame : public platform::FrameEvents, public catalog::FrameLink {
   void ChildDestroyed(catalog::CatalogWindow* window) override;
 
   // The pending windows' catalogs at these paths are read ahead, in this
-  // order, until every pending catalog is taken.
-  void ReadAhead(std::vector<std::string> paths);
+  // order, until every pending catalog is taken: the first `now` at once, the
+  // others once the first frame is out.
+  void ReadAhead(std::vector<std::string> paths, std::size_t now = static_cast<std::size_t>(-1));
   // The reading ahead ends; what it read and nobody took is dropped.
   void EndReadAhead();
 

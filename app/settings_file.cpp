@@ -133,7 +133,13 @@ void ReadAheadPending(MainFrame& frame, const std::vector<catalog::CatalogWindow
   std::vector<std::string> paths;
   paths.reserve(pending.size());
   for (const catalog::CatalogWindow* w : pending) paths.push_back(w->GetFileName());
-  frame.ReadAhead(std::move(paths));
+  // Under a maximized window on top (the last one made) no other list shows
+  // in the first frame: the others are read once it is out.
+  const bool topCovers = !pending.empty() && pending.front()->CreationOrder() != 0 &&
+                         StateOf(*pending.front()) == platform::ShowState::Maximized &&
+                         std::none_of(read.begin(), read.end(), [](const auto* w) { return w->CreationOrder() == 0; });
+  const std::size_t now = topCovers ? 1 : paths.size();
+  frame.ReadAhead(std::move(paths), now);
 }
 
 void ReadCatalogs(MainFrame& frame, const std::vector<catalog::CatalogWindow*>& read, bool allInOrder) {

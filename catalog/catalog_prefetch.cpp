@@ -27,16 +27,24 @@ class StopSignal final : public platform::BusyIndicator {
 
 }  // namespace
 
-CatalogPrefetch::CatalogPrefetch(std::vector<std::string> paths) {
+CatalogPrefetch::CatalogPrefetch(std::vector<std::string> paths, std::size_t now) {
   jobs_.reserve(paths.size());
   for (std::string& path : paths) jobs_.push_back(Job{std::move(path), Stage::Waiting, nullptr});
+  released_ = std::min(now, jobs_.size());
   worker_ = std::thread([this] { Work(); });
+}
+
+void CatalogPrefetch::Release() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  released_ = jobs_.size();
+  done_.notify_all();
 }
 
 CatalogPrefetch::~CatalogPrefetch() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
+    done_.notify_all();
   }
   stopRead_.store(true);
   worker_.join();
@@ -47,7 +55,12 @@ void CatalogPrefetch::Work() {
   platform::SetBusyIndicator(&signal);  // this thread's own
   for (std::size_t i = 0;; ++i) {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (i < jobs_.size() && jobs_[i].At != Stage::Waiting) ++i;
+    // The next job not taken by a window; one held back is waited for.
+    for (;;) {
+      while (i < jobs_.size() && jobs_[i].At != Stage::Waiting) ++i;
+      if (stop_ || i >= jobs_.size() || i < released_) break;
+      done_.wait(lock);
+    }
     if (stop_ || i >= jobs_.size()) {
       done_.notify_all();
       break;
@@ -69,7 +82,7 @@ void CatalogPrefetch::Work() {
 void CatalogPrefetch::Finish() {
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] {
-    return stop_ || std::none_of(jobs_.begin(), jobs_.end(),
+    return stop_ || std::none_of(jobs_.begin(), jobs_.begin() + static_cast<std::ptrdiff_t>(released_),
                                  [](const Job& j) { return j.At == Stage::Waiting || j.At == Stage::Reading; });
   });
 }

@@ -21,8 +21,11 @@ namespace catalog {
 
 class CatalogPrefetch {
  public:
-  // Starts reading paths, in this order, on a thread of its own.
-  explicit CatalogPrefetch(std::vector<std::string> paths);
+  // Starts reading paths, in this order, on a thread of its own: the first
+  // `now` of them at once, the others once Release is called (those are
+  // wanted only after the first frame: reading them sooner would compete with
+  // the making of that frame for the memory and the processor's caches).
+  explicit CatalogPrefetch(std::vector<std::string> paths, std::size_t now = static_cast<std::size_t>(-1));
   // Stops the reading (a read under way ends at its next step) and waits for it.
   ~CatalogPrefetch();
   CatalogPrefetch(const CatalogPrefetch&) = delete;
@@ -34,7 +37,9 @@ class CatalogPrefetch {
   // caller reads the file with the progress window and its Cancel.
   using Read = std::unique_ptr<CatalogWindow::CatalogRead>;
   Read Take(const std::string& path);
-  // Waits until every read ahead has ended.
+  // Lets the reading go on past the first `now` paths.
+  void Release();
+  // Waits until every read ahead that may begin has ended.
   void Finish();
 
   // How long Take waits for a read under way.
@@ -52,6 +57,7 @@ class CatalogPrefetch {
   std::mutex mutex_;
   std::condition_variable done_;
   std::vector<Job> jobs_;
+  std::size_t released_ = 0;  // the jobs before this one may be read
   bool stop_ = false;
   // The read under way is to end as soon as it can.
   std::atomic<bool> stopRead_{false};

@@ -65,6 +65,21 @@ TEST_F(CatalogPrefetchTest, AReadAheadIsTakenOnceWithWhatItHasToSayAndShowsNothi
   EXPECT_EQ(gone->Catalog.Outcomes[0].What, model::FileOutcome::Kind::NotOpened);
 }
 
+// The windows a maximized one covers are read once the first frame is out.
+TEST_F(CatalogPrefetchTest, PathsHeldBackAreReadOnlyOnceReleased) {
+  dir.Write("OTHER.QRV", "OTHER    TXT A01\r\n");
+  dir.Write("THIRD.QRV", "THIRD    TXT A01\r\n");
+  CatalogPrefetch prefetch({dir / "BOOKS.QRV", dir / "OTHER.QRV", dir / "THIRD.QRV"}, 1);
+  prefetch.Finish();
+  EXPECT_NE(prefetch.Take(dir / "BOOKS.QRV"), nullptr);
+  EXPECT_EQ(prefetch.Take(dir / "OTHER.QRV"), nullptr) << "read before it was released";
+  prefetch.Release();
+  prefetch.Finish();
+  CatalogPrefetch::Read third = prefetch.Take(dir / "THIRD.QRV");
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->Catalog.Entries.Count(), 1);
+}
+
 TEST_F(CatalogPrefetchTest, AFileChangedAfterItsReadAheadIsReadAgainByTheWindow) {
   CatalogPrefetch prefetch({dir / "BOOKS.QRV"});
   prefetch.Finish();
