@@ -26,7 +26,7 @@ CatalogWindow::CatalogWindow(FrameLink& frame)
       frame_(frame) {
   Font->LogFont.lfHeight = kCatalogFontHeight;
   MapOrder = std::make_unique<model::MapOrderCollection>();
-  Maps = std::make_unique<model::MapList>();
+  SetMaps(std::make_unique<model::MapList>());
   ++frame_.ChildCount();
   Reset();
 }
@@ -99,7 +99,11 @@ void CatalogWindow::ClearCatalog() {
   Reset();
 }
 
-void CatalogWindow::SetMaps(std::unique_ptr<model::MapList> maps) { Maps = std::move(maps); }
+void CatalogWindow::SetMaps(std::unique_ptr<model::MapList> maps) {
+  MapIndex.reset();
+  Maps = std::move(maps);
+  if (Maps != nullptr) MapIndex = std::make_unique<model::MapLookup>(*Maps);
+}
 
 void CatalogWindow::UpdateCaption() {
   std::string text = FileName.empty() ? std::string("no name") : FileName;
@@ -161,7 +165,7 @@ std::string CatalogWindow::GetLine(std::int16_t row) {
   if (entries == nullptr || row < 0 || row >= entries->Count()) return {};
   const model::StoredText* entry = Order == model::DisplayOrder::FileName ? entries->At(row) : BuiltMapOrder().At(row);
   if (entry == nullptr) return {};
-  return model::RowText(*entry, Maps.get());
+  return MapIndex != nullptr ? MapIndex->RowText(*entry) : model::RowText(*entry, nullptr);
 }
 
 // Enter and a double-click change the entry of the row, which the view has

@@ -132,7 +132,8 @@ class CatalogWindow : public listview::CollectionListView, public platform::MdiC
   bool Iconic = false;
   std::string FileName;
   std::unique_ptr<model::MapOrderCollection> MapOrder;
-  std::unique_ptr<model::MapList> Maps;
+  std::unique_ptr<model::MapList> Maps;  // replaced only through SetMaps
+  std::unique_ptr<model::MapLookup> MapIndex;  // of Maps, for the rows
   std::string FileSearch;
   std::string MapSearch;
   bool Modified = false;

@@ -1,8 +1,10 @@
 #include "model/catalog_store.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/catalog_entry.h"
+#include "model/sort_keys.h"
 #include "model/text_ops.h"
 
 namespace model {
@@ -90,6 +92,41 @@ std::string RowText(std::string_view entry, const MapList* maps) {
   if (maps != nullptr && !text.empty()) {
     text += ' ';
     text += MapDescription(*maps, SubText(entry, kMapCodeColumn, kMapCodeWidth));
+  }
+  return text;
+}
+
+namespace {
+
+// Up to three bytes, the first the most significant, then the count: numbers
+// in the order CompareBytes gives the texts.
+std::uint32_t PackedCode(std::string_view code) {
+  const std::size_t n = std::min<std::size_t>(code.size(), kMapCodeWidth);
+  std::uint32_t key = 0;
+  for (std::size_t i = 0; i < kMapCodeWidth; ++i)
+    key = key << 8 | (i < n ? static_cast<unsigned char>(code[i]) : 0u);
+  return key << 8 | static_cast<std::uint32_t>(n);
+}
+
+}  // namespace
+
+MapLookup::MapLookup(const MapList& maps) : maps_(maps) {
+  keys_.reserve(static_cast<std::size_t>(maps.Count()));
+  maps.ForEach([&](std::string_view line) { keys_.push_back(PackedCode(MapListKey(line))); });
+}
+
+std::string MapLookup::Description(std::string_view mapCode) const {
+  const std::uint32_t key = PackedCode(mapCode);
+  const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+  if (at == keys_.end() || *at != key) return std::string();
+  return MapLineDescription(*maps_.At(static_cast<std::int16_t>(at - keys_.begin())));
+}
+
+std::string MapLookup::RowText(std::string_view entry) const {
+  std::string text(entry);
+  if (!text.empty()) {
+    text += ' ';
+    text += Description(SubText(entry, kMapCodeColumn, kMapCodeWidth));
   }
   return text;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/catalog_collections.h"
 #include "model/row_cursor.h"
@@ -52,5 +53,21 @@ std::string MapLineDescription(std::string_view line);
 // The text of a row that shows entry: the entry, then (when there is a map
 // list and the entry is not empty) a blank and the description of its map code.
 std::string RowText(std::string_view entry, const MapList* maps);
+
+// A map list's codes as numbers side by side, for the lookups of every row
+// drawn: one search through a small array instead of one through the lines.
+// It answers as MapDescription does, for as long as the list is unchanged.
+class MapLookup {
+ public:
+  explicit MapLookup(const MapList& maps);
+  const MapList& Maps() const { return maps_; }
+  std::string Description(std::string_view mapCode) const;
+  // RowText(entry, &Maps()).
+  std::string RowText(std::string_view entry) const;
+
+ private:
+  const MapList& maps_;
+  std::vector<std::uint32_t> keys_;  // each line's code (MapListKey) packed, in the list's order
+};
 
 }  // namespace model

@@ -225,7 +225,43 @@ TEST(CatalogStore, MapDescription) {
                {"Z99", ""},
                {"A01XYZ", "Tax papers"},
                {"", ""}};
-  for (const Case& c : cases) EXPECT_EQ(MapDescription(maps, c.code), c.description) << c.code;
+  const MapLookup lookup(maps);
+  for (const Case& c : cases) {
+    EXPECT_EQ(MapDescription(maps, c.code), c.description) << c.code;
+    EXPECT_EQ(lookup.Description(c.code), c.description) << c.code;
+  }
+  EXPECT_EQ(lookup.RowText("KEEP     TXT A01"), "KEEP     TXT A01 Tax papers");
+  EXPECT_EQ(lookup.RowText("SHORT"), RowText("SHORT", &maps));
+  EXPECT_EQ(lookup.RowText(""), "");
+}
+
+// The lookup of the rows drawn answers as the search through the lines, on
+// lists of every kind of line: short ones, blanks and high bytes in codes.
+TEST(CatalogStore, MapLookupAnswersAsTheLines) {
+  std::uint32_t seed = 11;
+  auto random = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const std::string bytes = std::string("AB0 ~") + "\x80\xff" + std::string(1, '\0');
+  auto code = [&] {
+    std::string c;
+    for (std::size_t k = random() % 5; k > 0; --k) c += bytes[random() % bytes.size()];
+    return c;
+  };
+  for (int round = 0; round < 20; ++round) {
+    MapList maps;
+    for (int i = 0; i < 60; ++i) maps.InsertUnique(code() + (random() % 3 == 0 ? "" : " place " + std::to_string(i)));
+    const MapLookup lookup(maps);
+    for (int i = 0; i < 200; ++i) {
+      const std::string c = code();
+      ASSERT_EQ(lookup.Description(c), MapDescription(maps, c)) << round << " '" << c << "'";
+    }
+    maps.ForEach([&](std::string_view line) {
+      const std::string c(line.substr(0, 3));
+      ASSERT_EQ(lookup.Description(c), MapDescription(maps, c)) << round;
+    });
+  }
 }
 
 }  // namespace
