@@ -115,19 +115,26 @@ MapLookup::MapLookup(const MapList& maps) : maps_(maps) {
   maps.ForEach([&](std::string_view line) { keys_.push_back(PackedCode(MapListKey(line))); });
 }
 
-std::string MapLookup::Description(std::string_view mapCode) const {
+std::string_view MapLookup::DescriptionIn(std::string_view mapCode) const {
   const std::uint32_t key = PackedCode(mapCode);
   const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
-  if (at == keys_.end() || *at != key) return std::string();
-  return MapLineDescription(*maps_.At(static_cast<std::int16_t>(at - keys_.begin())));
+  if (at == keys_.end() || *at != key) return {};
+  // What MapLineDescription takes, without a copy.
+  const std::string_view line = *maps_.At(static_cast<std::int16_t>(at - keys_.begin()));
+  return line.size() > 4 ? line.substr(4, 40) : std::string_view();
 }
 
+std::string MapLookup::Description(std::string_view mapCode) const { return std::string(DescriptionIn(mapCode)); }
+
 std::string MapLookup::RowText(std::string_view entry) const {
-  std::string text(entry);
-  if (!text.empty()) {
-    text += ' ';
-    text += Description(SubText(entry, kMapCodeColumn, kMapCodeWidth));
-  }
+  std::string text;
+  if (entry.empty()) return text;
+  const std::string_view code = entry.size() > kMapCodeColumn ? entry.substr(kMapCodeColumn, kMapCodeWidth) : "";
+  const std::string_view description = DescriptionIn(code);
+  text.reserve(entry.size() + 1 + description.size());
+  text.append(entry);
+  text += ' ';
+  text.append(description);
   return text;
 }
 

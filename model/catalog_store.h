@@ -66,6 +66,9 @@ class MapLookup {
   std::string RowText(std::string_view entry) const;
 
  private:
+  // The description in the map list's own line (empty when none).
+  std::string_view DescriptionIn(std::string_view mapCode) const;
+
   const MapList& maps_;
   std::vector<std::uint32_t> keys_;  // each line's code (MapListKey) packed, in the list's order
 };

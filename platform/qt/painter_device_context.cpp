@@ -460,7 +460,9 @@ bool CopyCells(QPainter& painter, const TextRun& run) {
       for (std::size_t j = i + 1; j < run.text.size() && target.x() + leftOf(j) <= box.right(); ++j)
         reached.emplace_back(j, i);
     }
-    if (!target.contains(box)) {
+    // target.contains(box), in line: this runs for every such glyph drawn.
+    if (box.left() < target.left() || box.right() > target.right() || box.top() < target.top() ||
+        box.bottom() > target.bottom()) {
       outside.push_back({leftOf(i), byteAt(i)});
       spills.push_back(box);
       spillBounds |= box;
