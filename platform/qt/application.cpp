@@ -21,6 +21,7 @@
 #include "platform/qt/frame_window_qt.h"
 #include "platform/qt/instance_link.h"
 #include "platform/qt/list_widget.h"
+#include "platform/qt/qorvel_icons.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/x11_activation.h"
 
@@ -168,6 +169,7 @@ struct Application::State {
   int argc;  // Qt keeps a reference to it
   std::vector<char*> pointers;
   QApplication app;
+  IconDecoding icons;
   QtBusyIndicator busy;
   std::unique_ptr<SessionEnd> sessionEnd;
   QPointer<QWidget> mainWindow;

@@ -28,6 +28,7 @@
 #include "platform/frame_window.h"
 #include "platform/qt/application.h"
 #include "platform/qt/frame_window_qt.h"
+#include "platform/qt/qorvel_icons.h"
 #include "platform/qt/key_translation.h"
 #include "platform/qt/mdi_child_qt.h"
 #include "platform/virtual_keys.h"
@@ -233,6 +234,24 @@ TEST_F(FrameTest, MainWindowCarriesTitleClassNameIconAndSubWindowArea) {
   EXPECT_FALSE(Sub(child)->windowIcon().pixmap(16, 16).isNull());
   // The two icons are different pictures.
   EXPECT_NE(Sub(child)->windowIcon().pixmap(32, 32).toImage(), window_->windowIcon().pixmap(32, 32).toImage());
+}
+
+// Decoded on a thread of their own at start-up, the icons are the files' own.
+TEST(ProgramIcons, DecodedAheadTheyAreTheFilesPictures) {
+  const QIcon frameFile(QStringLiteral(":/qorvel/icons/frame.png"));
+  const QIcon catalogFile(QStringLiteral(":/qorvel/icons/catalog.png"));
+  platform::qt::IconDecoding decoding;
+  const QIcon frame = platform::qt::FrameIcon();
+  const QIcon catalog = platform::qt::CatalogIcon();
+  EXPECT_FALSE(frame.isNull());
+  EXPECT_EQ(frame.availableSizes(), frameFile.availableSizes());
+  for (const int size : {16, 32, 48}) {
+    EXPECT_EQ(frame.pixmap(size, size).toImage(), frameFile.pixmap(size, size).toImage()) << size;
+    EXPECT_EQ(catalog.pixmap(size, size).toImage(), catalogFile.pixmap(size, size).toImage()) << size;
+    EXPECT_EQ(catalog.pixmap(size, size, QIcon::Disabled).toImage(),
+              catalogFile.pixmap(size, size, QIcon::Disabled).toImage())
+        << size;
+  }
 }
 
 // Below the menu bar the window is the area of its children to its bottom
