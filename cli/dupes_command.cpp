@@ -1,7 +1,5 @@
 // qorvel dupes: the file names that more than one catalog holds.
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -9,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -17,8 +17,10 @@
 #include "cli/arguments.h"
 #include "cli/catalogs.h"
 #include "cli/commands.h"
+#include "cli/processors.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_store.h"
+#include "model/sort_keys.h"
 #include "model/text_ops.h"
 
 namespace cli {
@@ -94,13 +96,6 @@ Held HeldOf(std::string_view entry, std::uint32_t catalog) {
   return held;
 }
 
-// The processors this process may run on.
-unsigned Processors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Runs work(thread, i) for every i below count on up to threads threads (the
 // calling one among them, thread 0), each taking the next i.
 template <typename Work>
@@ -158,18 +153,16 @@ Said ReadOne(const Console& console, const std::string& path, std::uint32_t cata
 }
 
 // What a catalog's lines of a group show after the path: "CODE DESCRIPTION",
-// for each code of its map list, as MapDescription finds them; read the first
-// time a group names the catalog.
+// for each line of its map list, found as MapDescription finds them; read the
+// first time a group names the catalog.
 class ShownMaps {
  public:
   void AppendShown(std::string& out, const Console& records, const std::string& catalogPath,
                    const std::array<char, 3>& padded) {
     std::call_once(once_, [&] { Load(records, catalogPath); });
     const std::string_view code = TrimmedCode(padded);
-    const std::uint32_t key = Key(code);
-    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
-    if (at != keys_.end() && *at == key) {
-      const std::size_t k = static_cast<std::size_t>(at - keys_.begin());
+    if (const std::optional<std::int16_t> line = index_->LineOf(code)) {
+      const auto k = static_cast<std::size_t>(*line);
       out.append(shown_, ends_[k], ends_[k + 1] - ends_[k]);
       return;
     }
@@ -182,41 +175,22 @@ class ShownMaps {
     while (size > 0 && padded[size - 1] == ' ') --size;
     return {padded.data(), size};
   }
-  // A code of up to 3 bytes and its length, as one number.
-  static std::uint32_t Key(std::string_view code) {
-    std::uint32_t key = 0;
-    for (char c : code) key = key << 8 | static_cast<unsigned char>(c);
-    return key << 8 * (3 - code.size()) << 8 | static_cast<std::uint32_t>(code.size());
-  }
 
   void Load(const Console& records, const std::string& catalogPath) {
     const model::MapList maps = ReadMaps(records, catalogPath);
-    std::vector<std::pair<std::uint32_t, std::string>> table;
-    maps.ForEach([&](std::string_view line) {
-      const std::string_view code = line.substr(0, std::min(line.size(), model::kMapCodeWidth));
-      table.emplace_back(Key(code), std::string());
-    });
-    // The first line of a code is the one MapDescription takes.
-    std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    table.erase(std::unique(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                table.end());
-    keys_.reserve(table.size());
-    ends_.reserve(table.size() + 1);
+    index_.emplace(maps);
+    ends_.reserve(static_cast<std::size_t>(maps.Count()) + 1);
     ends_.push_back(0);
-    for (const auto& [key, unused] : table) {
-      const std::size_t length = key & 0xff;
-      std::string code;
-      for (std::size_t i = 0; i < length; ++i) code += static_cast<char>(key >> (8 * (3 - i)));
-      keys_.push_back(key);
-      shown_ += records.Shown(code + " " + model::MapDescription(maps, code));
+    maps.ForEach([&](std::string_view line) {
+      shown_ += records.Shown(std::string(model::MapListKey(line)) + " " + model::MapLineDescription(line));
       ends_.push_back(static_cast<std::uint32_t>(shown_.size()));
-    }
+    });
     shown_.shrink_to_fit();
   }
 
   std::once_flag once_;
-  std::vector<std::uint32_t> keys_;
-  std::string shown_;                 // the texts one after the other
+  std::optional<model::MapCodeIndex> index_;
+  std::string shown_;                 // the lines' texts one after the other
   std::vector<std::uint32_t> ends_;  // where each begins, and where the last ends
 };
 
@@ -238,7 +212,7 @@ int RunDupes(const Args& args, const Console& console) {
                                 [&](const std::string& c) { return !seen.insert(c).second; }),
                  catalogs.end());
   const Grouping grouping{a.Has("map")};
-  const unsigned threads = Processors();
+  const auto threads = static_cast<unsigned>(Processors());
 
   // Every entry of every catalog, read as the window reads it, the catalogs
   // side by side.

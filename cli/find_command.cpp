@@ -1,7 +1,6 @@
 // qorvel find: which catalogs hold a file, or the entries of a map.
 
 #include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -19,6 +17,7 @@
 #include "cli/commands.h"
 #include "cli/dos_pattern.h"
 #include "cli/find_matches.h"
+#include "cli/processors.h"
 #include "model/catalog_entry.h"
 #include "model/catalog_files.h"
 #include "model/catalog_store.h"
@@ -251,13 +250,6 @@ class NameSearchPool {
   std::vector<StartOf> starts_;
   std::vector<pthread_t> threads_;
 };
-
-// The processors this process may run on.
-int Processors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
 
 }  // namespace
 

@@ -85,15 +85,33 @@ std::string MapDescription(const MapList& maps, std::string_view mapCode) {
   return MapLineDescription(*maps.At(at.Index));
 }
 
-std::string MapLineDescription(std::string_view line) { return SubText(line, 4, 40); }
+std::string_view MapLineDescriptionIn(std::string_view line) {
+  return line.size() > 4 ? line.substr(4, 40) : std::string_view();
+}
+
+std::string MapLineDescription(std::string_view line) { return std::string(MapLineDescriptionIn(line)); }
+
+namespace {
+
+std::string_view MapCodeIn(std::string_view entry) {
+  return entry.size() > kMapCodeColumn ? entry.substr(kMapCodeColumn, kMapCodeWidth) : std::string_view();
+}
+
+// A row that shows a (non-empty) entry with its map's description.
+std::string RowOf(std::string_view entry, std::string_view description) {
+  std::string text;
+  text.reserve(entry.size() + 1 + description.size());
+  text.append(entry);
+  text += ' ';
+  text.append(description);
+  return text;
+}
+
+}  // namespace
 
 std::string RowText(std::string_view entry, const MapList* maps) {
-  std::string text(entry);
-  if (maps != nullptr && !text.empty()) {
-    text += ' ';
-    text += MapDescription(*maps, SubText(entry, kMapCodeColumn, kMapCodeWidth));
-  }
-  return text;
+  if (maps == nullptr || entry.empty()) return std::string(entry);
+  return RowOf(entry, MapDescription(*maps, MapCodeIn(entry)));
 }
 
 namespace {
@@ -110,32 +128,28 @@ std::uint32_t PackedCode(std::string_view code) {
 
 }  // namespace
 
-MapLookup::MapLookup(const MapList& maps) : maps_(maps) {
+MapCodeIndex::MapCodeIndex(const MapList& maps) {
   keys_.reserve(static_cast<std::size_t>(maps.Count()));
   maps.ForEach([&](std::string_view line) { keys_.push_back(PackedCode(MapListKey(line))); });
 }
 
-std::string_view MapLookup::DescriptionIn(std::string_view mapCode) const {
+std::optional<std::int16_t> MapCodeIndex::LineOf(std::string_view mapCode) const {
   const std::uint32_t key = PackedCode(mapCode);
   const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
-  if (at == keys_.end() || *at != key) return {};
-  // What MapLineDescription takes, without a copy.
-  const std::string_view line = *maps_.At(static_cast<std::int16_t>(at - keys_.begin()));
-  return line.size() > 4 ? line.substr(4, 40) : std::string_view();
+  if (at == keys_.end() || *at != key) return std::nullopt;
+  return static_cast<std::int16_t>(at - keys_.begin());
+}
+
+std::string_view MapLookup::DescriptionIn(std::string_view mapCode) const {
+  const std::optional<std::int16_t> line = index_.LineOf(mapCode);
+  return line ? MapLineDescriptionIn(*maps_.At(*line)) : std::string_view();
 }
 
 std::string MapLookup::Description(std::string_view mapCode) const { return std::string(DescriptionIn(mapCode)); }
 
 std::string MapLookup::RowText(std::string_view entry) const {
-  std::string text;
-  if (entry.empty()) return text;
-  const std::string_view code = entry.size() > kMapCodeColumn ? entry.substr(kMapCodeColumn, kMapCodeWidth) : "";
-  const std::string_view description = DescriptionIn(code);
-  text.reserve(entry.size() + 1 + description.size());
-  text.append(entry);
-  text += ' ';
-  text.append(description);
-  return text;
+  if (entry.empty()) return std::string();
+  return RowOf(entry, DescriptionIn(MapCodeIn(entry)));
 }
 
 }  // namespace model

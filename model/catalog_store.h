@@ -4,6 +4,7 @@
 // The catalog window owns the collections and hands them in with a CatalogStore.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ void RebuildMapOrder(const EntryCollection* entries, MapOrderCollection& mapOrde
 std::string MapDescription(const MapList& maps, std::string_view mapCode);
 // The description a line of a map list holds (what MapDescription gives for it).
 std::string MapLineDescription(std::string_view line);
+// The same, in the line itself.
+std::string_view MapLineDescriptionIn(std::string_view line);
 
 // The text of a row that shows entry: the entry, then (when there is a map
 // list and the entry is not empty) a blank and the description of its map code.
@@ -56,13 +59,24 @@ std::string RowText(std::string_view entry, const MapList* maps);
 
 // A map list's codes as numbers side by side, for the lookups of every row
 // drawn: one search through a small array instead of one through the lines.
-// It answers as MapDescription does, for as long as the list is unchanged.
+// It answers as MapDescription does for the list it was made from, as it was.
+class MapCodeIndex {
+ public:
+  explicit MapCodeIndex(const MapList& maps);
+  // The index of the line MapDescription takes for mapCode; none when no
+  // line has that code.
+  std::optional<std::int16_t> LineOf(std::string_view mapCode) const;
+
+ private:
+  std::vector<std::uint32_t> keys_;  // each line's code (MapListKey) packed, in the list's order
+};
+
+// The same with the list, for as long as the list is unchanged.
 class MapLookup {
  public:
-  explicit MapLookup(const MapList& maps);
-  const MapList& Maps() const { return maps_; }
+  explicit MapLookup(const MapList& maps) : maps_(maps), index_(maps) {}
   std::string Description(std::string_view mapCode) const;
-  // RowText(entry, &Maps()).
+  // RowText(entry, maps).
   std::string RowText(std::string_view entry) const;
 
  private:
@@ -70,7 +84,7 @@ class MapLookup {
   std::string_view DescriptionIn(std::string_view mapCode) const;
 
   const MapList& maps_;
-  std::vector<std::uint32_t> keys_;  // each line's code (MapListKey) packed, in the list's order
+  MapCodeIndex index_;
 };
 
 }  // namespace model
