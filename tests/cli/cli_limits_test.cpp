@@ -52,6 +52,7 @@ TEST(QorvelLimits, CatalogPathsOf79CharactersAreTakenAnd80Refused) {
       {"sort", {"sort", "CAT"}, 0, kSorted},
       {"sort -o", {"sort", "-o", "CAT", "disk/SRC.QRV"}, 0, kSorted},
       {"add", {"add", "--map", "A01", "CAT", "disk"}, 0, "NEW      TXT A01\r\n" + kSorted},
+      {"dupes", {"dupes", "--map", "CAT"}, 1, kUnsorted},  // one catalog: no name held twice
   };
   for (const Command& command : commands) {
     for (const std::size_t length : {std::size_t{79}, std::size_t{80}}) {
