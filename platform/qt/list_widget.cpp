@@ -67,6 +67,17 @@ class ListScrollBar final : public QScrollBar {
     return true;
   }
 
+  // A page step the list sets inside its own paint. The bar is drawn after
+  // the list in the same frame and most often shows the new step there; a
+  // paint of its own now would draw it once more, in a second frame. So the
+  // change only asks for the paint, once the frame is out, that the bar has
+  // not had with it.
+  void SetPageStepInFrame(int step) {
+    holdSteps_ = true;
+    setPageStep(step);
+    holdSteps_ = false;
+  }
+
  protected:
   // A new value that leaves every part of the bar where it was (a thumb that
   // fills its groove, or a step of less than a pixel) needs no paint: the
@@ -75,6 +86,13 @@ class ListScrollBar final : public QScrollBar {
   // A value that only takes the bar to an end or away from it, the parts
   // staying where they were, changes the arrow at that end alone.
   void sliderChange(SliderChange change) override {
+    if (change == SliderStepsChange && holdSteps_) {
+      if (!stepsHeld_) {
+        stepsHeld_ = true;
+        QMetaObject::invokeMethod(this, [this] { PaintHeldSteps(); }, Qt::QueuedConnection);
+      }
+      return;
+    }
     if (change == SliderValueChange && painted_) {
       const Appearance look = Look();
       if (look == paintedLook_) return;
@@ -94,8 +112,11 @@ class ListScrollBar final : public QScrollBar {
   // The bar is opaque (BarStyle::polish): the window colour goes under the
   // style's drawing here, not from the widgets under the bar.
   void paintEvent(QPaintEvent* event) override {
+    // Part of the bar drawn with steps that its paint was held back for
+    // leaves the rest as it was: the bar is drawn whole at the check.
+    const bool whole = (QRegion(rect()) - event->region()).isEmpty();
     paintedLook_ = Look();
-    painted_ = true;
+    painted_ = whole || !stepsHeld_;
     const QStyleOptionSlider option = Option();
     QPainter painter(this);
     FillArea(painter, event->region(), palette().color(QPalette::Window));
@@ -137,6 +158,11 @@ class ListScrollBar final : public QScrollBar {
   }
 
  private:
+  void PaintHeldSteps() {
+    stepsHeld_ = false;
+    if (!painted_ || Look() != paintedLook_) QScrollBar::sliderChange(SliderStepsChange);
+  }
+
   QStyle::SubControl Part(const QPoint& at) const {
     QStyleOptionSlider option;
     initStyleOption(&option);
@@ -196,6 +222,8 @@ class ListScrollBar final : public QScrollBar {
   QStyle::SubControl hover_ = QStyle::SC_None;
   bool painted_ = false;
   Appearance paintedLook_{};
+  bool holdSteps_ = false;  // inside SetPageStepInFrame
+  bool stepsHeld_ = false;  // a step change waits for the check after the frame
 };
 
 ListScrollBar* Bar(QScrollBar* bar) { return static_cast<ListScrollBar*>(bar); }
@@ -363,7 +391,7 @@ void ListWidget::FitThumbs() {
   for (const ScrollBar bar : {SB_HORZ, SB_VERT}) {
     QScrollBar* sb = bars_[bar];
     const int step = PageStepFor(events_->VisibleShare(bar), sb->maximum() - sb->minimum());
-    if (sb->pageStep() != step) sb->setPageStep(step);
+    if (sb->pageStep() != step) Bar(sb)->SetPageStepInFrame(step);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPixmap>
+#include <chrono>
 #include <future>
 #include <utility>
 
@@ -43,7 +44,13 @@ class DecodedIconEngine final : public QIconEngine {
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
     return Icon().availableSizes(mode, state);
   }
-  bool isNull() override { return Icon().isNull(); }
+  // Asked as soon as a window is given the icon, which is before the picture
+  // is needed: a picture still being decoded counts as there (they are linked
+  // in; only a failed decoding makes one null), so that nobody waits for it.
+  bool isNull() override {
+    if (!made_ && image_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    return Icon().isNull();
+  }
   QString key() const override { return QStringLiteral("QorvelDecodedIcon"); }
   QIconEngine* clone() const override { return new DecodedIconEngine(*this); }
 

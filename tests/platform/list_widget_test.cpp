@@ -526,6 +526,24 @@ TEST_F(ListWidgetTest, TheBarsOnTheScreenFollowTheView) {
   }
 }
 
+// The thumb's length is set at the list's paint. A paint of the rows alone
+// (a taller font: fewer rows in view, the same range) leaves the bar out of
+// its frame, and the bar is then drawn with the new thumb on its own.
+TEST_F(ListWidgetTest, AThumbSetInAPaintOfTheRowsAloneIsShownToo) {
+  parent.resize(8000, 200);  // the horizontal bar stays out with the taller font
+  list->resize(8000, 200);
+  Show(40, "line");
+  Screen();
+  QScrollBar* bar = list->ScrollBarWidget(platform::SB_VERT);
+  ASSERT_TRUE(Shows(bar));
+  const int before = bar->pageStep();
+  view.GetFont().LogFont.lfHeight = 30;
+  list->Invalidate(false);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_LT(bar->pageStep(), before);
+  EXPECT_TRUE(OnScreen(bar) == Pixels(bar));
+}
+
 TEST_F(ListWidgetTest, TheWheelStepsTheRowAFewLinesPerNotch) {
   Show(40, "line");
   Screen();
@@ -660,10 +678,16 @@ struct ListsInArea {
       views.back()->ReplaceCollection(std::make_unique<Lines>(rows, "entry"));
       counters.push_back(std::make_unique<PaintCounter>());
       list->installEventFilter(counters.back().get());
+      for (const platform::ScrollBar bar : {platform::SB_HORZ, platform::SB_VERT}) {
+        barCounters.push_back(std::make_unique<PaintCounter>());
+        list->ScrollBarWidget(bar)->installEventFilter(barCounters.back().get());
+      }
     }
   }
   ~ListsInArea() {
     for (std::size_t i = 0; i < lists.size(); ++i) {
+      for (const platform::ScrollBar bar : {platform::SB_HORZ, platform::SB_VERT})
+        lists[i]->ScrollBarWidget(bar)->removeEventFilter(BarCounter(i, bar));
       lists[i]->removeEventFilter(counters[i].get());
       views[i]->SetHost(nullptr);
       lists[i]->SetEvents(nullptr);
@@ -671,6 +695,20 @@ struct ListsInArea {
   }
   void ClearPaints() {
     for (auto& counter : counters) counter->paints = 0;
+    for (auto& counter : barCounters) counter->paints = 0;
+  }
+  PaintCounter* BarCounter(std::size_t list, platform::ScrollBar bar) const {
+    return barCounters[2 * list + (bar == platform::SB_VERT ? 1 : 0)].get();
+  }
+  // A bar is painted at most once for one change, in the frame of its list,
+  // and the screen shows it as it is.
+  void ExpectBarsPaintedOnceAndShown(std::size_t list) const {
+    for (const platform::ScrollBar bar : {platform::SB_HORZ, platform::SB_VERT}) {
+      SCOPED_TRACE(bar == platform::SB_VERT ? "vertical bar" : "horizontal bar");
+      QScrollBar* widget = lists[list]->ScrollBarWidget(bar);
+      EXPECT_LE(BarCounter(list, bar)->paints, 1);
+      if (Shows(widget)) EXPECT_TRUE(OnScreen(widget) == Pixels(widget));
+    }
   }
 
   QMdiArea area;
@@ -678,6 +716,7 @@ struct ListsInArea {
   std::vector<ListWidget*> lists;
   std::vector<QMdiSubWindow*> subs;
   std::vector<std::unique_ptr<PaintCounter>> counters;
+  std::vector<std::unique_ptr<PaintCounter>> barCounters;  // horizontal, vertical for each list
 };
 
 TEST(ListWidgetInMdi, ResizingPaintsEachListOnceWithItsBarsSet) {
@@ -702,15 +741,14 @@ TEST(ListWidgetInMdi, ResizingPaintsEachListOnceWithItsBarsSet) {
   for (std::size_t i = 0; i < subs.size(); ++i) place(i, QSize(420, 320));
   Settle();
   for (const QSize& size : sizes) {
-    for (std::size_t i = 0; i < subs.size(); ++i) {
-      counters[i]->paints = 0;
-      place(i, size);
-    }
+    in.ClearPaints();
+    for (std::size_t i = 0; i < subs.size(); ++i) place(i, size);
     Settle();
     for (std::size_t i = 0; i < subs.size(); ++i) {
       SCOPED_TRACE(testing::Message() << rowCounts[i] << " rows in " << lists[i]->width() << "x" << lists[i]->height());
       ASSERT_EQ(lists[i]->size(), size);
       EXPECT_EQ(counters[i]->paints, 1);
+      in.ExpectBarsPaintedOnceAndShown(i);
       QScrollBar* horizontal = lists[i]->ScrollBarWidget(platform::SB_HORZ);
       const bool shown = Shows(horizontal);
       EXPECT_EQ(Shows(lists[i], platform::SB_VERT), rowCounts[i] > 1);
@@ -737,6 +775,10 @@ TEST(ListWidgetInMdi, AListThatNeverPaintedPaintsOnceWhenTiled) {
   Settle();
   for (std::size_t i = 0; i + 1 < in.lists.size(); ++i)
     ASSERT_EQ(in.counters[i]->paints, 0) << "painted under the top window";
+  {
+    SCOPED_TRACE("the top window's first frame");
+    in.ExpectBarsPaintedOnceAndShown(in.lists.size() - 1);
+  }
   in.ClearPaints();
   in.area.tileSubWindows();
   Settle();
@@ -744,6 +786,7 @@ TEST(ListWidgetInMdi, AListThatNeverPaintedPaintsOnceWhenTiled) {
     SCOPED_TRACE(testing::Message() << "list " << i << " in " << in.lists[i]->width() << "x" << in.lists[i]->height());
     EXPECT_EQ(in.counters[i]->paints, 1);
     EXPECT_TRUE(Shows(in.lists[i], platform::SB_VERT));
+    in.ExpectBarsPaintedOnceAndShown(i);
   }
 }
 
