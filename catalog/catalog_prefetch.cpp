@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "platform/busy_indicator.h"
@@ -10,33 +11,47 @@
 namespace catalog {
 namespace {
 
-// What the reading thread shows of a read: nothing. Its Cancel is the stop
-// the program asks for.
+// What a reading thread shows of a read: nothing. Its Cancel is the stop the
+// program asks for, for the job under way.
 class StopSignal final : public platform::BusyIndicator {
  public:
-  explicit StopSignal(const std::atomic<bool>& stop) : stop_(stop) {}
+  void Watch(const std::atomic<bool>* stop) { stop_ = stop; }
   void Begin(Kind, const std::string&) override {}
   void Expect(long long) override {}
   void Progress(long long) override {}
-  bool Cancelled() const override { return stop_.load(std::memory_order_relaxed); }
+  bool Cancelled() const override { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
   void End() override {}
 
  private:
-  const std::atomic<bool>& stop_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 }  // namespace
 
 CatalogPrefetch::CatalogPrefetch(std::vector<std::string> paths, std::size_t now) {
   jobs_.reserve(paths.size());
-  for (std::string& path : paths) jobs_.push_back(Job{std::move(path), Stage::Waiting, nullptr});
+  for (std::string& path : paths) {
+    jobs_.push_back(std::make_unique<Job>());
+    jobs_.back()->Path = std::move(path);
+  }
   released_ = std::min(now, jobs_.size());
-  worker_ = std::thread([this] { Work(); });
+  AddReaders();
+}
+
+void CatalogPrefetch::AddReaders() {
+  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t wanted = std::min({released_, kReaders, std::max<std::size_t>(1, processors - 1)});
+  try {
+    while (readers_.size() < std::max<std::size_t>(wanted, 1)) readers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    if (readers_.empty()) throw;  // the ones there read the rest
+  }
 }
 
 void CatalogPrefetch::Release() {
   const std::lock_guard<std::mutex> lock(mutex_);
   released_ = jobs_.size();
+  AddReaders();
   done_.notify_all();
 }
 
@@ -44,38 +59,38 @@ CatalogPrefetch::~CatalogPrefetch() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
+    for (const auto& job : jobs_) job->Stop.store(true);
     done_.notify_all();
   }
-  stopRead_.store(true);
-  worker_.join();
+  for (std::thread& reader : readers_) reader.join();
 }
 
 void CatalogPrefetch::Work() {
-  StopSignal signal(stopRead_);
+  StopSignal signal;
   platform::SetBusyIndicator(&signal);  // this thread's own
-  for (std::size_t i = 0;; ++i) {
-    std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
     // The next job not taken by a window; one held back is waited for.
-    for (;;) {
-      while (i < jobs_.size() && jobs_[i].At != Stage::Waiting) ++i;
-      if (stop_ || i >= jobs_.size() || i < released_) break;
+    while (next_ < jobs_.size() && jobs_[next_]->At != Stage::Waiting) ++next_;
+    if (stop_ || next_ >= jobs_.size()) break;
+    if (next_ >= released_) {
       done_.wait(lock);
+      continue;
     }
-    if (stop_ || i >= jobs_.size()) {
-      done_.notify_all();
-      break;
-    }
-    jobs_[i].At = Stage::Reading;
-    // A stop asked for the read before this one is not this one's.
-    stopRead_.store(stop_);
-    const std::string path = jobs_[i].Path;
+    Job& job = *jobs_[next_++];
+    job.At = Stage::Reading;
+    signal.Watch(&job.Stop);
+    const std::string path = job.Path;
     lock.unlock();
     Read read = CatalogWindow::ReadCatalog(path);
     lock.lock();
-    jobs_[i].Result = std::move(read);
-    jobs_[i].At = Stage::Done;
+    signal.Watch(nullptr);
+    job.Result = std::move(read);
+    job.At = Stage::Done;
     done_.notify_all();
   }
+  done_.notify_all();
+  lock.unlock();
   platform::SetBusyIndicator(nullptr);
 }
 
@@ -83,16 +98,16 @@ void CatalogPrefetch::Finish() {
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] {
     return stop_ || std::none_of(jobs_.begin(), jobs_.begin() + static_cast<std::ptrdiff_t>(released_),
-                                 [](const Job& j) { return j.At == Stage::Waiting || j.At == Stage::Reading; });
+                                 [](const auto& j) { return j->At == Stage::Waiting || j->At == Stage::Reading; });
   });
 }
 
 CatalogPrefetch::Read CatalogPrefetch::Take(const std::string& path) {
   std::unique_lock<std::mutex> lock(mutex_);
   Job* job = nullptr;
-  for (Job& j : jobs_)
-    if (j.Path == path && j.At != Stage::Taken) {
-      job = &j;
+  for (const auto& j : jobs_)
+    if (j->Path == path && j->At != Stage::Taken) {
+      job = j.get();
       break;
     }
   if (job == nullptr) return nullptr;
@@ -104,7 +119,7 @@ CatalogPrefetch::Read CatalogPrefetch::Take(const std::string& path) {
   }
   if (!done_.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [job] { return job->At == Stage::Done; })) {
     // A long read (a large file, a slow disk) is the caller's, with its progress.
-    stopRead_.store(true);
+    job->Stop.store(true);
     done_.wait(lock, [job] { return job->At == Stage::Done; });
   }
   job->At = Stage::Taken;

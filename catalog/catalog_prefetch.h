@@ -1,7 +1,7 @@
 #pragma once
-// Catalogs read ahead at start-up, on a thread of their own, while the windows
+// Catalogs read ahead at start-up, on threads of their own, while the windows
 // that show them are made and drawn: the reading then costs the start no
-// time where a second processor is free. A window takes its read from here
+// time where other processors are free. A window takes its read from here
 // when the file has not changed since; otherwise, or when the read ahead has
 // not begun yet, it reads the file itself as before. What a read has to say
 // stays in it until the window takes it, so the messages come in the same
@@ -21,12 +21,13 @@ namespace catalog {
 
 class CatalogPrefetch {
  public:
-  // Starts reading paths, in this order, on a thread of its own: the first
-  // `now` of them at once, the others once Release is called (those are
-  // wanted only after the first frame: reading them sooner would compete with
-  // the making of that frame for the memory and the processor's caches).
+  // Starts reading paths, begun in this order, several side by side (a
+  // thread for each, up to kReaders): the first `now` of them at once, the
+  // others once Release is called (those are wanted only after the first
+  // frame: reading them sooner would compete with the making of that frame
+  // for the memory and the processor's caches).
   explicit CatalogPrefetch(std::vector<std::string> paths, std::size_t now = static_cast<std::size_t>(-1));
-  // Stops the reading (a read under way ends at its next step) and waits for it.
+  // Stops the reading (the reads under way end at their next step) and waits for them.
   ~CatalogPrefetch();
   CatalogPrefetch(const CatalogPrefetch&) = delete;
   CatalogPrefetch& operator=(const CatalogPrefetch&) = delete;
@@ -44,6 +45,9 @@ class CatalogPrefetch {
 
   // How long Take waits for a read under way.
   static constexpr int kPatienceMs = 250;
+  // The most reads under way at once: the windows of a screen, each read
+  // mostly sorting in memory.
+  static constexpr std::size_t kReaders = 4;
 
  private:
   enum class Stage { Waiting, Reading, Done, Taken };
@@ -51,17 +55,19 @@ class CatalogPrefetch {
     std::string Path;
     Stage At = Stage::Waiting;
     Read Result;
+    std::atomic<bool> Stop{false};  // its read is to end as soon as it can
   };
+  // Readers for the jobs that may begin, up to kReaders and the processors.
+  void AddReaders();
   void Work();
 
   std::mutex mutex_;
   std::condition_variable done_;
-  std::vector<Job> jobs_;
+  std::vector<std::unique_ptr<Job>> jobs_;
   std::size_t released_ = 0;  // the jobs before this one may be read
+  std::size_t next_ = 0;      // none before this one is still waiting
   bool stop_ = false;
-  // The read under way is to end as soon as it can.
-  std::atomic<bool> stopRead_{false};
-  std::thread worker_;
+  std::vector<std::thread> readers_;
 };
 
 }  // namespace catalog
