@@ -35,23 +35,25 @@ CatalogPrefetch::CatalogPrefetch(std::vector<std::string> paths, std::size_t now
     jobs_.back()->Path = std::move(path);
   }
   released_ = std::min(now, jobs_.size());
-  AddReaders();
-}
-
-void CatalogPrefetch::AddReaders() {
+  readers_.emplace_back([this] { Work(jobs_.size()); });
+  // A few catalogs for the first frame: one reader for each, each ending
+  // after the first frame's catalogs are begun. Every reading thread keeps the
+  // memory its reads used (the allocator's pool of that thread, up to a few
+  // megabytes, which nothing else takes again), so more of them are not made
+  // for many catalogs: the first reader reads those in turn, as it reads all
+  // those held back.
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t wanted = std::min({released_, kReaders, std::max<std::size_t>(1, processors - 1)});
+  const std::size_t side = released_ <= kReaders ? std::min(released_, std::max<std::size_t>(processors - 1, 1)) : 1;
   try {
-    while (readers_.size() < std::max<std::size_t>(wanted, 1)) readers_.emplace_back([this] { Work(); });
+    while (readers_.size() < side) readers_.emplace_back([this, first = released_] { Work(first); });
   } catch (const std::system_error&) {
-    if (readers_.empty()) throw;  // the ones there read the rest
+    // The first reader reads the rest.
   }
 }
 
 void CatalogPrefetch::Release() {
   const std::lock_guard<std::mutex> lock(mutex_);
   released_ = jobs_.size();
-  AddReaders();
   done_.notify_all();
 }
 
@@ -65,14 +67,14 @@ CatalogPrefetch::~CatalogPrefetch() {
   for (std::thread& reader : readers_) reader.join();
 }
 
-void CatalogPrefetch::Work() {
+void CatalogPrefetch::Work(std::size_t end) {
   StopSignal signal;
   platform::SetBusyIndicator(&signal);  // this thread's own
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     // The next job not taken by a window; one held back is waited for.
     while (next_ < jobs_.size() && jobs_[next_]->At != Stage::Waiting) ++next_;
-    if (stop_ || next_ >= jobs_.size()) break;
+    if (stop_ || next_ >= end) break;
     if (next_ >= released_) {
       done_.wait(lock);
       continue;

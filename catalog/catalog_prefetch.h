@@ -21,11 +21,11 @@ namespace catalog {
 
 class CatalogPrefetch {
  public:
-  // Starts reading paths, begun in this order, several side by side (a
-  // thread for each, up to kReaders): the first `now` of them at once, the
-  // others once Release is called (those are wanted only after the first
-  // frame: reading them sooner would compete with the making of that frame
-  // for the memory and the processor's caches).
+  // Starts reading paths, begun in this order: the first `now` of them at
+  // once, side by side when they are at most kReaders (a thread for each),
+  // the others once Release is called (those are wanted only after the
+  // first frame: reading them sooner would compete with the making of that
+  // frame for the memory and the processor's caches).
   explicit CatalogPrefetch(std::vector<std::string> paths, std::size_t now = static_cast<std::size_t>(-1));
   // Stops the reading (the reads under way end at their next step) and waits for them.
   ~CatalogPrefetch();
@@ -45,8 +45,7 @@ class CatalogPrefetch {
 
   // How long Take waits for a read under way.
   static constexpr int kPatienceMs = 250;
-  // The most reads under way at once: the windows of a screen, each read
-  // mostly sorting in memory.
+  // The most catalogs for the first frame that are read side by side.
   static constexpr std::size_t kReaders = 4;
 
  private:
@@ -57,9 +56,8 @@ class CatalogPrefetch {
     Read Result;
     std::atomic<bool> Stop{false};  // its read is to end as soon as it can
   };
-  // Readers for the jobs that may begin, up to kReaders and the processors.
-  void AddReaders();
-  void Work();
+  // Reads the jobs in turn until none before `end` waits.
+  void Work(std::size_t end);
 
   std::mutex mutex_;
   std::condition_variable done_;
