@@ -262,20 +262,37 @@ void CopyUniformCells(QImage& image, const CellStrip& strip, std::string_view te
                       const QRect& part) {
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  const int first = (part.left() - target.x()) / kAdvance;
-  const int last = (part.right() - target.x()) / kAdvance;
+  const int count = static_cast<int>(text.size());
+  const int first = std::max(0, (part.left() - target.x()) / kAdvance);
+  const int last = std::min(count - 1, (part.right() - target.x()) / kAdvance);
+  if (first > last) return;
+  // Where each cell's pixels start in a line of the strip, looked up once for
+  // all the lines; the cells wholly inside part are copied whole, a cell cut
+  // by part's edge pixel by pixel.
+  thread_local std::vector<int> lefts;
+  lefts.resize(static_cast<std::size_t>(last - first + 1));
+  for (int i = first; i <= last; ++i)
+    lefts[static_cast<std::size_t>(i - first)] = strip.left[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+  const auto inside = [&](int i) {
+    const int x = target.x() + i * kAdvance;
+    return x >= part.left() && x + kAdvance - 1 <= part.right();
+  };
+  const int wholeFirst = inside(first) ? first : first + 1;
+  const int wholeLast = inside(last) ? last : last - 1;
+  const auto copyCut = [&](QRgb* line, const QRgb* from, int i) {
+    const int x = target.x() + i * kAdvance;
+    const QRgb* cell = from + lefts[static_cast<std::size_t>(i - first)];
+    for (int k = std::max(0, part.left() - x); k < kAdvance && x + k <= part.right(); ++k) line[x + k] = cell[k];
+  };
   for (int y = part.top(); y <= part.bottom(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
     const auto* from = reinterpret_cast<const QRgb*>(strip.image.constScanLine(y - target.y()));
-    for (int i = first; i <= last && i < static_cast<int>(text.size()); ++i) {
-      const int x = target.x() + i * kAdvance;
-      const QRgb* cell = from + strip.left[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
-      if (x >= part.left() && x + kAdvance - 1 <= part.right()) {
-        std::memcpy(line + x, cell, kAdvance * sizeof(QRgb));  // a fixed size: a few moves, no call
-      } else {
-        for (int k = std::max(0, part.left() - x); k < kAdvance && x + k <= part.right(); ++k) line[x + k] = cell[k];
-      }
-    }
+    if (wholeFirst > first) copyCut(line, from, first);
+    QRgb* to = line + target.x() + wholeFirst * kAdvance;
+    const int* left = lefts.data() + (wholeFirst - first);
+    for (int i = wholeFirst; i <= wholeLast; ++i, to += kAdvance, ++left)
+      std::memcpy(to, from + *left, kAdvance * sizeof(QRgb));  // a fixed size: a few moves, no call
+    if (wholeLast < last && last > first) copyCut(line, from, last);
   }
 }
 
