@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "model/file_outcome.h"
 #include "platform/busy_indicator.h"
@@ -78,6 +79,39 @@ TEST_F(CatalogPrefetchTest, PathsHeldBackAreReadOnlyOnceReleased) {
   CatalogPrefetch::Read third = prefetch.Take(dir / "THIRD.QRV");
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(third->Catalog.Entries.Count(), 1);
+}
+
+// As many catalogs for the first frame as there are readers side by side, and
+// more than that (one reader then reads them in turn), with some held back:
+// each is read once, whole, and taken by its own name.
+TEST_F(CatalogPrefetchTest, EveryPathIsReadOnceWhateverTheReaders) {
+  for (const std::size_t now : {CatalogPrefetch::kReaders, CatalogPrefetch::kReaders + 2}) {
+    SCOPED_TRACE(now);
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < now + 3; ++i) {
+      const std::string name = "CAT" + std::to_string(i) + ".QRV";
+      std::string lines;
+      for (std::size_t k = 0; k <= i; ++k) lines += "FILE" + std::to_string(k) + "    TXT A01\r\n";
+      dir.Write(name, lines);
+      paths.push_back(dir / name);
+    }
+    CatalogPrefetch prefetch(paths, now);
+    prefetch.Finish();
+    for (std::size_t i = 0; i < now; ++i) {
+      CatalogPrefetch::Read read = prefetch.Take(paths[i]);
+      ASSERT_NE(read, nullptr) << paths[i];
+      EXPECT_EQ(read->Path, paths[i]);
+      EXPECT_EQ(read->Catalog.Entries.Count(), static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(prefetch.Take(paths[now]), nullptr) << "read before it was released";
+    prefetch.Release();
+    prefetch.Finish();
+    for (std::size_t i = now + 1; i < paths.size(); ++i) {
+      CatalogPrefetch::Read read = prefetch.Take(paths[i]);
+      ASSERT_NE(read, nullptr) << paths[i];
+      EXPECT_EQ(read->Catalog.Entries.Count(), static_cast<int>(i) + 1);
+    }
+  }
 }
 
 TEST_F(CatalogPrefetchTest, AFileChangedAfterItsReadAheadIsReadAgainByTheWindow) {
