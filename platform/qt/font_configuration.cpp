@@ -16,8 +16,8 @@ FontConfigurationReader::FontConfigurationReader() {
     // Only at idle priority. The toolkit's thread is still making its
     // connection to the display, a reply at a time, and gets each reply later
     // where this reading runs beside it (a quarter of the connection's time
-    // on a virtual machine); at idle priority the reading gives way at once. It is a
-    // head start only: should it not be done when the fonts are first
+    // on a virtual machine); at idle priority the reading gives way at once.
+    // It is a head start only: should it not be done when the fonts are first
     // wanted, the toolkit reads the configuration itself, as without it.
     sched_param idle{};
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);

@@ -89,7 +89,8 @@ class ListScrollBar final : public QScrollBar {
     if (change == SliderStepsChange && holdSteps_) {
       if (!stepsHeld_) {
         stepsHeld_ = true;
-        QMetaObject::invokeMethod(this, [this] { PaintHeldSteps(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { PaintHeldSteps(); }, Qt::QueuedConnection);
       }
       return;
     }

@@ -272,7 +272,8 @@ void CopyUniformCells(QImage& image, const CellStrip& strip, std::string_view te
   thread_local std::vector<int> lefts;
   lefts.resize(static_cast<std::size_t>(last - first + 1));
   for (int i = first; i <= last; ++i)
-    lefts[static_cast<std::size_t>(i - first)] = strip.left[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+    lefts[static_cast<std::size_t>(i - first)] =
+        strip.left[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
   const auto inside = [&](int i) {
     const int x = target.x() + i * kAdvance;
     return x >= part.left() && x + kAdvance - 1 <= part.right();
